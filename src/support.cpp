@@ -1,0 +1,117 @@
+#include "support.h"
+
+#include <cstdio>
+#include <limits>
+
+string_T adjustType(std::string_view text) {
+  string_T wide;
+  if (decodeUtf8(text, wide)) return wide;
+  wide.clear();
+  for (char c : text) wide.push_back(adjustType(c));
+  return wide;
+}
+
+char_T adjustType(char c) { return static_cast<unsigned char>(c); }
+
+string_T toLower(stringView_T text) {
+  string_T lowered(text);
+  for (char_T& c : lowered) c = toLower(c);
+  return lowered;
+}
+
+// A number that does not fit 32 bits is refused like any other malformed number.
+int strToInt(std::string_view text) {
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+    if (value > std::numeric_limits<int>::max()) return -1;
+  }
+  return static_cast<int>(value);
+}
+
+int parseIndex(std::string_view text) {
+  if (text.find_first_not_of("0123456789") != std::string_view::npos) return -1;
+  return strToInt(text);
+}
+
+bool decodeUtf8(std::string_view bytes, string_T& out) {
+  out.reserve(out.size() + bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    unsigned char lead = *p;
+    if (lead < 0x80) {
+      out.push_back(lead);
+      ++p;
+      continue;
+    }
+    int length;
+    char32_t code;
+    char32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, code = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, code = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, code = lead & 0x07, minimum = 0x10000;
+    } else {
+      return false;
+    }
+    if (end - p < length) return false;
+    for (int k = 1; k < length; ++k) {
+      unsigned char next = p[k];
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    out.push_back(code);
+    p += length;
+  }
+  return true;
+}
+
+void appendUtf8(std::string& out, char_T c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+void appendUtf8(std::string& out, stringView_T text) {
+  for (char_T c : text) appendUtf8(out, c);
+}
+
+std::string toUtf8(stringView_T text) {
+  std::string out;
+  appendUtf8(out, text);
+  return out;
+}
+
+std::string formatNumber(double value, int significantDigits, bool grouping) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*g", significantDigits, value);
+  std::string text(buffer);
+  if (!grouping) return text;
+  size_t begin = (text[0] == '-') ? 1 : 0;
+  size_t end = begin;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  for (size_t pos = end; pos > begin + 3; pos -= 3) text.insert(pos - 3, 1, ',');
+  return text;
+}
+
+void appendRightAligned(std::string& out, stringView_T text, size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  appendUtf8(out, text);
+}

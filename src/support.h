@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "typedef.h"
+
+// Narrow text (file names, arguments, literals) to wide: UTF-8 when the bytes are
+// valid UTF-8, otherwise one character per byte.
+string_T adjustType(std::string_view text);
+char_T adjustType(char c);
+
+// Folds the 26 ASCII capitals only.
+string_T toLower(stringView_T text);
+inline char_T toLower(char_T c) { return (c >= U'A' && c <= U'Z') ? c + (U'a' - U'A') : c; }
+
+inline bool isSpace(char_T c) { return c == U' ' || (c >= U'\t' && c <= U'\r'); }
+
+// All-digit text to a number (the empty text gives 0), otherwise -1.
+int strToInt(std::string_view text);
+int parseIndex(std::string_view text);
+
+// Strict UTF-8: false on an invalid, overlong or surrogate sequence.
+bool decodeUtf8(std::string_view bytes, string_T& out);
+void appendUtf8(std::string& out, stringView_T text);
+void appendUtf8(std::string& out, char_T c);
+std::string toUtf8(stringView_T text);
+
+// printf's %g with the given significant digits; with grouping, a comma before
+// every group of three digits of the integer part.
+std::string formatNumber(double value, int significantDigits, bool grouping);
+
+// text right-aligned in a field of width characters (never cut).
+void appendRightAligned(std::string& out, stringView_T text, size_t width);

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "typedef.h"
+
+// One sentence: its words in order. It does not own the words.
+template <class W>
+class SentenceBlock {
+ public:
+  std::vector<W> words;
+
+  void addWordPtr(W word) { words.push_back(word); }
+
+  // Index of the first occurrence of word, or the number of words when absent.
+  size_t getPosition(W word) const {
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (words[i] == word) return i;
+    }
+    return words.size();
+  }
+};
+
+// One system's (or one reference set's) document.
+template <class W>
+class Translation {
+ public:
+  string_T sysName;
+  std::vector<std::unique_ptr<SentenceBlock<W>>> sentences;
+
+  explicit Translation(string_T name = {}) : sysName(std::move(name)) {}
+
+  void addSentence(std::unique_ptr<SentenceBlock<W>> sentence) {
+    sentences.push_back(std::move(sentence));
+  }
+  string_T getSysName() const { return sysName; }
+};
+
+// A word as METEOR sees it.
+struct MeteorWord {
+  SimpleWord word;
+  SimpleWord lemma;
+  MeteorWord(SimpleWord word, SimpleWord lemma) : word(word), lemma(lemma) {}
+};
+
+// One node of a tectogrammatical tree. Sons are not owned.
+struct LEMetricWord {
+  SimpleWord t_lemma;
+  SimpleWord sempos;
+  SimpleWord functor;
+  SimpleWord parent;
+  SimpleWord formeme;
+  std::vector<LEMetricWord*> sons;
+
+  LEMetricWord(SimpleWord t_lemma, SimpleWord sempos, SimpleWord functor, SimpleWord parent,
+               SimpleWord formeme, std::vector<LEMetricWord*> sons)
+      : t_lemma(t_lemma), sempos(sempos), functor(functor), parent(parent), formeme(formeme),
+        sons(std::move(sons)) {}
+  virtual ~LEMetricWord() = default;
+};
+
+// Word records are shared by sentences of several translations and live until the
+// process ends, so one store per record type owns them all.
+template <class T, class... Args>
+T* makeWordRecord(Args&&... args) {
+  static std::deque<T> records;
+  records.emplace_back(std::forward<Args>(args)...);
+  return &records.back();
+}

@@ -1,0 +1,95 @@
+#include "support/runTool.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+struct TempDirs {
+  std::vector<std::string> paths;
+  ~TempDirs() {
+    for (const auto& path : paths) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  }
+};
+TempDirs tempDirs;
+
+}  // namespace
+
+std::string makeTempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorvan-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  tempDirs.paths.push_back(pattern);
+  return pattern;
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+  std::ofstream file(path, std::ios::binary);
+  file << content;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+std::string withoutTimestamp(const std::string& report) {
+  size_t pos = 0;
+  for (int line = 0; line < 3 && pos != std::string::npos; ++line) {
+    pos = report.find('\n', pos);
+    if (pos != std::string::npos) ++pos;
+  }
+  return pos == std::string::npos ? std::string() : report.substr(pos);
+}
+
+ToolRun runTool(const std::vector<std::string>& args, const std::string& directory,
+                const std::vector<std::string>& environment) {
+  std::string scratch = makeTempDir();
+  std::string outPath = scratch + "/out";
+  std::string errPath = scratch + "/err";
+  std::vector<std::string> argvText;
+  argvText.push_back(QUORVAN_BINARY);
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& arg : argvText) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> envText;
+  for (char** entry = environ; *entry != nullptr; ++entry) envText.emplace_back(*entry);
+  envText.insert(envText.end(), environment.begin(), environment.end());
+  std::vector<char*> envp;
+  for (auto& entry : envText) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ToolRun run;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = readFile(outPath);
+  run.err = readFile(errPath);
+  return run;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What one run of the built program gave.
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with the arguments in the directory (the current one when empty),
+// with no standard input, and with extra "NAME=value" environment entries.
+ToolRun runTool(const std::vector<std::string>& args, const std::string& directory = {},
+                const std::vector<std::string>& environment = {});
+
+// A fresh empty directory under the system's temporary directory, removed at exit.
+std::string makeTempDir();
+void writeFile(const std::string& path, const std::string& content);
+std::string readFile(const std::string& path);
+
+// The report without its first three lines (date and time taken), which vary per run.
+std::string withoutTimestamp(const std::string& report);

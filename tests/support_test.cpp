@@ -1,0 +1,68 @@
+#include "support.h"
+
+#include <gtest/gtest.h>
+
+#include "wordStorage.h"
+
+TEST(Support, ToLowerFoldsAsciiCapitalsOnly) {
+  EXPECT_EQ(toLower(U"ÉCOLE Über"), U"École Über");
+}
+
+TEST(Support, NumberConversions) {
+  struct Case {
+    const char* text;
+    int strToInt;
+    int parseIndex;
+  };
+  const Case cases[] = {{"123", 123, 123}, {"", 0, 0},          {"12a", -1, -1},
+                        {"-5", -1, -1},    {"+3", -1, -1},      {"007", 7, 7},
+                        {"0", 0, 0},       {"1 2", -1, -1},     {"2147483647", 2147483647, 2147483647},
+                        {"2147483648", -1, -1}, {"4294967297", -1, -1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(strToInt(c.text), c.strToInt) << c.text;
+    EXPECT_EQ(parseIndex(c.text), c.parseIndex) << c.text;
+  }
+}
+
+TEST(Support, Utf8RoundTripAndRejections) {
+  string_T decoded;
+  ASSERT_TRUE(decodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", decoded));
+  EXPECT_EQ(decoded, U"a\u00E9\u20AC\U0001F600");
+  EXPECT_EQ(toUtf8(decoded), "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+  for (const char* bad : {"\xC3", "\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80",
+                          "\xF4\x90\x80\x80", "\xFF", "a\xC3(b"}) {
+    string_T out;
+    EXPECT_FALSE(decodeUtf8(bad, out)) << bad;
+  }
+}
+
+TEST(Support, AdjustTypeDecodesUtf8ElseWidensBytes) {
+  EXPECT_EQ(adjustType("sys1.txt"), U"sys1.txt");
+  EXPECT_EQ(adjustType("\xC3\xA9t\xC3\xA9"), U"été");
+  EXPECT_EQ(adjustType("\xE9t\xE9"), U"\u00E9t\u00E9");
+}
+
+TEST(Support, NumberFormatFollowsPercentG) {
+  struct Case {
+    double value;
+    int digits;
+    bool grouping;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0 / 3, 4, true, "0.3333"}, {0.25, 4, true, "0.25"},      {12.3456, 4, true, "12.35"},
+      {0, 4, true, "0"},            {0.00001, 4, true, "1e-05"},  {3600, 6, true, "3,600"},
+      {3600, 6, false, "3600"},     {1234.5, 4, true, "1,234"},   {12345.0, 4, true, "1.234e+04"},
+      {-1234567, 7, true, "-1,234,567"}, {999, 6, true, "999"},   {1, 4, true, "1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatNumber(c.value, c.digits, c.grouping), c.text);
+}
+
+TEST(WordStorage, InterningGivesOnePointerPerText) {
+  WordStorage storage;
+  SimpleWord haus = storage.addWord(U"Haus");
+  EXPECT_EQ(storage.addWord(string_T(U"Haus")), haus);
+  EXPECT_NE(storage.addWord(U"haus"), haus);
+  EXPECT_EQ(*haus, U"Haus");
+  EXPECT_EQ(storage.size(), 2u);
+}
