@@ -50,6 +50,7 @@ Quorvan::~Quorvan() {
   ngramMetrics.clear();
   unigramMetrics.clear();
   distanceMetrics.clear();
+  meteorMetrics.clear();
   cleanTranslations();
 }
 
@@ -139,7 +140,12 @@ int Quorvan::getParameters(int argc, char** argv) {
       takeOptionalValue(argc, argv, i);
     } else if (isOption(arg, "-t", "--ter")) {
     } else if (isOption(arg, "-m", "--meteor")) {
-      takeOptionalValue(argc, argv, i);
+      const char* value = takeOptionalValue(argc, argv, i);
+      if (addMetric<Meteor>(meteorMetrics,
+                            "ERROR: Bad usage of -m parameter (metric will not be computed)",
+                            &wordStorage, std::string(value == nullptr ? "" : value))) {
+        storeTransl |= METEOR_WORDS;
+      }
     } else if (isOption(arg, "-sempos", "--semantic-pos-overlap")) {
       takeOptionalValue(argc, argv, i);
     } else if (isOption(arg, "-func", "--functor-overlap")) {
@@ -169,7 +175,8 @@ int Quorvan::checkParameters() {
     refusal = "ERROR: Candidate file missing";
   } else if (referenceFile.empty()) {
     refusal = "ERROR: Reference file missing";
-  } else if (ngramMetrics.empty() && unigramMetrics.empty() && distanceMetrics.empty()) {
+  } else if (ngramMetrics.empty() && unigramMetrics.empty() && distanceMetrics.empty() &&
+             meteorMetrics.empty()) {
     refusal = "ERROR: No metrics were specified";
   }
   if (refusal == nullptr) return 0;
@@ -342,6 +349,10 @@ void Quorvan::orderTranslations() {
     Metric::orderTranslations(referenceTr, Metric::references);
     Metric::orderTranslations(candidateTr, Metric::candidates);
   }
+  if (storeTransl & METEOR_WORDS) {
+    Metric::orderTranslations(meteorCandTr, Meteor::meteorCandidates);
+    Metric::orderTranslations(meteorRefTr, Meteor::meteorReferences);
+  }
 }
 
 void Quorvan::initMetrics() {
@@ -349,6 +360,7 @@ void Quorvan::initMetrics() {
   for (auto& metric : ngramMetrics) metrics.push_back(metric.get());
   for (auto& metric : unigramMetrics) metrics.push_back(metric.get());
   for (auto& metric : distanceMetrics) metrics.push_back(metric.get());
+  for (auto& metric : meteorMetrics) metrics.push_back(metric.get());
   for (Metric* metric : metrics) {
     metric->addMetricInfos(Metric::numOfCandidates);
     metric->initBootstrapVector();
@@ -361,12 +373,18 @@ void Quorvan::computeMTValues() {
   initMetrics();
   for (unsigned i = 0; i < Metric::numOfSentences; ++i) {
     for (unsigned j = 0; j < Metric::numOfCandidates; ++j) {
+      if (storeTransl & METEOR_WORDS) {
+        for (auto& metric : meteorMetrics) {
+          metric->updateSentenceLevelCount(static_cast<int>(i), static_cast<int>(j));
+        }
+      }
       if (storeTransl & PLAIN_WORDS) {
         updateMetrics(Metric::candidates[i][j], Metric::references[i], static_cast<int>(i),
                       static_cast<int>(j));
       }
       if (verbose == 1) writeSegmentLines(static_cast<int>(i), static_cast<int>(j));
     }
+    if (storeTransl & METEOR_WORDS) Meteor::getNextCandRefSentence();
   }
   for (Metric* metric : metrics) metric->computeRating();
 }

@@ -1,0 +1,25 @@
+# Install step: writes the synonym dictionary from WordNet's data files, unless the
+# source tree ships a dictionary of its own (installed with include/quorvan/).
+if(EXISTS "${QUORVAN_SHIPPED_DICTIONARY}")
+  return()
+endif()
+set(wordnetData)
+foreach(part noun verb adj adv)
+  if(EXISTS "${QUORVAN_WORDNET_DIR}/data.${part}")
+    list(APPEND wordnetData "${QUORVAN_WORDNET_DIR}/data.${part}")
+  endif()
+endforeach()
+if(NOT wordnetData)
+  message(STATUS "No WordNet data files in ${QUORVAN_WORDNET_DIR}: "
+                 "METEOR is installed without synonyms (install wordnet-base and reinstall)")
+  return()
+endif()
+set(dictionary "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/include/quorvan/wncze.xml")
+file(MAKE_DIRECTORY "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/include/quorvan")
+message(STATUS "Installing: ${dictionary} (from ${QUORVAN_WORDNET_DIR})")
+execute_process(COMMAND "${QUORVAN_WORDNET_TOOL}" "${dictionary}" ${wordnetData}
+                RESULT_VARIABLE converted)
+if(NOT converted EQUAL 0)
+  message(FATAL_ERROR "Could not build ${dictionary} from ${QUORVAN_WORDNET_DIR}")
+endif()
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${dictionary}")
