@@ -23,6 +23,7 @@ class Meteor : public Metric {
   // For every reference word, the candidate position aligned to it, or -1.
   const std::vector<int>& alignSentence(const SentenceBlock<MeteorWord*>& cand,
                                         const SentenceBlock<MeteorWord*>& ref);
+  using Metric::computeRating;
   double computeRating(int totalMatches, int numChunks, int candLength, int refLength) const;
   static int computeNumChunks(const std::vector<int>& finalAlignment);
   int buildWordNet();

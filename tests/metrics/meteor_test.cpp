@@ -1,0 +1,192 @@
+#include "metrics/meteor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "quorvan.h"
+#include "support.h"
+#include "support/runTool.h"
+
+namespace {
+
+class MeteorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // A dictionary that is already loaded keeps the metric from reading the installed one.
+    Meteor::synonyms = {{word("##unrelated##"), 0}};
+    Meteor::meteorCandidates.clear();
+    Meteor::meteorReferences.clear();
+    Metric::bootstrapSize = 0;
+    Quorvan::verbose = 0;
+  }
+  void TearDown() override {
+    Meteor::synonyms.clear();
+    Meteor::meteorCandidates.clear();
+    Meteor::meteorReferences.clear();
+    Quorvan::verbose = 0;
+  }
+
+  SimpleWord word(std::string_view text) { return storage.addWord(adjustType(text)); }
+
+  // Blank-separated words, each "form" or "form/lemma".
+  std::unique_ptr<SentenceBlock<MeteorWord*>> sentence(const std::string& text) {
+    auto block = std::make_unique<SentenceBlock<MeteorWord*>>();
+    std::istringstream tokens(text);
+    std::string token;
+    while (tokens >> token) {
+      size_t slash = token.find('/');
+      std::string lemma = slash == std::string::npos ? token : token.substr(slash + 1);
+      block->addWordPtr(makeWordRecord<MeteorWord>(word(token.substr(0, slash)), word(lemma)));
+    }
+    return block;
+  }
+
+  std::vector<int> align(const std::string& cand, const std::string& ref, int budget = 10000) {
+    Meteor meteor(&storage, "");
+    meteor.maxComputations = budget;
+    return meteor.alignSentence(*sentence(cand), *sentence(ref));
+  }
+
+  void setSynonyms(std::initializer_list<std::pair<const char*, int>> entries) {
+    Meteor::synonyms.clear();
+    for (auto [text, index] : entries) Meteor::synonyms[word(text)] = index;
+  }
+
+  // One translation per system or reference, each a list of sentences.
+  using Document = std::vector<std::string>;
+  std::unique_ptr<Meteor> run(const std::vector<Document>& systems,
+                              const std::vector<Document>& references,
+                              const std::string& param = "") {
+    auto toTranslations = [&](const std::vector<Document>& documents) {
+      vectTrMeteor translations;
+      for (const Document& document : documents) {
+        auto& translation = translations.emplace_back(std::make_unique<TranslationMeteorWords>());
+        for (const std::string& text : document) translation->addSentence(sentence(text));
+      }
+      return translations;
+    };
+    candTr = toTranslations(systems);
+    refTr = toTranslations(references);
+    Metric::orderTranslations(candTr, Meteor::meteorCandidates);
+    Metric::orderTranslations(refTr, Meteor::meteorReferences);
+    Metric::numOfSentences = static_cast<unsigned>(systems.front().size());
+    Metric::numOfCandidates = static_cast<unsigned>(systems.size());
+    auto meteor = std::make_unique<Meteor>(&storage, param);
+    meteor->addMetricInfos(Metric::numOfCandidates);
+    meteor->initBootstrapVector();
+    meteor->initialize();
+    for (unsigned i = 0; i < Metric::numOfSentences; ++i) {
+      for (unsigned j = 0; j < Metric::numOfCandidates; ++j) {
+        meteor->updateSentenceLevelCount(static_cast<int>(i), static_cast<int>(j));
+        segmentScores.push_back(meteor->getMetricInfo(j).getSegmentMTrating());
+      }
+      Meteor::getNextCandRefSentence();
+    }
+    meteor->computeRating();
+    return meteor;
+  }
+
+  WordStorage storage;
+  vectTrMeteor candTr;
+  vectTrMeteor refTr;
+  std::vector<double> segmentScores;
+};
+
+TEST_F(MeteorTest, AlignmentPasses) {
+  setSynonyms({{"car", 5}, {"auto", 5}, {"motorcar", 5}, {"dog", 6}});
+  struct Case {
+    const char* cand;
+    const char* ref;
+    std::vector<int> alignment;  // per reference word
+  };
+  const Case cases[] = {
+      {"a b c", "a b c", {0, 1, 2}},
+      {"a b c", "c b a", {2, 1, 0}},
+      {"a b c", "", {}},
+      {"", "a b", {-1, -1}},
+      // the second "the" of the reference may only take a later candidate "the"
+      {"the the cat", "the cat the", {0, 2, 1}},
+      // a key more frequent in the reference: fewer crossings win, the first on a tie
+      {"x", "x x", {0, -1}},
+      {"a x", "x a x", {-1, 0, 1}},
+      {"x a", "x a x", {0, 1, -1}},
+      // lemmas pair different forms, but only among words the forms left free
+      {"went/go home", "home goes/go", {1, 0}},
+      {"a/l c/m", "a/l d/l", {0, -1}},
+      // synonyms by lemma; a reference lemma is cut before its first '_', a candidate's is not
+      {"the car", "the auto_1", {0, 1}},
+      {"the auto_1", "the car", {0, -1}},
+      {"car motorcar", "auto", {0}},
+      {"car motorcar", "auto dog", {0, -1}},
+      // the lemma pass takes "car" before the synonym pass pairs "auto"
+      {"car motorcar", "auto x/car", {1, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(align(c.cand, c.ref), c.alignment) << c.cand << " | " << c.ref;
+  }
+}
+
+TEST_F(MeteorTest, SearchBudgetKeepsTheBestFoundSoFar) {
+  const char* cand = "a a a c b a c b b";
+  const char* ref = "b b a b a a b c c b a a b c";
+  // Without a limit the search finds an alignment with one crossing fewer.
+  EXPECT_EQ(align(cand, ref), (std::vector<int>{-1, -1, 0, 4, 1, 2, -1, 3, 6, 7, 5, -1, 8, -1}));
+  EXPECT_EQ(align(cand, ref, -1),
+            (std::vector<int>{-1, -1, 0, -1, 1, 2, 4, 3, 6, 7, 5, -1, 8, -1}));
+}
+
+TEST(MeteorScore, Formula) {
+  WordStorage storage;
+  Meteor meteor(&storage, "");
+  Meteor orig(&storage, "orig");
+  EXPECT_EQ(meteor.getName(), U"Meteor");
+  EXPECT_EQ(orig.getName(), U"Meteor_orig");
+  EXPECT_DOUBLE_EQ(meteor.computeRating(3, 1, 3, 3), 1.0);
+  EXPECT_DOUBLE_EQ(meteor.computeRating(3, 3, 3, 3), 0.72);
+  EXPECT_DOUBLE_EQ(orig.computeRating(3, 3, 3, 3), 0.5);
+  EXPECT_EQ(meteor.computeRating(0, 0, 3, 3), 0);
+  // precision 1/2, recall 1/4
+  EXPECT_DOUBLE_EQ(meteor.computeRating(1, 1, 2, 4), 1 / (0.8 * 4 + 0.2 * 2) * (1 - 0.28));
+  EXPECT_DOUBLE_EQ(orig.computeRating(2, 1, 4, 2),
+                   1 / (0.9 + 0.1 * 2) * (1 - 0.5 * std::pow(0.5, 3.0)));
+}
+
+TEST(MeteorScore, RefusesAnUnknownParameter) {
+  WordStorage storage;
+  EXPECT_THROW(Meteor(&storage, "Orig"), const char*);
+}
+
+TEST_F(MeteorTest, DocumentScoreFromSummedCounts) {
+  Quorvan::verbose = 1;
+  auto meteor = run({{"a b c", "d e f"}}, {{"a b c", "d e f"}});
+  EXPECT_EQ(segmentScores, (std::vector<double>{1.0, 1.0}));
+  // two chunks over six matches: the whole-sentence exception no longer applies
+  EXPECT_DOUBLE_EQ(meteor->getMetricInfo(0).getMTrating(), 1 - 0.28 * std::pow(2.0 / 6, 0.83));
+}
+
+TEST_F(MeteorTest, BestReferencePerSegment) {
+  auto meteor = run({{"a b", "x"}, {"a b c d", ""}}, {{"a b c d", "y y y"}, {"", "z z"}, {"a b", "x"}});
+  // System 0 takes the last reference in both segments: 3 matches, 2 chunks in all.
+  EXPECT_DOUBLE_EQ(meteor->getMetricInfo(0).getMTrating(), 1 - 0.28 * std::pow(2.0 / 3, 0.83));
+  // System 1's empty candidate scores 0 against every reference, so the first one's
+  // length counts: 4 matches of 4 candidate words over 7 reference words.
+  EXPECT_DOUBLE_EQ(meteor->getMetricInfo(1).getMTrating(),
+                   1 / (0.8 / (4.0 / 7) + 0.2 / 1.0) * (1 - 0.28 * std::pow(1.0 / 4, 0.83)));
+}
+
+TEST_F(MeteorTest, RejectedParameterOnTheCommandLine) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/c.txt", "a b\n");
+  ToolRun refused = runTool({"-c", "c.txt", "-r", "c.txt", "-m", "strict"}, dir);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "ERROR: Bad usage of -m parameter (metric will not be computed)\n"
+            "ERROR: No metrics were specified\n");
+  ToolRun plain = runTool({"-c", "c.txt", "-r", "c.txt", "-m", "orig"}, dir);
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.err, "ERROR: No translations stored. Probably wrong input format\n");
+}
+
+}  // namespace
