@@ -1,6 +1,7 @@
 #include "mtevalInputParser.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "../support.h"
 
