@@ -213,10 +213,7 @@ void Meteor::prepareSynonymModule(MeteorData& data) {
   }
 }
 
-int Meteor::synsetOf(SimpleWord word) const {
-  auto found = synonyms.find(word);
-  return found == synonyms.end() ? -1 : found->second;
-}
+int Meteor::synsetOf(SimpleWord word) const { return synonyms.find(word); }
 
 // A reference lemma is looked up without the comment that follows its first '_'.
 int Meteor::refSynsetOf(SimpleWord lemma) const {

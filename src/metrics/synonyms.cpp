@@ -1,5 +1,7 @@
 #include "synonyms.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 
 #include "../inputParser.h"
@@ -8,9 +10,9 @@
 namespace {
 
 constexpr std::string_view CLOSING_TAG = "</synset";
-constexpr stringView_T LITERAL_TAG = U"<literal>";
-constexpr stringView_T SENSE_TAG = U"<sense>";
-constexpr stringView_T LITERAL_END_TAG = U"</literal>";
+constexpr std::string_view LITERAL_TAG = "<literal>";
+constexpr std::string_view SENSE_TAG = "<sense>";
+constexpr std::string_view LITERAL_END_TAG = "</literal>";
 
 bool endsWithClosingTag(std::string_view text) {
   if (text.size() <= CLOSING_TAG.size()) return false;
@@ -23,10 +25,51 @@ bool endsWithClosingTag(std::string_view text) {
   return true;
 }
 
+bool isUtf8(std::string_view text) {
+  unsigned char seen = 0;
+  for (unsigned char c : text) seen |= c;
+  if (seen < 0x80) return true;
+  string_T decoded;
+  return decodeUtf8(text, decoded);
+}
+
 }  // namespace
 
-// Tags are ASCII and no byte of a multi-byte UTF-8 sequence is, so the cut can be made
-// on the bytes before they are decoded.
+size_t SynonymMap::slotOf(SimpleWord word) const {
+  const size_t mask = slots.size() - 1;
+  size_t slot = (reinterpret_cast<uintptr_t>(word) >> 3) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+  while (slots[slot].word != nullptr && slots[slot].word != word) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void SynonymMap::emplace(SimpleWord word, int index) {
+  if (2 * (count + 1) > slots.size()) {
+    std::vector<Slot> old(std::max<size_t>(64, 2 * slots.size()), Slot{nullptr, 0});
+    old.swap(slots);
+    for (const Slot& entry : old) {
+      if (entry.word != nullptr) slots[slotOf(entry.word)] = entry;
+    }
+  }
+  Slot& slot = slots[slotOf(word)];
+  if (slot.word != nullptr) return;
+  slot = {word, index};
+  ++count;
+}
+
+int SynonymMap::find(SimpleWord word) const {
+  if (count == 0) return -1;
+  const Slot& slot = slots[slotOf(word)];
+  return slot.word == nullptr ? -1 : slot.index;
+}
+
+void SynonymMap::clear() {
+  slots.clear();
+  count = 0;
+}
+
+// Tags are ASCII, no byte of a multi-byte UTF-8 sequence is, and case folding touches
+// ASCII letters only, so sets are cut, folded and searched as bytes; only literals are
+// decoded.
 int SynsetReader::getSynset(std::string_view& synset) {
   while (scan < bytes.size()) {
     size_t close = bytes.find('>', scan);
@@ -42,21 +85,27 @@ int SynsetReader::getSynset(std::string_view& synset) {
   return 2;
 }
 
-std::vector<SimpleWord> getSynonyms(string_T& synset, WordStorage& wordStorage) {
-  for (char_T& c : synset) c = toLower(c);
-  const stringView_T text = synset;
+std::vector<SimpleWord> getSynonyms(std::string& synset, WordStorage& wordStorage) {
+  for (char& c : synset) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const std::string_view text = synset;
   std::vector<SimpleWord> words;
+  string_T literalText;
   size_t literal = text.find(LITERAL_TAG);
-  while (literal != stringView_T::npos) {
+  while (literal != std::string_view::npos) {
     size_t begin = literal + LITERAL_TAG.size();
     size_t sense = text.find(SENSE_TAG, begin);
-    if (sense == stringView_T::npos) {
+    if (sense == std::string_view::npos) {
       words.clear();
       break;
     }
-    words.push_back(wordStorage.addWord(text.substr(begin, sense - begin)));
+    literalText.clear();
+    decodeUtf8(text.substr(begin, sense - begin), literalText);
+    words.push_back(wordStorage.addWord(literalText));
     size_t literalEnd = text.find(LITERAL_END_TAG, sense);
-    literal = literalEnd == stringView_T::npos ? literalEnd : text.find(LITERAL_TAG, literalEnd);
+    literal = literalEnd == std::string_view::npos ? literalEnd
+                                                   : text.find(LITERAL_TAG, literalEnd);
   }
   return words;
 }
@@ -71,21 +120,17 @@ int loadSynonyms(const std::string& path, const std::string& displayName,
   }
   SynsetReader reader(file.bytes());
   std::string_view synset;
-  string_T text;
+  std::string text;
   bool readError = false;
   for (int index = 0; reader.getSynset(synset) == 1; ++index) {
-    text.clear();
-    if (!decodeUtf8(synset, text)) {
+    if (!isUtf8(synset)) {
       readError = true;
       break;
     }
+    text.assign(synset);
     for (SimpleWord word : getSynonyms(text, wordStorage)) synonyms.emplace(word, index);
   }
-  if (!readError) {
-    text.clear();
-    readError = !decodeUtf8(reader.rest(), text);
-  }
-  if (readError) {
+  if (readError || !isUtf8(reader.rest())) {
     std::cerr << "ERROR: Error while reading WordNet synset. Meteor will not use the WordNet "
                  "module!\n";
     synonyms.clear();

@@ -2,15 +2,34 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "../typedef.h"
 #include "../wordStorage.h"
 
 // Word -> index of the first synonym set that lists it; two words are synonyms when
-// their indices are equal.
-using SynonymMap = std::unordered_map<SimpleWord, int>;
+// their indices are equal. Open addressing on the word's address: the dictionary is
+// large and looked up for every free word of the synonym pass.
+class SynonymMap {
+ public:
+  // Keeps the index a word already has.
+  void emplace(SimpleWord word, int index);
+  // -1 for a word without synonyms.
+  int find(SimpleWord word) const;
+  bool empty() const { return count == 0; }
+  size_t size() const { return count; }
+  void clear();
+
+ private:
+  struct Slot {
+    SimpleWord word;  // null: free
+    int index;
+  };
+  size_t slotOf(SimpleWord word) const;
+
+  std::vector<Slot> slots;  // power-of-two size, at most half full
+  size_t count = 0;
+};
 
 // Cuts the text of a synonym file into synonym sets: each set runs from the end of the
 // previous one to the next closing synset tag, whatever the case of its letters.
@@ -29,9 +48,9 @@ class SynsetReader {
   size_t scan = 0;
 };
 
-// Lower-cases the set's text in place and returns its literals, interned. A literal not
-// followed by a sense element empties the list.
-std::vector<SimpleWord> getSynonyms(string_T& synset, WordStorage& wordStorage);
+// Lower-cases the set's UTF-8 text in place and returns its literals, interned. A
+// literal not followed by a sense element empties the list.
+std::vector<SimpleWord> getSynonyms(std::string& synset, WordStorage& wordStorage);
 
 // Fills synonyms from the file at path; failures are reported naming the file as
 // displayName. 1 after a failure (the map is then empty), otherwise 2.

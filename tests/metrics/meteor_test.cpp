@@ -15,7 +15,7 @@ class MeteorTest : public testing::Test {
  protected:
   void SetUp() override {
     // A dictionary that is already loaded keeps the metric from reading the installed one.
-    Meteor::synonyms = {{word("##unrelated##"), 0}};
+    Meteor::synonyms.emplace(word("##unrelated##"), 0);
     Meteor::meteorCandidates.clear();
     Meteor::meteorReferences.clear();
     Metric::bootstrapSize = 0;
@@ -51,7 +51,7 @@ class MeteorTest : public testing::Test {
 
   void setSynonyms(std::initializer_list<std::pair<const char*, int>> entries) {
     Meteor::synonyms.clear();
-    for (auto [text, index] : entries) Meteor::synonyms[word(text)] = index;
+    for (auto [text, index] : entries) Meteor::synonyms.emplace(word(text), index);
   }
 
   // One translation per system or reference, each a list of sentences.

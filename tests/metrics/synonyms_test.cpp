@@ -40,8 +40,7 @@ class SynonymFile : public testing::Test {
   }
   // The synset index of a word, -1 when the dictionary lacks it.
   int indexOf(const string_T& word) {
-    auto found = synonyms.find(storage.addWord(word));
-    return found == synonyms.end() ? -1 : found->second;
+    return synonyms.find(storage.addWord(word));
   }
 
   WordStorage storage;
@@ -133,8 +132,7 @@ TEST(WordNetConverter, WritesSetsTheReaderAccepts) {
   SynonymMap synonyms;
   ASSERT_EQ(load(xml, storage, synonyms).result, 2);
   auto indexOf = [&](const string_T& word) {
-    auto found = synonyms.find(storage.addWord(word));
-    return found == synonyms.end() ? -1 : found->second;
+    return synonyms.find(storage.addWord(word));
   };
   EXPECT_EQ(indexOf(U"dog"), 0);
   EXPECT_EQ(indexOf(U"domestic dog"), 0);
