@@ -318,10 +318,17 @@ LDRInputParser::LDRInputParser(WordStorage* wordStorage, std::string level)
     : InputParser(wordStorage), LDRLayer(std::move(level)) {
   if (LDRLayer.empty()) LDRLayer = "TCzechA";
   switch (LDRLayer.back()) {
-    case 'M': idLevel = MORPHOLOGICAL; break;
-    case 'A': idLevel = ANALYTICAL; break;
-    case 'T': idLevel = TECTOGRAMMATICAL; break;
-    default: idLevel = -1;
+    case 'M':
+      idLevel = MORPHOLOGICAL;
+      break;
+    case 'A':
+      idLevel = ANALYTICAL;
+      break;
+    case 'T':
+      idLevel = TECTOGRAMMATICAL;
+      break;
+    default:
+      idLevel = -1;
   }
 }
 

@@ -57,7 +57,9 @@ TEST(LDRConverter, ExitStatuses) {
     }
   }
   EXPECT_EQ(runProgram(CONVERTER, {"-t", makeTempDir() + "/out", "-l", "SEnglishA",
-                                   makeTempDir() + "/missing.ldr"}).status, 2);
+                                   makeTempDir() + "/missing.ldr"})
+                .status,
+            2);
   EXPECT_EQ(runProgram(CONVERTER, {"-t", "out"}).status, 3);
 }
 
@@ -111,9 +113,11 @@ TEST(LDRConverter, ReadsGzippedFilesAndWritesStandardOutputWithoutT) {
   std::string dir = makeTempDir();
   std::string plain = dir + "/sys.ldr";
   writeFile(plain, readFile(FIXTURES + "/sys.ldr"));
-  ASSERT_EQ(runProgram("/usr/bin/env", {"perl", "-MIO::Compress::Gzip=gzip", "-e",
-                                        "gzip($ARGV[0] => $ARGV[1]) or exit 1", plain,
-                                        plain + ".gz"}).status, 0);
+  ASSERT_EQ(
+      runProgram("/usr/bin/env", {"perl", "-MIO::Compress::Gzip=gzip", "-e",
+                                  "gzip($ARGV[0] => $ARGV[1]) or exit 1", plain, plain + ".gz"})
+          .status,
+      0);
   ToolRun direct = runProgram(CONVERTER, {"-l", "SEnglishT", plain});
   ToolRun gzipped = runProgram(CONVERTER, {"-l", "SEnglishT", plain + ".gz"});
   EXPECT_EQ(direct.status, 0);
@@ -132,7 +136,8 @@ class LDRThroughConverter : public ::testing::Test {
   void SetUp() override {
     setenv("LDR_ROOT", QUORVAN_SOURCE_DIR, 1);
     Metric::defaultWord = ws.addWord(U"##defWord##");
-    Metric::defaultMeteorWord = makeWordRecord<MeteorWord>(Metric::defaultWord, Metric::defaultWord);
+    Metric::defaultMeteorWord =
+        makeWordRecord<MeteorWord>(Metric::defaultWord, Metric::defaultWord);
   }
   void TearDown() override {
     unsetenv("LDR_ROOT");
@@ -179,8 +184,7 @@ class LDRRun : public ::testing::Test {
       writeFile(dir + "/" + name, readFile(FIXTURES + "/" + name));
     }
   }
-  ToolRun run(const std::vector<std::string>& args,
-              const std::string& root = QUORVAN_SOURCE_DIR) {
+  ToolRun run(const std::vector<std::string>& args, const std::string& root = QUORVAN_SOURCE_DIR) {
     return runTool(args, dir, {"LDR_ROOT=" + root});
   }
   std::string dir;
@@ -212,8 +216,8 @@ TEST_F(LDRRun, PlainWordMetricsScoreLemmasAndTLemmas) {
 TEST_F(LDRRun, RefusedFilesNameNoSystem) {
   writeFile(dir + "/notes.txt", "not a tree-layer file\n");
   writeFile(dir + "/other.ldr", "#layer SEnglishA\n1\tw\tw\tX\n");
-  ToolRun result = run({"-LDR", "SEnglishT", "-c", "notes.txt", "other.ldr", "sys.ldr", "-r",
-                        "ref.ldr", "-w"});
+  ToolRun result =
+      run({"-LDR", "SEnglishT", "-c", "notes.txt", "other.ldr", "sys.ldr", "-r", "ref.ldr", "-w"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err,
             "ERROR: ldr layer 'SEnglishT' is not supported in ldr_to_quorvan.pl script\n"
@@ -240,15 +244,18 @@ TEST_F(LDRRun, RefusalsEndTheRun) {
     const char* err;
   };
   const Case cases[] = {
-      {{"-LDR", "-c", "sys.ldr", "-r", "ref.ldr", "-w"}, QUORVAN_SOURCE_DIR,
+      {{"-LDR", "-c", "sys.ldr", "-r", "ref.ldr", "-w"},
+       QUORVAN_SOURCE_DIR,
        "ERROR: ldr layer 'TCzechA' is not supported in ldr_to_quorvan.pl script\n"
        "ERROR: Candidate translation file 'sys.ldr' does not have required syntax\n"
        "ERROR: ldr layer 'TCzechA' is not supported in ldr_to_quorvan.pl script\n"
        "ERROR: Reference translation file 'ref.ldr' does not have required syntax\n"
        "ERROR: No translations stored. Probably wrong input format\n"},
-      {{"-LDR", "SEnglishT", "-c", "empty.ldr", "-r", "ref.ldr", "-w"}, QUORVAN_SOURCE_DIR,
+      {{"-LDR", "SEnglishT", "-c", "empty.ldr", "-r", "ref.ldr", "-w"},
+       QUORVAN_SOURCE_DIR,
        "ERROR: Candidate translation file 'empty.ldr' is empty/missing\n"},
-      {{"-LDR", "SEnglishT", "-c", "sys.ldr", "-r", "ref.ldr", "-w"}, dir,
+      {{"-LDR", "SEnglishT", "-c", "sys.ldr", "-r", "ref.ldr", "-w"},
+       dir,
        "ERROR: No translations stored. Probably wrong input format\n"},
   };
   for (const Case& c : cases) {
@@ -261,8 +268,7 @@ TEST_F(LDRRun, RefusalsEndTheRun) {
 
 TEST_F(LDRRun, InstalledConverterServesAnInstalledProgram) {
   std::string prefix = makeTempDir();
-  ToolRun install =
-      runProgram(QUORVAN_CMAKE, {"--install", QUORVAN_BUILD_DIR, "--prefix", prefix});
+  ToolRun install = runProgram(QUORVAN_CMAKE, {"--install", QUORVAN_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.status, 0) << install.err;
   EXPECT_EQ(access((prefix + LDRInputParser::CONVERTER).c_str(), X_OK), 0);
   ToolRun result = runProgram(prefix + "/bin/quorvan",

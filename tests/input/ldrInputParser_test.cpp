@@ -42,7 +42,8 @@ class LDRReader : public ::testing::Test {
     writeFile(input, "not read by the stand-in\n");
     setenv("LDR_ROOT", root.c_str(), 1);
     Metric::defaultWord = ws.addWord(U"##defWord##");
-    Metric::defaultMeteorWord = makeWordRecord<MeteorWord>(Metric::defaultWord, Metric::defaultWord);
+    Metric::defaultMeteorWord =
+        makeWordRecord<MeteorWord>(Metric::defaultWord, Metric::defaultWord);
     SimpleWord d = Metric::defaultWord;
     Metric::defaultLEMetricWord =
         makeWordRecord<LEMetricWord>(d, d, d, d, d, std::vector<LEMetricWord*>{});
@@ -106,9 +107,10 @@ TEST(LDRLayer, LastLetterGivesLevel) {
     const char* stored;
     int level;
   };
-  const Case cases[] = {{"TCzechA", "TCzechA", 1}, {"", "TCzechA", 1},
+  const Case cases[] = {{"TCzechA", "TCzechA", 1},     {"", "TCzechA", 1},
                         {"SEnglishT", "SEnglishT", 2}, {"TCzechM", "TCzechM", 0},
-                        {"TCzecha", "TCzecha", -1}, {"t", "t", -1}, {"TCzechX", "TCzechX", -1}};
+                        {"TCzecha", "TCzecha", -1},    {"t", "t", -1},
+                        {"TCzechX", "TCzechX", -1}};
   for (const Case& c : cases) {
     LDRInputParser parser(&ws, c.layer);
     EXPECT_EQ(parser.getLayer(), c.stored) << c.layer;
@@ -181,12 +183,12 @@ TEST_F(LDRReader, MissingConverterCannotStart) {
 TEST_F(LDRReader, UnreadableRecordsStoreNothingAndKeepTheConvertedFile) {
   Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
   const char* bad[] = {
-      "w l x N\n###EOF###\n",          // position not a number
-      "w l 1 N\n",                     // no end marker, white space after the last record
+      "w l x N\n###EOF###\n",  // position not a number
+      "w l 1 N\n",             // no end marker, white space after the last record
       "w l 1 N\n#####\n",
-      "w l 1\n",                       // record cut short
+      "w l 1\n",                         // record cut short
       "w l 99999999999 N\n###EOF###\n",  // position beyond 32 bits
-      "w \xC3( 1 N\n###EOF###\n",      // not UTF-8
+      "w \xC3( 1 N\n###EOF###\n",        // not UTF-8
   };
   for (const char* converted : bad) {
     EXPECT_EQ(read("TCzechA", converted), 5) << converted;
@@ -215,8 +217,9 @@ TEST_F(LDRReader, LevelAndKindRefusals) {
 
   Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
   EXPECT_EQ(read("TCzechA", "w l 1 N\n###EOF###\n", 7), 10);
-  EXPECT_EQ(err,
-            "ERROR: bad parameter trType 7 in function LDRTectoInputParser::parseTranslation(...)\n");
+  EXPECT_EQ(
+      err,
+      "ERROR: bad parameter trType 7 in function LDRTectoInputParser::parseTranslation(...)\n");
   EXPECT_EQ(plain.size(), 1u);
   EXPECT_TRUE(Quorvan::meteorCandTr.empty() && Quorvan::meteorRefTr.empty());
 }
@@ -229,8 +232,8 @@ TEST_F(LDRReader, MorphologicalRecords) {
   const Case cases[] = {
       {"a A\n#####\nb B\n###EOF###\n", {{U"a"}, {U"b"}}},
       {"a A\n#####\n###EOF###\n", {{U"a"}, {}}},
-      {"a A\n#####", {{U"a"}}},          // a token that ends the file is not used
-      {"a A c C", {{U"a", U"c"}}},       // a last record that ends the file is
+      {"a A\n#####", {{U"a"}}},     // a token that ends the file is not used
+      {"a A c C", {{U"a", U"c"}}},  // a last record that ends the file is
       {"###EOF###", {{}}},
       {"a A\n###EOF###\nb B\n", {{U"a"}}},
   };
