@@ -18,11 +18,13 @@ namespace {
 
 using Sentences = std::vector<std::vector<string_T>>;
 
-// A stand-in converter under a fresh LDR_ROOT: it records its arguments, copies the
-// file "converted" to its -t file and ends as the file "status" says.
+// A stand-in converter under a fresh LDR_ROOT: it records its arguments, prints the file
+// "say" on its standard output, copies the file "converted" to its -t file and ends as
+// the file "status" says.
 const char* STUB = R"(#!/bin/sh
 here=$(dirname "$0")
 printf '%s\n' "$@" > "$here/args"
+[ -f "$here/say" ] && cat "$here/say"
 [ -f "$here/converted" ] && cp "$here/converted" "$2"
 status=$(cat "$here/status" 2>/dev/null || echo 0)
 [ "$status" = signal ] && kill -KILL $$
@@ -126,10 +128,14 @@ TEST_F(LDRReader, StreamFormLeavesTheWorkToTheFileNameForm) {
   EXPECT_TRUE(plain.empty());
 }
 
-TEST_F(LDRReader, ConverterGetsOneArgumentEachAndItsFileIsRemoved) {
+TEST_F(LDRReader, ConverterGetsOneArgumentEachAndKeepsStandardOutputClean) {
   input = root + "/two words 'quoted' $HOME;.ldr.gz";
   writeFile(input, "x");
+  writeFile(stubDir + "/say", "converting\n");
+  testing::internal::CaptureStdout();
   EXPECT_EQ(read("", "w l 1 N\n###EOF###\n"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(err, "converting\n");
   std::vector<std::string> args = converterArgs();
   ASSERT_EQ(args.size(), 5u);
   EXPECT_EQ(args[0], "-t");

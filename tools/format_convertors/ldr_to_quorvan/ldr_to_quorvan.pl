@@ -9,7 +9,6 @@ use strict;
 use warnings;
 use IO::Uncompress::Gunzip qw($GunzipError);
 
-my $SPACE = qr/[ \t\n\x0B\f\r]/;
 my %RESERVED = map { $_ => 1 } ('#####', '###EOF###', '###EOL###');
 
 my ($output, $layer) = (undef, 'TCzechA');
@@ -84,32 +83,42 @@ sub sentencesOfLayer {
             ($current, $blanks) = ([], 0);
         }
         $started = 1;
-        my $record = $recordOf->($line, "$file line $number");
+        my $record = $recordOf->($line, $number);
         push @$current, $record if defined $record;
     }
     $endSection->();
     return $found ? \@sentences : undef;
 }
 
+# The fields of a line as tokens; most lines need no change.
+sub tokens {
+    my ($line, $number, @fields) = @_;
+    return @fields if $line !~ /[ \x0B\f\r]|###/ && !grep { $_ eq '' } @fields;
+    return map { token($_, $number) } @fields;
+}
+
 # One field as one token: inner white space becomes "_", and an empty field is "_".
 sub token {
-    my ($field, $where) = @_;
-    $field =~ s/\A$SPACE+|$SPACE+\z//g;
-    $field =~ s/$SPACE+/_/g;
-    $field = '_' if $field eq '';
-    fail("$where: '$field' cannot be written as a word") if $RESERVED{$field};
+    my ($field, $number) = @_;
+    if ($field =~ /[ \t\n\x0B\f\r]/ || $field eq '') {
+        $field =~ s/\A[ \t\n\x0B\f\r]+|[ \t\n\x0B\f\r]+\z//g;
+        $field =~ s/[ \t\n\x0B\f\r]+/_/g;
+        $field = '_' if $field eq '';
+    }
+    fail("$file line $number: '$field' cannot be written as a word") if $RESERVED{$field};
     return $field;
 }
 
 # CoNLL-U: ID, FORM, LEMMA, UPOS and further columns. Comments, multiword-token ranges
 # and empty nodes give no record.
 sub conlluColumns {
-    my ($line, $where) = @_;
-    return () if $line =~ /\A#/;
-    my @columns = split /\t/, $line;
-    fail("$where: a word line needs ID, FORM, LEMMA and UPOS columns") if @columns < 4;
-    return () if $columns[0] =~ /\A\d+[-.]\d+\z/;
-    return map { token($_, $where) } @columns[0 .. 3];
+    my ($line, $number) = @_;
+    return () if substr($line, 0, 1) eq '#';
+    my @columns = split /\t/, $line, 5;
+    fail("$file line $number: a word line needs ID, FORM, LEMMA and UPOS columns")
+        if @columns < 4;
+    return () if $columns[0] =~ /\A[0-9]+[-.][0-9]+\z/;
+    return tokens($line, $number, @columns[0 .. 3]);
 }
 
 sub morphologicalRecord {
@@ -124,13 +133,13 @@ sub analyticalRecord {
 
 # t_lemma, deepord, sempos, functor, parent, formeme, then one son entry per column.
 sub tectoRecord {
-    my ($line, $where) = @_;
+    my ($line, $number) = @_;
     my @columns = split /\t/, $line, -1;
-    fail("$where: a node line needs t_lemma, deepord, sempos, functor, parent and formeme")
-        if @columns < 6;
-    my @fields = map { token($_, $where) } @columns[0 .. 5];
-    my @sons = map { token($_, $where) } grep { /[^ \t\n\x0B\f\r]/ } @columns[6 .. $#columns];
-    return join(' ', @fields, @sons, '###EOL###');
+    fail("$file line $number: a node line needs t_lemma, deepord, sempos, functor, parent "
+        . "and formeme") if @columns < 6;
+    my @sons = grep { /[^ \t\n\x0B\f\r]/ } @columns[6 .. $#columns];
+    my @fields = tokens($line, $number, @columns[0 .. 5], @sons);
+    return join(' ', @fields, '###EOL###');
 }
 
 sub writeRecords {
