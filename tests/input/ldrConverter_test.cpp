@@ -42,6 +42,7 @@ TEST(LDRConverter, ExitStatuses) {
       {"SEnglishA", "#layer SEnglishT\na\t1\ts\tf\tp\tm\n", 1, ""},
       {"SEnglishA", "#layer SEnglishAX\n1\tw\tl\tX\n", 1, ""},
       {"SEnglisha", "#layer SEnglisha\n1\tw\tl\tX\n", 1, ""},
+      {"", "#layer SEnglishA\n1\tw\tl\tX\n", 1, ""},
       {"SEnglishA", "#layer SEnglishA\n1\tw\tl\n", 3, "in.ldr line 2: a word line needs"},
       {"SEnglishT", "#layer SEnglishT\na\t1\ts\tf\tp\n", 3, "in.ldr line 2: a node line needs"},
       {"SEnglishM", "#layer SEnglishM\n1\t#####\tl\tX\n", 3, "'#####' cannot be written"},

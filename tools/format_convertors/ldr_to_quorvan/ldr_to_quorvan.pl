@@ -24,7 +24,7 @@ my $text = readAll($file);
 exit 2 unless $text =~ /[^ \t\n\x0B\f\r]/;
 
 my %convertRecord = (M => \&morphologicalRecord, A => \&analyticalRecord, T => \&tectoRecord);
-my $convert = $convertRecord{ substr($layer, -1) } or exit 1;
+my $convert = $convertRecord{ $layer =~ /(.)\z/s ? $1 : '' } or exit 1;
 my $sentences = sentencesOfLayer($text, $layer, $convert);
 exit 1 unless defined $sentences;
 writeRecords($sentences);
