@@ -16,6 +16,7 @@ bin=$build/quorvan
 # One metric selection per line: a label, then the options.
 metricSets=(
   "WER|-w"
+  "WER-T|-w -T"
 )
 
 seconds() {

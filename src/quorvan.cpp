@@ -9,6 +9,8 @@
 #include <iostream>
 
 #include "input/ldrInputParser.h"
+#include "input/mtevalInputParser.h"
+#include "input/mtevalTokenizer.h"
 #include "metrics/wer.h"
 #include "support.h"
 
@@ -81,9 +83,13 @@ int Quorvan::getParameters(int argc, char** argv) {
         std::cerr << "Warning: Output file missing (using standard output)\n";
       }
     } else if (isOption(arg, "-M", "--mteval-file-format")) {
+      inputParser = std::make_unique<MTevalInputParser>(&wordStorage);
       fileFormat = (fileFormat & ~PLAIN_FORMAT) | MTEVAL_FORMAT;
     } else if (isOption(arg, "-T", "--tokenize")) {
+      sTokenizer = std::make_unique<MTevalTokenizer>(&wordStorage);
     } else if (isOption(arg, "-MT", "--mteval-input")) {
+      sTokenizer = std::make_unique<MTevalTokenizer>(&wordStorage);
+      inputParser = std::make_unique<MTevalInputParser>(&wordStorage);
       fileFormat = (fileFormat & ~PLAIN_FORMAT) | MTEVAL_FORMAT;
     } else if (isOption(arg, "-LDR", "--lindral-input")) {
       const char* layer = takeOptionalValue(argc, argv, i);
