@@ -4,12 +4,12 @@ WordStorage::WordStorage() : slots(1024, Slot{0, nullptr}) {}
 
 uint64_t WordStorage::hashOf(stringView_T word) {
   uint64_t hash = 0x9E3779B97F4A7C15ull ^ word.size();
-  for (char_T c : word) {
-    hash ^= c;
-    hash *= 0xBF58476D1CE4E5B9ull;
-    hash ^= hash >> 29;
-  }
-  return hash;
+  for (char_T c : word) hash = (hash ^ c) * 0x100000001B3ull;
+  hash ^= hash >> 30;
+  hash *= 0xBF58476D1CE4E5B9ull;
+  hash ^= hash >> 27;
+  hash *= 0x94D049BB133111EBull;
+  return hash ^ (hash >> 31);
 }
 
 SimpleWord WordStorage::addWord(stringView_T word) {
