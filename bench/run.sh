@@ -11,13 +11,38 @@ fi
 build=$root/build-bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVAN_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
-bin=$build/quorvan
+# An installed copy finds its synonym dictionary and the tree-layer converter.
+prefix=$build/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+bin=$prefix/bin/quorvan
+export LDR_ROOT=$prefix
 
-# One metric selection per line: a label, then the options.
+# One metric selection per line: a label, the options, and "ldr" for metrics that read
+# the corpus as a tree layer (lemmas equal to the forms). LDR-WER shows the converter's
+# share of such a run.
 metricSets=(
   "WER|-w"
   "WER-T|-w -T"
+  "METEOR|-LDR SEnglishM -m|ldr"
+  "LDR-WER|-LDR SEnglishM -w|ldr"
 )
+
+# A plain-text file as a morphological layer: one word per line, a blank line after each
+# sentence, an empty sentence as a comment line.
+toLdr() {
+  awk 'BEGIN { print "#layer SEnglishM" }
+       { if (NF == 0) print "# empty"; else for (i = 1; i <= NF; i++) printf "%d\t%s\t%s\t_\n", i, $i, $i
+         print "" }' "$1" >"$2"
+}
+ldrCopies() {
+  local out=$build/ldr/$1 file
+  shift
+  mkdir -p "$out"
+  for file in "$@"; do
+    [ -f "$out/$(basename "$file").ldr" ] || toLdr "$file" "$out/$(basename "$file").ldr"
+    echo "$out/$(basename "$file").ldr"
+  done
+}
 
 seconds() {
   local start end
@@ -39,8 +64,16 @@ for dir in "$corpora"/*/; do
   wcTime=$(seconds wc -w "${cands[@]}" "${refs[@]}")
   for entry in "${metricSets[@]}"; do
     label=${entry%%|*}
-    read -r -a options <<<"${entry#*|}"
-    run=("$bin" -c "${cands[@]}" -r "${refs[@]}" "${options[@]}")
+    rest=${entry#*|}
+    read -r -a options <<<"${rest%%|*}"
+    if [ "$rest" != "${rest#*|}" ] && [ "${rest#*|}" = ldr ]; then
+      mapfile -t runCands < <(ldrCopies "$corpus/c" "${cands[@]}")
+      mapfile -t runRefs < <(ldrCopies "$corpus/r" "${refs[@]}")
+    else
+      runCands=("${cands[@]}")
+      runRefs=("${refs[@]}")
+    fi
+    run=("$bin" -c "${runCands[@]}" -r "${runRefs[@]}" "${options[@]}")
     t=$(seconds "${run[@]}")
     peak=0
     if [ -x /usr/bin/time ]; then

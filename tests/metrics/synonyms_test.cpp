@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -124,9 +124,8 @@ TEST(WordNetConverter, WritesSetsTheReaderAccepts) {
             "00217728 00 a 02 beautiful 0 beauteous 0 001 ! 00220956 a 0101 | pleasing\n"
             "00218440 00 s 01 pulchritudinous(ip) 0 001 & 00217728 a 0000 | admirably\n");
   std::string xml = dir + "/wn.xml";
-  std::string command = std::string(QUORVAN_WORDNET_TOOL) + " " + xml + " " + dir +
-                        "/data.noun " + dir + "/data.adj";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(runProgram(QUORVAN_WORDNET_TOOL, {xml, dir + "/data.noun", dir + "/data.adj"}).status,
+            0);
 
   WordStorage storage;
   SynonymMap synonyms;
@@ -142,9 +141,10 @@ TEST(WordNetConverter, WritesSetsTheReaderAccepts) {
   EXPECT_EQ(indexOf(U"pulchritudinous"), 3);
   EXPECT_EQ(synonyms.size(), 6u);
 
-  EXPECT_NE(std::system((std::string(QUORVAN_WORDNET_TOOL) + " " + xml + " " + dir +
-                         "/missing 2>/dev/null").c_str()),
-            0);
+  ToolRun missing = runProgram(QUORVAN_WORDNET_TOOL, {xml, dir + "/missing"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "wordnet2wncze: cannot read " + dir + "/missing\n");
+  EXPECT_FALSE(std::filesystem::exists(xml));
 }
 
 }  // namespace
