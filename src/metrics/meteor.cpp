@@ -69,8 +69,8 @@ void Meteor::updateSentenceLevelCount(int sentenceNumber, int candidateNumber) {
   int refLength = 0;
   for (const SentenceBlock<MeteorWord*>* ref : *curRefSentences) {
     const std::vector<int>& alignment = alignSentence(cand, *ref);
-    int numMatches = static_cast<int>(alignment.size() - std::count(alignment.begin(),
-                                                                    alignment.end(), -1));
+    int numMatches =
+        static_cast<int>(alignment.size() - std::count(alignment.begin(), alignment.end(), -1));
     int numChunks = computeNumChunks(alignment);
     int length = static_cast<int>(ref->words.size());
     double score = computeRating(numMatches, numChunks, candLength, length);
@@ -164,10 +164,12 @@ void Meteor::prepareExactModule(SimpleWord MeteorWord::*key, MeteorData& data) {
   for (size_t k = 0; k < refWords.size(); ++k) {
     if (data.alreadyAlignedRefWords[k]) continue;
     const SimpleWord word = refWords[k]->*key;
-    auto first = std::lower_bound(data.candKeys.begin(), data.candKeys.end(), word,
-                                  [&](const auto& entry, SimpleWord w) { return before(entry.first, w); });
-    auto last = std::upper_bound(first, data.candKeys.end(), word,
-                                 [&](SimpleWord w, const auto& entry) { return before(w, entry.first); });
+    auto first =
+        std::lower_bound(data.candKeys.begin(), data.candKeys.end(), word,
+                         [&](const auto& entry, SimpleWord w) { return before(entry.first, w); });
+    auto last =
+        std::upper_bound(first, data.candKeys.end(), word,
+                         [&](SimpleWord w, const auto& entry) { return before(w, entry.first); });
     if (first == last) continue;
     const int candCount = static_cast<int>(last - first);
     auto refRange = std::equal_range(data.refKeys.begin(), data.refKeys.end(), word, before);
@@ -313,8 +315,7 @@ int Meteor::computeNumChunks(const std::vector<int>& finalAlignment) {
   return numChunks;
 }
 
-double Meteor::computeRating(int totalMatches, int numChunks, int candLength,
-                             int refLength) const {
+double Meteor::computeRating(int totalMatches, int numChunks, int candLength, int refLength) const {
   if (totalMatches == 0) return 0;
   const double precision = static_cast<double>(totalMatches) / candLength;
   const double recall = static_cast<double>(totalMatches) / refLength;
@@ -332,8 +333,8 @@ void MeteorMetricInfo::updateSentenceLevelMetricInfo(int tMatches, int nChunks, 
   candLength += cLength * sentenceCount;
   refLength += rLength * sentenceCount;
   if (segmentRatingsWanted()) {
-    segmentMTrating =
-        static_cast<const Meteor*>(parentMetric)->computeRating(tMatches, nChunks, cLength, rLength);
+    segmentMTrating = static_cast<const Meteor*>(parentMetric)
+                          ->computeRating(tMatches, nChunks, cLength, rLength);
   }
 }
 

@@ -44,9 +44,9 @@ size_t SynonymMap::slotOf(SimpleWord word) const {
 
 void SynonymMap::emplace(SimpleWord word, int index) {
   if (2 * (count + 1) > slots.size()) {
-    std::vector<Slot> old(std::max<size_t>(64, 2 * slots.size()), Slot{nullptr, 0});
-    old.swap(slots);
-    for (const Slot& entry : old) {
+    std::vector<Slot> previous = std::move(slots);
+    slots.assign(std::max<size_t>(64, 2 * previous.size()), Slot{nullptr, 0});
+    for (const Slot& entry : previous) {
       if (entry.word != nullptr) slots[slotOf(entry.word)] = entry;
     }
   }
@@ -104,14 +104,14 @@ std::vector<SimpleWord> getSynonyms(std::string& synset, WordStorage& wordStorag
     decodeUtf8(text.substr(begin, sense - begin), literalText);
     words.push_back(wordStorage.addWord(literalText));
     size_t literalEnd = text.find(LITERAL_END_TAG, sense);
-    literal = literalEnd == std::string_view::npos ? literalEnd
-                                                   : text.find(LITERAL_TAG, literalEnd);
+    literal =
+        literalEnd == std::string_view::npos ? literalEnd : text.find(LITERAL_TAG, literalEnd);
   }
   return words;
 }
 
-int loadSynonyms(const std::string& path, const std::string& displayName,
-                 WordStorage& wordStorage, SynonymMap& synonyms) {
+int loadSynonyms(const std::string& path, const std::string& displayName, WordStorage& wordStorage,
+                 SynonymMap& synonyms) {
   InputFile file;
   if (!file.open(path)) {
     std::cerr << "ERROR: Failure on opening WordNet file '" << displayName

@@ -54,5 +54,5 @@ std::vector<SimpleWord> getSynonyms(std::string& synset, WordStorage& wordStorag
 
 // Fills synonyms from the file at path; failures are reported naming the file as
 // displayName. 1 after a failure (the map is then empty), otherwise 2.
-int loadSynonyms(const std::string& path, const std::string& displayName,
-                 WordStorage& wordStorage, SynonymMap& synonyms);
+int loadSynonyms(const std::string& path, const std::string& displayName, WordStorage& wordStorage,
+                 SynonymMap& synonyms);

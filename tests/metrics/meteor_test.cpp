@@ -168,7 +168,8 @@ TEST_F(MeteorTest, DocumentScoreFromSummedCounts) {
 }
 
 TEST_F(MeteorTest, BestReferencePerSegment) {
-  auto meteor = run({{"a b", "x"}, {"a b c d", ""}}, {{"a b c d", "y y y"}, {"", "z z"}, {"a b", "x"}});
+  auto meteor =
+      run({{"a b", "x"}, {"a b c d", ""}}, {{"a b c d", "y y y"}, {"", "z z"}, {"a b", "x"}});
   // System 0 takes the last reference in both segments: 3 matches, 2 chunks in all.
   EXPECT_DOUBLE_EQ(meteor->getMetricInfo(0).getMTrating(), 1 - 0.28 * std::pow(2.0 / 3, 0.83));
   // System 1's empty candidate scores 0 against every reference, so the first one's
@@ -219,8 +220,8 @@ TEST_F(MeteorRun, TreeLayerInputWithTheInstalledDictionary) {
   writeFile(prefix + "/include/quorvan/wncze.xml",
             "<SYNSET><LITERAL>cat<SENSE>1</SENSE></LITERAL>"
             "<LITERAL>feline<SENSE>1</SENSE></LITERAL></SYNSET>");
-  ToolRun result = run({"-LDR", "SEnglishA", "-c", "sys.ldr", "-r", "ref.ldr", "-m", "-m",
-                        "orig", "-v"});
+  ToolRun result =
+      run({"-LDR", "SEnglishA", "-c", "sys.ldr", "-r", "ref.ldr", "-m", "-m", "orig", "-v"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   // Forms, lemmas and synonyms align every word of both segments: 5 matches in 2 chunks.

@@ -39,9 +39,7 @@ class SynonymFile : public testing::Test {
     return load(path, storage, synonyms);
   }
   // The synset index of a word, -1 when the dictionary lacks it.
-  int indexOf(const string_T& word) {
-    return synonyms.find(storage.addWord(word));
-  }
+  int indexOf(const string_T& word) { return synonyms.find(storage.addWord(word)); }
 
   WordStorage storage;
   SynonymMap synonyms;
@@ -65,7 +63,7 @@ TEST_F(SynonymFile, SetsEndAtClosingTagsOfAnyCase) {
   EXPECT_EQ(indexOf(U"dog"), 1);  // a word of two sets belongs to the first
   EXPECT_EQ(indexOf(U"hound"), 2);
   EXPECT_EQ(indexOf(U"hot dog"), 3);
-  EXPECT_EQ(indexOf(U"Čaj"), 3);  // only ASCII capitals are folded
+  EXPECT_EQ(indexOf(U"Čaj"), 3);        // only ASCII capitals are folded
   EXPECT_EQ(indexOf(U"trailing"), -1);  // no closing tag follows
   EXPECT_EQ(synonyms.size(), 6u);
 }
@@ -130,9 +128,7 @@ TEST(WordNetConverter, WritesSetsTheReaderAccepts) {
   WordStorage storage;
   SynonymMap synonyms;
   ASSERT_EQ(load(xml, storage, synonyms).result, 2);
-  auto indexOf = [&](const string_T& word) {
-    return synonyms.find(storage.addWord(word));
-  };
+  auto indexOf = [&](const string_T& word) { return synonyms.find(storage.addWord(word)); };
   EXPECT_EQ(indexOf(U"dog"), 0);
   EXPECT_EQ(indexOf(U"domestic dog"), 0);
   EXPECT_EQ(indexOf(U"canis familiaris"), 0);
