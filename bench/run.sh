@@ -16,6 +16,11 @@ bin=$build/quorvan
 # One metric selection per line: a label, then the options.
 metricSets=(
   "WER|-w"
+  "BLEU|-b"
+  "NIST|-n"
+  "PER|-p"
+  "F-measure|-f"
+  "BLEU+NIST|-b -n"
 )
 
 seconds() {

@@ -399,23 +399,8 @@ void Quorvan::computeMTValues() {
 
 void Quorvan::updateMetrics(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
                             int sentenceNumber, int candidateNumber) {
-  const int candWords = static_cast<int>(cand->words.size());
-  if (!ngramMetrics.empty() || !unigramMetrics.empty()) {
-    ngramCounter.count(*cand, refSent, std::max(NgramMetric::globalMaxNgramLength, 1));
-  }
-  for (auto& metric : ngramMetrics) {
-    metric->updateSentenceLevelCount(metric->getRefCount(candWords, refSent), candWords,
-                                     ngramCounter.getClipCount(), ngramCounter.getPatterns(),
-                                     sentenceNumber, candidateNumber);
-  }
-  if (!unigramMetrics.empty()) {
-    const UnigramMatches& best = ngramCounter.getUnigramMatches();
-    for (auto& metric : unigramMetrics) {
-      metric->updateSentenceLevelCount(candWords, best.clipCount, best.clipRefLength,
-                                       best.distCount, best.distRefLength, sentenceNumber,
-                                       candidateNumber);
-    }
-  }
+  segmentDispatch.update(*cand, refSent, ngramMetrics, unigramMetrics, sentenceNumber,
+                         candidateNumber);
   for (auto& metric : distanceMetrics) {
     metric->updateSentenceLevelCount(cand, refSent, sentenceNumber, candidateNumber);
   }

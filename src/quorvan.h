@@ -7,7 +7,7 @@
 
 #include "inputParser.h"
 #include "metric.h"
-#include "ngramCounter.h"
+#include "segmentDispatch.h"
 #include "sentenceTokenizer.h"
 #include "translation.h"
 #include "typedef.h"
@@ -77,5 +77,5 @@ class Quorvan {
   WordStorage wordStorage;
   vectTr candidateTr;
   vectTr referenceTr;
-  NgramCounter ngramCounter;  // reused by every segment
+  SegmentDispatch segmentDispatch;  // reused by every segment
 };

@@ -1,9 +1,28 @@
-#include "ngramCounter.h"
+#include "segmentDispatch.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-void NgramCounter::count(const SentenceBlock<SimpleWord>& cand, const vectSb& refs,
+void SegmentDispatch::update(const SentenceBlock<SimpleWord>& cand, const vectSb& refs,
+                             const std::vector<std::unique_ptr<NgramMetric>>& ngramMetrics,
+                             const std::vector<std::unique_ptr<UnigramMetric>>& unigramMetrics,
+                             int sentenceNumber, int candidateNumber) {
+  if (ngramMetrics.empty() && unigramMetrics.empty()) return;
+  count(cand, refs, std::max(NgramMetric::globalMaxNgramLength, 1));
+  const int candWords = static_cast<int>(cand.words.size());
+  for (const auto& metric : ngramMetrics) {
+    metric->updateSentenceLevelCount(metric->getRefCount(candWords, refs), candWords, cCount,
+                                     getPatterns(), sentenceNumber, candidateNumber);
+  }
+  const UnigramMatches& best = unigramMatches;
+  for (const auto& metric : unigramMetrics) {
+    metric->updateSentenceLevelCount(candWords, best.clipCount, best.clipRefLength,
+                                     best.distCount, best.distRefLength, sentenceNumber,
+                                     candidateNumber);
+  }
+}
+
+void SegmentDispatch::count(const SentenceBlock<SimpleWord>& cand, const vectSb& refs,
                          int maxNgramLength) {
   automaton.init(cand.words, maxNgramLength);
   const std::vector<int>& candPatternCount = automaton.getOwnCounts();
@@ -23,7 +42,7 @@ void NgramCounter::count(const SentenceBlock<SimpleWord>& cand, const vectSb& re
   }
 }
 
-int NgramCounter::clipCountOnly1(const std::vector<int>& refCount) const {
+int SegmentDispatch::clipCountOnly1(const std::vector<int>& refCount) const {
   const std::vector<NgramPattern>& patterns = automaton.getPatterns();
   const std::vector<int>& candPatternCount = automaton.getOwnCounts();
   int matched = 0;
@@ -34,7 +53,7 @@ int NgramCounter::clipCountOnly1(const std::vector<int>& refCount) const {
   return matched;
 }
 
-void NgramCounter::chooseReference(int candLength, int refLength, int clipped) {
+void SegmentDispatch::chooseReference(int candLength, int refLength, int clipped) {
   UnigramMatches& best = unigramMatches;
   if (clipped > best.clipCount) {
     best.clipCount = clipped;
