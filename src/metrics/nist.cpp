@@ -59,6 +59,16 @@ void Nist::initialize() {
 }
 
 void Nist::computeNgramCount() {
+  const auto maxLength = static_cast<size_t>(std::max(globalMaxNgramLength, 0));
+  size_t positions = 0;
+  for (const vectSb& segment : references) {
+    for (const auto* ref : segment) {
+      for (size_t n = 1; n <= std::min(maxLength, ref->words.size()); ++n) {
+        positions += ref->words.size() - n + 1;
+      }
+    }
+  }
+  ngramInfo.reserve(positions);
   int refIdentifier = 0;
   for (const vectSb& segment : references) {
     for (const auto* ref : segment) {

@@ -15,6 +15,8 @@ class NgramInfoTable {
   NgramInfoTable() { clear(); }
   void clear();
   bool empty() const { return nodes.size() == 1; }
+  // Room for that many n-grams without growing.
+  void reserve(size_t ngrams) { edges.clear(ngrams); }
 
   // Counts every n-gram of one reference sentence up to maxLength words, once however
   // often the sentence holds it.
