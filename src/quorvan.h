@@ -7,6 +7,7 @@
 
 #include "inputParser.h"
 #include "metric.h"
+#include "segmentDispatch.h"
 #include "sentenceTokenizer.h"
 #include "translation.h"
 #include "typedef.h"
@@ -76,4 +77,5 @@ class Quorvan {
   WordStorage wordStorage;
   vectTr candidateTr;
   vectTr referenceTr;
+  SegmentDispatch segmentDispatch;  // reused by every segment
 };
