@@ -23,6 +23,11 @@ export LDR_ROOT=$prefix
 metricSets=(
   "WER|-w"
   "WER-T|-w -T"
+  "BLEU|-b"
+  "NIST|-n"
+  "PER|-p"
+  "F-measure|-f"
+  "BLEU+NIST|-b -n"
   "METEOR|-LDR SEnglishM -m|ldr"
   "LDR-WER|-LDR SEnglishM -w|ldr"
 )

@@ -11,6 +11,10 @@
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
+#include "metrics/bleu.h"
+#include "metrics/fmeasure.h"
+#include "metrics/nist.h"
+#include "metrics/per.h"
 #include "metrics/wer.h"
 #include "support.h"
 
@@ -31,6 +35,36 @@ bool addMetric(List& list, const char* refusal, Args&&... args) {
   } catch (const char*) {
     std::cerr << refusal << '\n';
     return false;
+  }
+}
+
+// The translations a reader appended to a shared list since mark, taken out of it.
+template <class List>
+List takeAppended(List& list, size_t mark) {
+  List appended;
+  for (size_t k = mark; k < list.size(); ++k) appended.push_back(std::move(list[k]));
+  list.resize(mark);
+  return appended;
+}
+
+template <class List>
+void appendAll(List& target, List& source) {
+  for (auto& translation : source) target.push_back(std::move(translation));
+}
+
+template <class List>
+bool canContinue(const List& global, const List& partial) {
+  return global.empty() || global.size() == partial.size();
+}
+
+template <class List>
+void continueTranslations(List& global, List& partial) {
+  if (global.empty()) {
+    appendAll(global, partial);
+    return;
+  }
+  for (size_t k = 0; k < partial.size(); ++k) {
+    for (auto& sentence : partial[k]->sentences) global[k]->addSentence(std::move(sentence));
   }
 }
 
@@ -130,12 +164,34 @@ int Quorvan::getParameters(int argc, char** argv) {
     } else if (isOption(arg, "-d", "--dir-input")) {
       dirInput = true;
     } else if (isOption(arg, "-b", "--bleu")) {
-      takeOptionalValue(argc, argv, i);
+      const char* list = takeOptionalValue(argc, argv, i);
+      if (addMetric<Bleu>(ngramMetrics,
+                          "ERROR: Bad usage of parameter -b (metric will not be computed)",
+                          list == nullptr ? "1-4" : list)) {
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-n", "--nist")) {
-      takeOptionalValue(argc, argv, i);
+      const char* list = takeOptionalValue(argc, argv, i);
+      if (addMetric<Nist>(ngramMetrics,
+                          "ERROR: Bad usage of parameter -n (metric will not be computed)",
+                          list == nullptr ? "1-5" : list)) {
+        Nist::computeNist = true;
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-p", "--per")) {
+      try {
+        unigramMetrics.push_back(std::make_unique<PER>());
+        storeTransl |= PLAIN_WORDS;
+      } catch (...) {
+        std::cerr << "ERROR: while initializing PER (metric will not be computed)\n";
+      }
     } else if (isOption(arg, "-f", "--fmeasure")) {
-      takeOptionalValue(argc, argv, i);
+      const char* weights = takeOptionalValue(argc, argv, i);
+      if (addMetric<Fmeasure>(unigramMetrics,
+                              "ERROR: Bad usage of -f parameter (metric will not be computed)",
+                              weights == nullptr ? "1,1" : weights)) {
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-w", "--wer")) {
       try {
         distanceMetrics.push_back(std::make_unique<WER>());
@@ -219,19 +275,23 @@ int Quorvan::readSide(Side side) {
     } else {
       files.emplace_back(argument);
     }
-    vectTr collection;
+    CollectedTranslations collection;
+    vectTrMeteor& meteorList = candidate ? meteorCandTr : meteorRefTr;
+    vectTrLEMetric& nodeList = candidate ? leMetricCandTr : leMetricRefTr;
     const size_t namesBefore = systemNames.size();
     for (size_t f = 0; f < files.size(); ++f) {
       InputFile stream;
-      vectTr partial;
+      CollectedTranslations partial;
+      const size_t meteorMark = meteorList.size();
+      const size_t nodeMark = nodeList.size();
       int result;
       try {
         if (!stream.open(files[f])) throw InputReadError();
         // A directory is one document: its system names come from its first file that
         // gives translations, and a name taken from a file name is the directory's.
-        result = candidate ? readCandTranslation(dirInput ? argument : files[f], stream, partial,
-                                                 systemNames.size() == namesBefore)
-                           : readRefTranslation(files[f], stream, partial);
+        result = candidate ? readCandTranslation(dirInput ? argument : files[f], stream,
+                                                 partial.plain, systemNames.size() == namesBefore)
+                           : readRefTranslation(files[f], stream, partial.plain);
       } catch (const InputReadError&) {
         std::cerr << openFailure << files[f] << "'\n";
         return 1;
@@ -241,10 +301,13 @@ int Quorvan::readSide(Side side) {
         std::cerr << fileMessage << files[f] << "' is empty/missing\n";
         return 1;
       }
+      partial.meteor = takeAppended(meteorList, meteorMark);
+      partial.nodes = takeAppended(nodeList, nodeMark);
       mergeTranslations(collection, partial);
     }
-    vectTr& target = candidate ? candidateTr : referenceTr;
-    for (auto& translation : collection) target.push_back(std::move(translation));
+    appendAll(candidate ? candidateTr : referenceTr, collection.plain);
+    appendAll(meteorList, collection.meteor);
+    appendAll(nodeList, collection.nodes);
   }
   return 0;
 }
@@ -300,20 +363,17 @@ int Quorvan::getDirFilenames(const std::string& dirName, std::vector<std::string
   return 0;
 }
 
-int Quorvan::mergeTranslations(vectTr& globalTrans, vectTr& partialTrans) {
-  if (globalTrans.empty()) {
-    for (auto& translation : partialTrans) globalTrans.push_back(std::move(translation));
-    return 0;
-  }
-  if (globalTrans.size() != partialTrans.size()) {
+int Quorvan::mergeTranslations(CollectedTranslations& globalTrans,
+                               CollectedTranslations& partialTrans) {
+  if (!canContinue(globalTrans.plain, partialTrans.plain) ||
+      !canContinue(globalTrans.meteor, partialTrans.meteor) ||
+      !canContinue(globalTrans.nodes, partialTrans.nodes)) {
     std::cerr << "ERROR: Files do not contain the same number of translations\n";
     return 1;
   }
-  for (size_t k = 0; k < partialTrans.size(); ++k) {
-    for (auto& sentence : partialTrans[k]->sentences) {
-      globalTrans[k]->addSentence(std::move(sentence));
-    }
-  }
+  continueTranslations(globalTrans.plain, partialTrans.plain);
+  continueTranslations(globalTrans.meteor, partialTrans.meteor);
+  continueTranslations(globalTrans.nodes, partialTrans.nodes);
   return 0;
 }
 
@@ -407,6 +467,8 @@ void Quorvan::computeMTValues() {
 
 void Quorvan::updateMetrics(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
                             int sentenceNumber, int candidateNumber) {
+  segmentDispatch.update(*cand, refSent, ngramMetrics, unigramMetrics, sentenceNumber,
+                         candidateNumber);
   for (auto& metric : distanceMetrics) {
     metric->updateSentenceLevelCount(cand, refSent, sentenceNumber, candidateNumber);
   }
