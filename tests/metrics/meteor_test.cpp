@@ -154,6 +154,16 @@ TEST(MeteorScore, Formula) {
                    1 / (0.9 + 0.1 * 2) * (1 - 0.5 * std::pow(0.5, 3.0)));
 }
 
+TEST(MeteorScore, Chunks) {
+  struct Case {
+    std::vector<int> alignment;
+    int chunks;
+  };
+  const Case cases[] = {{{}, 0},         {{-1, -1}, 0},     {{0, 1, 2}, 1},       {{2, 1, 0}, 3},
+                        {{0, -1, 1}, 2}, {{0, 1, 3, 4}, 2}, {{1, 2, -1, 0, 1}, 2}};
+  for (const Case& c : cases) EXPECT_EQ(Meteor::computeNumChunks(c.alignment), c.chunks);
+}
+
 TEST(MeteorScore, RefusesAnUnknownParameter) {
   WordStorage storage;
   EXPECT_THROW(Meteor(&storage, "Orig"), const char*);
