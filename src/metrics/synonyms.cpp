@@ -43,7 +43,7 @@ size_t SynonymMap::slotOf(SimpleWord word) const {
 }
 
 void SynonymMap::emplace(SimpleWord word, int index) {
-  if (2 * (count + 1) > slots.size()) {
+  if (4 * (count + 1) > 3 * slots.size()) {
     std::vector<Slot> previous = std::move(slots);
     slots.assign(std::max<size_t>(64, 2 * previous.size()), Slot{nullptr, 0});
     for (const Slot& entry : previous) {

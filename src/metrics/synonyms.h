@@ -27,7 +27,7 @@ class SynonymMap {
   };
   size_t slotOf(SimpleWord word) const;
 
-  std::vector<Slot> slots;  // power-of-two size, at most half full
+  std::vector<Slot> slots;  // power-of-two size, at most three quarters full
   size_t count = 0;
 };
 
