@@ -8,6 +8,9 @@
 #include <cstring>
 #include <iostream>
 
+#include "metrics/functor.h"
+#include "metrics/semPos.h"
+#include "metrics/void.h"
 #include "metrics/wer.h"
 #include "support.h"
 
@@ -31,6 +34,14 @@ bool addMetric(List& list, const char* refusal, Args&&... args) {
   }
 }
 
+template <class M>
+void addLEMetric(std::vector<std::unique_ptr<LEMetric>>& list, const char* value,
+                 const char* refusal) {
+  if (addMetric<M>(list, refusal, std::string(value == nullptr ? "" : value))) {
+    Quorvan::storeTransl |= LEMETRIC_WORDS;
+  }
+}
+
 const char* CONF_WARNING =
     "Warning: parameter -conf is not followed by a number. Using default size of samples (1000)";
 const char* CL_WARNING =
@@ -50,6 +61,7 @@ Quorvan::~Quorvan() {
   ngramMetrics.clear();
   unigramMetrics.clear();
   distanceMetrics.clear();
+  leMetrics.clear();
   cleanTranslations();
 }
 
@@ -141,11 +153,14 @@ int Quorvan::getParameters(int argc, char** argv) {
     } else if (isOption(arg, "-m", "--meteor")) {
       takeOptionalValue(argc, argv, i);
     } else if (isOption(arg, "-sempos", "--semantic-pos-overlap")) {
-      takeOptionalValue(argc, argv, i);
+      addLEMetric<SemPOS>(leMetrics, takeOptionalValue(argc, argv, i),
+                          "ERROR: Bad usage of -sempos parameter (metric will not be computed)");
     } else if (isOption(arg, "-func", "--functor-overlap")) {
-      takeOptionalValue(argc, argv, i);
+      addLEMetric<Functor>(leMetrics, takeOptionalValue(argc, argv, i),
+                           "ERROR: Bad usage of -func parameter (metric will not be computed)");
     } else if (isOption(arg, "-void", "--void-overlap")) {
-      takeOptionalValue(argc, argv, i);
+      addLEMetric<Void>(leMetrics, takeOptionalValue(argc, argv, i),
+                        "ERROR: Bad usage of -void parameter (metric will not be computed)");
     } else {
       std::cerr << "ERROR: Parameter mismatch at " << arg << '\n';
       printShortHelp();
@@ -169,7 +184,8 @@ int Quorvan::checkParameters() {
     refusal = "ERROR: Candidate file missing";
   } else if (referenceFile.empty()) {
     refusal = "ERROR: Reference file missing";
-  } else if (ngramMetrics.empty() && unigramMetrics.empty() && distanceMetrics.empty()) {
+  } else if (ngramMetrics.empty() && unigramMetrics.empty() && distanceMetrics.empty() &&
+             leMetrics.empty()) {
     refusal = "ERROR: No metrics were specified";
   }
   if (refusal == nullptr) return 0;
@@ -342,6 +358,10 @@ void Quorvan::orderTranslations() {
     Metric::orderTranslations(referenceTr, Metric::references);
     Metric::orderTranslations(candidateTr, Metric::candidates);
   }
+  if (storeTransl & LEMETRIC_WORDS) {
+    Metric::orderTranslations(leMetricCandTr, LEMetric::leMetricCandidates);
+    Metric::orderTranslations(leMetricRefTr, LEMetric::leMetricReferences);
+  }
 }
 
 void Quorvan::initMetrics() {
@@ -349,6 +369,7 @@ void Quorvan::initMetrics() {
   for (auto& metric : ngramMetrics) metrics.push_back(metric.get());
   for (auto& metric : unigramMetrics) metrics.push_back(metric.get());
   for (auto& metric : distanceMetrics) metrics.push_back(metric.get());
+  for (auto& metric : leMetrics) metrics.push_back(metric.get());
   for (Metric* metric : metrics) {
     metric->addMetricInfos(Metric::numOfCandidates);
     metric->initBootstrapVector();
@@ -361,12 +382,18 @@ void Quorvan::computeMTValues() {
   initMetrics();
   for (unsigned i = 0; i < Metric::numOfSentences; ++i) {
     for (unsigned j = 0; j < Metric::numOfCandidates; ++j) {
+      if (storeTransl & LEMETRIC_WORDS) {
+        for (auto& metric : leMetrics) {
+          metric->updateSentenceLevelCount(static_cast<int>(i), static_cast<int>(j));
+        }
+      }
       if (storeTransl & PLAIN_WORDS) {
         updateMetrics(Metric::candidates[i][j], Metric::references[i], static_cast<int>(i),
                       static_cast<int>(j));
       }
       if (verbose == 1) writeSegmentLines(static_cast<int>(i), static_cast<int>(j));
     }
+    if (storeTransl & LEMETRIC_WORDS) LEMetric::getNextCandRefSentence();
   }
   for (Metric* metric : metrics) metric->computeRating();
 }

@@ -7,6 +7,7 @@
 
 #include "inputParser.h"
 #include "metric.h"
+#include "metrics/leMetric.h"
 #include "sentenceTokenizer.h"
 #include "translation.h"
 #include "typedef.h"
@@ -70,6 +71,7 @@ class Quorvan {
   std::vector<std::unique_ptr<NgramMetric>> ngramMetrics;
   std::vector<std::unique_ptr<UnigramMetric>> unigramMetrics;
   std::vector<std::unique_ptr<DistanceMetric>> distanceMetrics;
+  std::vector<std::unique_ptr<LEMetric>> leMetrics;
   std::vector<Metric*> metrics;
   std::unique_ptr<InputParser> inputParser;
   std::unique_ptr<SentenceTokenizer> sTokenizer;
