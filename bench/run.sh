@@ -16,6 +16,7 @@ bin=$build/quorvan
 # One metric selection per line: a label, then the options.
 metricSets=(
   "WER|-w"
+  "WER-T|-w -T"
   "SemPOS|-LDR TBenchT -sempos"
   "Functor|-LDR TBenchT -func"
   "Void|-LDR TBenchT -void"

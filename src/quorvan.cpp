@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "input/mtevalInputParser.h"
+#include "input/mtevalTokenizer.h"
 #include "metrics/functor.h"
 #include "metrics/semPos.h"
 #include "metrics/void.h"
@@ -92,9 +94,13 @@ int Quorvan::getParameters(int argc, char** argv) {
         std::cerr << "Warning: Output file missing (using standard output)\n";
       }
     } else if (isOption(arg, "-M", "--mteval-file-format")) {
+      inputParser = std::make_unique<MTevalInputParser>(&wordStorage);
       fileFormat = (fileFormat & ~PLAIN_FORMAT) | MTEVAL_FORMAT;
     } else if (isOption(arg, "-T", "--tokenize")) {
+      sTokenizer = std::make_unique<MTevalTokenizer>(&wordStorage);
     } else if (isOption(arg, "-MT", "--mteval-input")) {
+      sTokenizer = std::make_unique<MTevalTokenizer>(&wordStorage);
+      inputParser = std::make_unique<MTevalInputParser>(&wordStorage);
       fileFormat = (fileFormat & ~PLAIN_FORMAT) | MTEVAL_FORMAT;
     } else if (isOption(arg, "-LDR", "--lindral-input")) {
       const char* layer = takeOptionalValue(argc, argv, i);
