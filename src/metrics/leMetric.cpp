@@ -183,20 +183,35 @@ void LEMetricInfo::updateSentenceLevelMetricInfo(const LECounts& overlap, int se
 
 void LEMetricInfo::computeRating() { MTrating = metric().computeRating(overlapCount); }
 
-LEItemTable::LEItemTable(std::initializer_list<const char32_t*> values, const char* warning)
-    : warning(warning) {
+LEItemTable::LEItemTable(std::span<const char32_t* const> values, const char* warning)
+    : otherItem(static_cast<int>(values.size())), warning(warning) {
   int item = 0;
   for (const char32_t* value : values) items.emplace(value, item++);
 }
 
 int LEItemTable::lookup(SimpleWord value) const {
-  if (value != nullptr) {
-    auto found = items.find(*value);
-    if (found != items.end()) return found->second;
+  const int item = remembered(value);
+  if (item == otherItem) {
+    std::string line = warning;
+    if (value != nullptr) appendUtf8(line, *value);
+    line += '\n';
+    std::cerr << line;
   }
-  std::string line = warning;
-  if (value != nullptr) appendUtf8(line, *value);
-  line += '\n';
-  std::cerr << line;
-  return static_cast<int>(items.size());
+  return item;
+}
+
+int LEItemTable::remembered(SimpleWord value) const {
+  constexpr size_t MAX_REMEMBERED = 96;
+  for (auto [word, item] : seen) {
+    if (word == value) return item;
+  }
+  const int item = byText(value);
+  if (seen.size() < MAX_REMEMBERED) seen.emplace_back(value, item);
+  return item;
+}
+
+int LEItemTable::byText(SimpleWord value) const {
+  if (value == nullptr) return otherItem;
+  auto found = items.find(*value);
+  return found == items.end() ? otherItem : found->second;
 }

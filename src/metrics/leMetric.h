@@ -1,6 +1,6 @@
 #pragma once
 
-#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -81,14 +81,20 @@ class LEMetricInfo : public MetricInfo {
 };
 
 // A classification table: text to item; any other text is the last item, with a warning
-// printed each time it is looked up.
+// printed each time it is looked up. Words already classified are remembered by
+// identity, so the words must outlive the table.
 class LEItemTable {
  public:
-  LEItemTable(std::initializer_list<const char32_t*> values, const char* warning);
+  LEItemTable(std::span<const char32_t* const> values, const char* warning);
   int lookup(SimpleWord value) const;
-  int size() const { return static_cast<int>(items.size()) + 1; }
+  int size() const { return otherItem + 1; }
 
  private:
-  std::unordered_map<string_T, int> items;
+  int remembered(SimpleWord value) const;
+  int byText(SimpleWord value) const;
+
+  std::unordered_map<stringView_T, int> items;
+  int otherItem;
   const char* warning;
+  mutable std::vector<std::pair<SimpleWord, int>> seen;
 };

@@ -11,4 +11,7 @@ class SemPOS : public LEMetric {
   int getLEItem(const LEMetricWord* wordPtr) const override;
   unsigned computeClippedSize(int LEItem, const LENodes& candWords,
                               const LENodes& refWords) override;
+
+ private:
+  LEItemTable table;
 };
