@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
 #include "metrics/functor.h"
@@ -105,6 +106,7 @@ int Quorvan::getParameters(int argc, char** argv) {
     } else if (isOption(arg, "-LDR", "--lindral-input")) {
       const char* layer = takeOptionalValue(argc, argv, i);
       if (layer == nullptr) layer = "TCzechA";
+      inputParser = std::make_unique<LDRInputParser>(&wordStorage, layer);
       fileFormat = (fileFormat & ~PLAIN_FORMAT) | LDR_FORMAT;
     } else if (isOption(arg, "-s", "--case-sensitive")) {
       caseSensitive = true;
@@ -227,16 +229,17 @@ int Quorvan::readSide(Side side) {
       files.emplace_back(argument);
     }
     vectTr collection;
+    const size_t namesBefore = systemNames.size();
     for (size_t f = 0; f < files.size(); ++f) {
       InputFile stream;
       vectTr partial;
       int result;
       try {
         if (!stream.open(files[f])) throw InputReadError();
-        // A directory is one document: its system names come from its first file, and
-        // a name taken from a file name is the directory's.
+        // A directory is one document: its system names come from its first file that
+        // gives translations, and a name taken from a file name is the directory's.
         result = candidate ? readCandTranslation(dirInput ? argument : files[f], stream, partial,
-                                                 f == 0)
+                                                 systemNames.size() == namesBefore)
                            : readRefTranslation(files[f], stream, partial);
       } catch (const InputReadError&) {
         std::cerr << openFailure << files[f] << "'\n";
@@ -266,8 +269,15 @@ int Quorvan::readCandTranslation(const std::string& fileName, InputFile& stream,
                                  vectTr& translations, bool recordNames) {
   int result = inputParser->parseTranslation(stream, translations, sTokenizer.get());
   if (result == -1) {
-    if (recordNames) recordSystemName(adjustType(fileName));
-    return inputParser->parseTranslation(stream.getName(), translations, 0);
+    // Only a file that gave a translation names a system: a name for a refused file
+    // would shift every later system onto the wrong name.
+    auto stored = [&] {
+      return translations.size() + meteorCandTr.size() + leMetricCandTr.size();
+    };
+    const size_t before = stored();
+    result = inputParser->parseTranslation(stream.getName(), translations, 0);
+    if (recordNames && stored() > before) recordSystemName(adjustType(fileName));
+    return result;
   }
   if (recordNames) {
     for (const auto& translation : translations) {
