@@ -17,6 +17,11 @@ bin=$build/quorvan
 metricSets=(
   "WER|-w"
   "WER-T|-w -T"
+  "BLEU|-b"
+  "NIST|-n"
+  "PER|-p"
+  "F-measure|-f"
+  "BLEU+NIST|-b -n"
   "SemPOS|-LDR TBenchT -sempos"
   "Functor|-LDR TBenchT -func"
   "Void|-LDR TBenchT -void"

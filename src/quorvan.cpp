@@ -11,7 +11,11 @@
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
+#include "metrics/bleu.h"
+#include "metrics/fmeasure.h"
 #include "metrics/functor.h"
+#include "metrics/nist.h"
+#include "metrics/per.h"
 #include "metrics/semPos.h"
 #include "metrics/void.h"
 #include "metrics/wer.h"
@@ -141,12 +145,34 @@ int Quorvan::getParameters(int argc, char** argv) {
     } else if (isOption(arg, "-d", "--dir-input")) {
       dirInput = true;
     } else if (isOption(arg, "-b", "--bleu")) {
-      takeOptionalValue(argc, argv, i);
+      const char* list = takeOptionalValue(argc, argv, i);
+      if (addMetric<Bleu>(ngramMetrics,
+                          "ERROR: Bad usage of parameter -b (metric will not be computed)",
+                          list == nullptr ? "1-4" : list)) {
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-n", "--nist")) {
-      takeOptionalValue(argc, argv, i);
+      const char* list = takeOptionalValue(argc, argv, i);
+      if (addMetric<Nist>(ngramMetrics,
+                          "ERROR: Bad usage of parameter -n (metric will not be computed)",
+                          list == nullptr ? "1-5" : list)) {
+        Nist::computeNist = true;
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-p", "--per")) {
+      try {
+        unigramMetrics.push_back(std::make_unique<PER>());
+        storeTransl |= PLAIN_WORDS;
+      } catch (...) {
+        std::cerr << "ERROR: while initializing PER (metric will not be computed)\n";
+      }
     } else if (isOption(arg, "-f", "--fmeasure")) {
-      takeOptionalValue(argc, argv, i);
+      const char* weights = takeOptionalValue(argc, argv, i);
+      if (addMetric<Fmeasure>(unigramMetrics,
+                              "ERROR: Bad usage of -f parameter (metric will not be computed)",
+                              weights == nullptr ? "1,1" : weights)) {
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-w", "--wer")) {
       try {
         distanceMetrics.push_back(std::make_unique<WER>());
@@ -416,6 +442,8 @@ void Quorvan::computeMTValues() {
 
 void Quorvan::updateMetrics(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
                             int sentenceNumber, int candidateNumber) {
+  segmentDispatch.update(*cand, refSent, ngramMetrics, unigramMetrics, sentenceNumber,
+                         candidateNumber);
   for (auto& metric : distanceMetrics) {
     metric->updateSentenceLevelCount(cand, refSent, sentenceNumber, candidateNumber);
   }

@@ -8,6 +8,7 @@
 #include "inputParser.h"
 #include "metric.h"
 #include "metrics/leMetric.h"
+#include "segmentDispatch.h"
 #include "sentenceTokenizer.h"
 #include "translation.h"
 #include "typedef.h"
@@ -78,4 +79,5 @@ class Quorvan {
   WordStorage wordStorage;
   vectTr candidateTr;
   vectTr referenceTr;
+  SegmentDispatch segmentDispatch;  // reused by every segment
 };
