@@ -17,14 +17,5 @@ constexpr const char32_t* FUNCTOR_VALUES[] = {
 }  // namespace
 
 Functor::Functor(const std::string& params)
-    : LEMetric(params, U"Functor", 2, static_cast<int>(std::size(FUNCTOR_VALUES)) + 1),
-      table(FUNCTOR_VALUES, "WARNING: unknown functor ") {}
-
-int Functor::getLEItem(const LEMetricWord* wordPtr) const {
-  return table.lookup(wordPtr->functor);
-}
-
-unsigned Functor::computeClippedSize(int LEItem, const LENodes& candWords,
-                                     const LENodes& refWords) {
-  return clippedSizeOfNodes(LEItem, candWords, refWords, true);
-}
+    : TableLEMetric(params, U"Functor", 2, FUNCTOR_VALUES, "WARNING: unknown functor ",
+                    &LEMetricWord::functor) {}

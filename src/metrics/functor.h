@@ -5,13 +5,7 @@
 #include "leMetric.h"
 
 // Tree-node overlap with the nodes sorted by functor.
-class Functor : public LEMetric {
+class Functor : public TableLEMetric {
  public:
   explicit Functor(const std::string& params);
-  int getLEItem(const LEMetricWord* wordPtr) const override;
-  unsigned computeClippedSize(int LEItem, const LENodes& candWords,
-                              const LENodes& refWords) override;
-
- private:
-  LEItemTable table;
 };

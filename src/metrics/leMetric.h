@@ -98,3 +98,27 @@ class LEItemTable {
   const char* warning;
   mutable std::vector<std::pair<SimpleWord, int>> seen;
 };
+
+// An entity metric whose items come from a table over one node field.
+class TableLEMetric : public LEMetric {
+ public:
+  int getLEItem(const LEMetricWord* wordPtr) const override {
+    return table.lookup(wordPtr->*field);
+  }
+  unsigned computeClippedSize(int LEItem, const LENodes& candWords,
+                              const LENodes& refWords) override {
+    return clippedSizeOfNodes(LEItem, candWords, refWords, true);
+  }
+
+ protected:
+  TableLEMetric(const std::string& params, string_T baseName, int leType,
+                std::span<const char32_t* const> values, const char* warning,
+                SimpleWord LEMetricWord::*field)
+      : LEMetric(params, std::move(baseName), leType, static_cast<int>(values.size()) + 1),
+        table(values, warning),
+        field(field) {}
+
+ private:
+  LEItemTable table;
+  SimpleWord LEMetricWord::*field;
+};
