@@ -49,6 +49,36 @@ void addLEMetric(std::vector<std::unique_ptr<LEMetric>>& list, const char* value
   }
 }
 
+// The translations a reader appended to a shared list since mark, taken out of it.
+template <class List>
+List takeAppended(List& list, size_t mark) {
+  List appended;
+  for (size_t k = mark; k < list.size(); ++k) appended.push_back(std::move(list[k]));
+  list.resize(mark);
+  return appended;
+}
+
+template <class List>
+void appendAll(List& target, List& source) {
+  for (auto& translation : source) target.push_back(std::move(translation));
+}
+
+template <class List>
+bool canContinue(const List& global, const List& partial) {
+  return global.empty() || global.size() == partial.size();
+}
+
+template <class List>
+void continueTranslations(List& global, List& partial) {
+  if (global.empty()) {
+    appendAll(global, partial);
+    return;
+  }
+  for (size_t k = 0; k < partial.size(); ++k) {
+    for (auto& sentence : partial[k]->sentences) global[k]->addSentence(std::move(sentence));
+  }
+}
+
 const char* CONF_WARNING =
     "Warning: parameter -conf is not followed by a number. Using default size of samples (1000)";
 const char* CL_WARNING =
@@ -254,19 +284,23 @@ int Quorvan::readSide(Side side) {
     } else {
       files.emplace_back(argument);
     }
-    vectTr collection;
+    CollectedTranslations collection;
+    vectTrMeteor& meteorList = candidate ? meteorCandTr : meteorRefTr;
+    vectTrLEMetric& nodeList = candidate ? leMetricCandTr : leMetricRefTr;
     const size_t namesBefore = systemNames.size();
     for (size_t f = 0; f < files.size(); ++f) {
       InputFile stream;
-      vectTr partial;
+      CollectedTranslations partial;
+      const size_t meteorMark = meteorList.size();
+      const size_t nodeMark = nodeList.size();
       int result;
       try {
         if (!stream.open(files[f])) throw InputReadError();
         // A directory is one document: its system names come from its first file that
         // gives translations, and a name taken from a file name is the directory's.
-        result = candidate ? readCandTranslation(dirInput ? argument : files[f], stream, partial,
-                                                 systemNames.size() == namesBefore)
-                           : readRefTranslation(files[f], stream, partial);
+        result = candidate ? readCandTranslation(dirInput ? argument : files[f], stream,
+                                                 partial.plain, systemNames.size() == namesBefore)
+                           : readRefTranslation(files[f], stream, partial.plain);
       } catch (const InputReadError&) {
         std::cerr << openFailure << files[f] << "'\n";
         return 1;
@@ -276,10 +310,13 @@ int Quorvan::readSide(Side side) {
         std::cerr << fileMessage << files[f] << "' is empty/missing\n";
         return 1;
       }
+      partial.meteor = takeAppended(meteorList, meteorMark);
+      partial.nodes = takeAppended(nodeList, nodeMark);
       mergeTranslations(collection, partial);
     }
-    vectTr& target = candidate ? candidateTr : referenceTr;
-    for (auto& translation : collection) target.push_back(std::move(translation));
+    appendAll(candidate ? candidateTr : referenceTr, collection.plain);
+    appendAll(meteorList, collection.meteor);
+    appendAll(nodeList, collection.nodes);
   }
   return 0;
 }
@@ -335,20 +372,17 @@ int Quorvan::getDirFilenames(const std::string& dirName, std::vector<std::string
   return 0;
 }
 
-int Quorvan::mergeTranslations(vectTr& globalTrans, vectTr& partialTrans) {
-  if (globalTrans.empty()) {
-    for (auto& translation : partialTrans) globalTrans.push_back(std::move(translation));
-    return 0;
-  }
-  if (globalTrans.size() != partialTrans.size()) {
+int Quorvan::mergeTranslations(CollectedTranslations& globalTrans,
+                               CollectedTranslations& partialTrans) {
+  if (!canContinue(globalTrans.plain, partialTrans.plain) ||
+      !canContinue(globalTrans.meteor, partialTrans.meteor) ||
+      !canContinue(globalTrans.nodes, partialTrans.nodes)) {
     std::cerr << "ERROR: Files do not contain the same number of translations\n";
     return 1;
   }
-  for (size_t k = 0; k < partialTrans.size(); ++k) {
-    for (auto& sentence : partialTrans[k]->sentences) {
-      globalTrans[k]->addSentence(std::move(sentence));
-    }
-  }
+  continueTranslations(globalTrans.plain, partialTrans.plain);
+  continueTranslations(globalTrans.meteor, partialTrans.meteor);
+  continueTranslations(globalTrans.nodes, partialTrans.nodes);
   return 0;
 }
 

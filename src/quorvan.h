@@ -14,6 +14,13 @@
 #include "typedef.h"
 #include "wordStorage.h"
 
+// What one input argument (a file, or a directory of files) gave, of every kind.
+struct CollectedTranslations {
+  vectTr plain;
+  vectTrMeteor meteor;
+  vectTrLEMetric nodes;
+};
+
 // The driver: one object runs the whole evaluation, from the command line to the report.
 class Quorvan {
  public:
@@ -38,7 +45,9 @@ class Quorvan {
                           bool recordNames);
   int readRefTranslation(const std::string& fileName, InputFile& stream, vectTr& translations);
   static int getDirFilenames(const std::string& dirName, std::vector<std::string>& fileNames);
-  static int mergeTranslations(vectTr& globalTrans, vectTr& partialTrans);
+  // A later file of a directory continues the k-th translation of the earlier ones.
+  static int mergeTranslations(CollectedTranslations& globalTrans,
+                               CollectedTranslations& partialTrans);
   int checkTranslations();
   void initMetrics();
   void updateMetrics(SentenceBlock<SimpleWord>* cand, const vectSb& refSent, int sentenceNumber,

@@ -219,4 +219,19 @@ TEST_F(DriverTest, DirectoryIsOneDocumentInSortedOrder) {
   EXPECT_NE(result.out.find("\ncand:\t3:\t       WER:\t0\n"), std::string::npos);
 }
 
+TEST_F(DriverTest, DirectoryFileWithOtherTranslationCountIsDropped) {
+  mkdir((dir + "/cand").c_str(), 0700);
+  mkdir((dir + "/refs").c_str(), 0700);
+  writeFile(dir + "/cand/a.sgm",
+            "<tstset><doc sysid=\"X\"><seg>a b</seg></doc><doc sysid=\"Y\"><seg>a c</seg></doc>"
+            "</tstset>");
+  writeFile(dir + "/cand/b.sgm", "<tstset><doc sysid=\"Z\"><seg>a b</seg></doc></tstset>");
+  writeFile(dir + "/refs/r.sgm", "<refset><doc sysid=\"R\"><seg>a b</seg></doc></refset>");
+  ToolRun result = run({"-d", "-M", "-c", "cand", "-r", "refs", "-w"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "a.sgm\nb.sgm\nERROR: Files do not contain the same number of translations\nr.sgm\n");
+  EXPECT_NE(result.out.find("\nx:\t       WER:\t0\ny:\t       WER:\t0.5\n\n"), std::string::npos);
+}
+
 }  // namespace
