@@ -11,15 +11,12 @@ fi
 build=$root/build-bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVAN_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
-# An installed copy finds its synonym dictionary and the tree-layer converter.
+# An installed copy, which finds its synonym dictionary beside it.
 prefix=$build/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 bin=$prefix/bin/quorvan
-export LDR_ROOT=$prefix
 
-# One metric selection per line: a label, the options, and "ldr" for metrics that read
-# the corpus as a tree layer (lemmas equal to the forms). LDR-WER shows the converter's
-# share of such a run.
+# One metric selection per line: a label, then the options.
 metricSets=(
   "WER|-w"
   "WER-T|-w -T"
@@ -28,24 +25,54 @@ metricSets=(
   "PER|-p"
   "F-measure|-f"
   "BLEU+NIST|-b -n"
-  "METEOR|-LDR SEnglishM -m|ldr"
-  "LDR-WER|-LDR SEnglishM -w|ldr"
+  "SemPOS|-LDR TBenchT -sempos"
+  "Functor|-LDR TBenchT -func"
+  "Void|-LDR TBenchT -void"
+  "SemPOS+sub|-LDR TBenchT -sempos wordFunc,sonsTlemma"
+  "METEOR|-LDR TBenchT -m"
+  "LDR-WER|-LDR TBenchT -w"
 )
 
-# A plain-text file as a morphological layer: one word per line, a blank line after each
-# sentence, an empty sentence as a comment line.
-toLdr() {
-  awk 'BEGIN { print "#layer SEnglishM" }
-       { if (NF == 0) print "# empty"; else for (i = 1; i <= NF; i++) printf "%d\t%s\t%s\t_\n", i, $i, $i
-         print "" }' "$1" >"$2"
+# Selections with -LDR read tree-layer copies of the corpus files, made with the
+# project's converter: one node per word, with sempos and functor derived from the word
+# and the next word as the only son. METEOR sees each word as its own lemma; LDR-WER
+# shows the converter's share of such a run.
+converter=$root/tools/format_convertors/ldr_to_quorvan/ldr_to_quorvan.pl
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+toTectoLdr() {
+  awk 'BEGIN {
+    split("n.denot adj.denot v adv.pron.def n.pron.def.pers", sp, " ")
+    split("ACT PAT RSTR PRED LOC MANN", fn, " ")
+    print "#layer TBenchT"
+  }
+  function node(w, k) { return w "\t" k "\t" sp[1 + length(w) % 5] "\t" fn[1 + (k + length(w)) % 6] }
+  {
+    if (NF == 0) { print "##empty##\t1\tv\tPRED\t0\tv:fin"; print ""; next }
+    for (k = 1; k <= NF; k++) {
+      line = node($k, k) "\t" (k - 1) "\tn:1"
+      if (k < NF) {
+        split(node($(k + 1), k + 1), son, "\t")
+        line = line "\t" son[1] "|#|" son[3] "|#|" son[4] "|#|n:1"
+      }
+      print line
+    }
+    print ""
+  }' "$1" >"$2"
 }
-ldrCopies() {
-  local out=$build/ldr/$1 file
-  shift
-  mkdir -p "$out"
-  for file in "$@"; do
-    [ -f "$out/$(basename "$file").ldr" ] || toLdr "$file" "$out/$(basename "$file").ldr"
-    echo "$out/$(basename "$file").ldr"
+tectoCopies() {
+  local file copy
+  tectoCands=()
+  tectoRefs=()
+  for file in "${cands[@]}"; do
+    copy=$work/cand$((${#tectoCands[@]})).ldr
+    toTectoLdr "$file" "$copy"
+    tectoCands+=("$copy")
+  done
+  for file in "${refs[@]}"; do
+    copy=$work/ref$((${#tectoRefs[@]})).ldr
+    toTectoLdr "$file" "$copy"
+    tectoRefs+=("$copy")
   done
 }
 
@@ -67,18 +94,17 @@ for dir in "$corpora"/*/; do
   esac
   bytes=$(cat "${cands[@]}" "${refs[@]}" | wc -c)
   wcTime=$(seconds wc -w "${cands[@]}" "${refs[@]}")
+  tectoCands=()
   for entry in "${metricSets[@]}"; do
     label=${entry%%|*}
-    rest=${entry#*|}
-    read -r -a options <<<"${rest%%|*}"
-    if [ "$rest" != "${rest#*|}" ] && [ "${rest#*|}" = ldr ]; then
-      mapfile -t runCands < <(ldrCopies "$corpus/c" "${cands[@]}")
-      mapfile -t runRefs < <(ldrCopies "$corpus/r" "${refs[@]}")
+    read -r -a options <<<"${entry#*|}"
+    if [[ " ${options[*]} " == *" -LDR "* ]]; then
+      [ -f "$converter" ] || continue
+      [ ${#tectoCands[@]} -gt 0 ] || tectoCopies
+      run=(env "LDR_ROOT=$root" "$bin" -c "${tectoCands[@]}" -r "${tectoRefs[@]}" "${options[@]}")
     else
-      runCands=("${cands[@]}")
-      runRefs=("${refs[@]}")
+      run=("$bin" -c "${cands[@]}" -r "${refs[@]}" "${options[@]}")
     fi
-    run=("$bin" -c "${runCands[@]}" -r "${runRefs[@]}" "${options[@]}")
     t=$(seconds "${run[@]}")
     peak=0
     if [ -x /usr/bin/time ]; then

@@ -13,8 +13,11 @@
 #include "input/mtevalTokenizer.h"
 #include "metrics/bleu.h"
 #include "metrics/fmeasure.h"
+#include "metrics/functor.h"
 #include "metrics/nist.h"
 #include "metrics/per.h"
+#include "metrics/semPos.h"
+#include "metrics/void.h"
 #include "metrics/wer.h"
 #include "support.h"
 
@@ -35,6 +38,14 @@ bool addMetric(List& list, const char* refusal, Args&&... args) {
   } catch (const char*) {
     std::cerr << refusal << '\n';
     return false;
+  }
+}
+
+template <class M>
+void addLEMetric(std::vector<std::unique_ptr<LEMetric>>& list, const char* value,
+                 const char* refusal) {
+  if (addMetric<M>(list, refusal, std::string(value == nullptr ? "" : value))) {
+    Quorvan::storeTransl |= LEMETRIC_WORDS;
   }
 }
 
@@ -88,6 +99,7 @@ Quorvan::~Quorvan() {
   unigramMetrics.clear();
   distanceMetrics.clear();
   meteorMetrics.clear();
+  leMetrics.clear();
   cleanTranslations();
 }
 
@@ -211,11 +223,14 @@ int Quorvan::getParameters(int argc, char** argv) {
         storeTransl |= METEOR_WORDS;
       }
     } else if (isOption(arg, "-sempos", "--semantic-pos-overlap")) {
-      takeOptionalValue(argc, argv, i);
+      addLEMetric<SemPOS>(leMetrics, takeOptionalValue(argc, argv, i),
+                          "ERROR: Bad usage of -sempos parameter (metric will not be computed)");
     } else if (isOption(arg, "-func", "--functor-overlap")) {
-      takeOptionalValue(argc, argv, i);
+      addLEMetric<Functor>(leMetrics, takeOptionalValue(argc, argv, i),
+                           "ERROR: Bad usage of -func parameter (metric will not be computed)");
     } else if (isOption(arg, "-void", "--void-overlap")) {
-      takeOptionalValue(argc, argv, i);
+      addLEMetric<Void>(leMetrics, takeOptionalValue(argc, argv, i),
+                        "ERROR: Bad usage of -void parameter (metric will not be computed)");
     } else {
       std::cerr << "ERROR: Parameter mismatch at " << arg << '\n';
       printShortHelp();
@@ -240,7 +255,7 @@ int Quorvan::checkParameters() {
   } else if (referenceFile.empty()) {
     refusal = "ERROR: Reference file missing";
   } else if (ngramMetrics.empty() && unigramMetrics.empty() && distanceMetrics.empty() &&
-             meteorMetrics.empty()) {
+             meteorMetrics.empty() && leMetrics.empty()) {
     refusal = "ERROR: No metrics were specified";
   }
   if (refusal == nullptr) return 0;
@@ -429,6 +444,10 @@ void Quorvan::orderTranslations() {
     Metric::orderTranslations(meteorCandTr, Meteor::meteorCandidates);
     Metric::orderTranslations(meteorRefTr, Meteor::meteorReferences);
   }
+  if (storeTransl & LEMETRIC_WORDS) {
+    Metric::orderTranslations(leMetricCandTr, LEMetric::leMetricCandidates);
+    Metric::orderTranslations(leMetricRefTr, LEMetric::leMetricReferences);
+  }
 }
 
 void Quorvan::initMetrics() {
@@ -437,6 +456,7 @@ void Quorvan::initMetrics() {
   for (auto& metric : unigramMetrics) metrics.push_back(metric.get());
   for (auto& metric : distanceMetrics) metrics.push_back(metric.get());
   for (auto& metric : meteorMetrics) metrics.push_back(metric.get());
+  for (auto& metric : leMetrics) metrics.push_back(metric.get());
   for (Metric* metric : metrics) {
     metric->addMetricInfos(Metric::numOfCandidates);
     metric->initBootstrapVector();
@@ -454,6 +474,11 @@ void Quorvan::computeMTValues() {
           metric->updateSentenceLevelCount(static_cast<int>(i), static_cast<int>(j));
         }
       }
+      if (storeTransl & LEMETRIC_WORDS) {
+        for (auto& metric : leMetrics) {
+          metric->updateSentenceLevelCount(static_cast<int>(i), static_cast<int>(j));
+        }
+      }
       if (storeTransl & PLAIN_WORDS) {
         updateMetrics(Metric::candidates[i][j], Metric::references[i], static_cast<int>(i),
                       static_cast<int>(j));
@@ -461,6 +486,7 @@ void Quorvan::computeMTValues() {
       if (verbose == 1) writeSegmentLines(static_cast<int>(i), static_cast<int>(j));
     }
     if (storeTransl & METEOR_WORDS) Meteor::getNextCandRefSentence();
+    if (storeTransl & LEMETRIC_WORDS) LEMetric::getNextCandRefSentence();
   }
   for (Metric* metric : metrics) metric->computeRating();
 }

@@ -7,6 +7,7 @@
 
 #include "inputParser.h"
 #include "metric.h"
+#include "metrics/leMetric.h"
 #include "metrics/meteor.h"
 #include "segmentDispatch.h"
 #include "sentenceTokenizer.h"
@@ -82,6 +83,7 @@ class Quorvan {
   std::vector<std::unique_ptr<UnigramMetric>> unigramMetrics;
   std::vector<std::unique_ptr<DistanceMetric>> distanceMetrics;
   std::vector<std::unique_ptr<Meteor>> meteorMetrics;
+  std::vector<std::unique_ptr<LEMetric>> leMetrics;
   std::vector<Metric*> metrics;
   std::unique_ptr<InputParser> inputParser;
   std::unique_ptr<SentenceTokenizer> sTokenizer;

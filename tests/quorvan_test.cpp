@@ -234,4 +234,23 @@ TEST_F(DriverTest, DirectoryFileWithOtherTranslationCountIsDropped) {
   EXPECT_NE(result.out.find("\nx:\t       WER:\t0\ny:\t       WER:\t0.5\n\n"), std::string::npos);
 }
 
+// Tree nodes of a directory's files continue one document, as the plain words do.
+TEST_F(DriverTest, DirectoryOfTreeLayerFilesIsOneSystem) {
+  mkdir((dir + "/cand").c_str(), 0700);
+  mkdir((dir + "/refs").c_str(), 0700);
+  const std::string first = "#layer SEnglishT\nCat\t1\tn.denot\tACT\t2\tn:subj\n";
+  const std::string second = "#layer SEnglishT\nbark\t1\tv\tPRED\t0\tv:fin\n";
+  writeFile(dir + "/cand/1.ldr", first);
+  writeFile(dir + "/cand/2.ldr", second);
+  writeFile(dir + "/refs/1.ldr", first);
+  writeFile(dir + "/refs/2.ldr", "#layer SEnglishT\nsleep\t1\tv\tPRED\t0\tv:fin\n");
+  ToolRun result = runTool({"-d", "-LDR", "SEnglishT", "-c", "cand", "-r", "refs", "-void", "-v"},
+                           dir, {"LDR_ROOT=" QUORVAN_SOURCE_DIR});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "1.ldr\n2.ldr\n1.ldr\n2.ldr\n");
+  std::string report = withoutTimestamp(result.out);
+  EXPECT_NE(report.find("\ncand:\t      Void:\t0.3333\n\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\ncand:\t2:\t      Void:\t0\n"), std::string::npos) << report;
+}
+
 }  // namespace
