@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "metrics/gtm.h"
+#include "metrics/ter.h"
 #include "metrics/wer.h"
 #include "support.h"
 
@@ -136,8 +138,17 @@ int Quorvan::getParameters(int argc, char** argv) {
         std::cerr << "Error while initializing WER (metric will not be computed)\n";
       }
     } else if (isOption(arg, "-g", "--gtm")) {
-      takeOptionalValue(argc, argv, i);
+      const char* exponent = takeOptionalValue(argc, argv, i);
+      if (addMetric<GTM>(distanceMetrics,
+                         "ERROR: Bad usage of -g parameter (metric will not be computed)",
+                         exponent == nullptr ? "1" : exponent)) {
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-t", "--ter")) {
+      if (addMetric<TER>(distanceMetrics,
+                         "ERROR: Bad usage of -t parameter (metric will not be computed)")) {
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-m", "--meteor")) {
       takeOptionalValue(argc, argv, i);
     } else if (isOption(arg, "-sempos", "--semantic-pos-overlap")) {
