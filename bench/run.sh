@@ -16,6 +16,9 @@ bin=$build/quorvan
 # One metric selection per line: a label, then the options.
 metricSets=(
   "WER|-w"
+  "TER|-t"
+  "GTM|-g"
+  "GTM_e=2|-g 2"
 )
 
 seconds() {

@@ -22,7 +22,7 @@ std::unique_ptr<MetricInfo> TER::getNewMetricInfo() {
 
 void TER::updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
                                    int sentenceNumber, int candidateNumber) {
-  hyp = cand->words;
+  setHypothesis(cand->words);
   totalBestAlign.noAlignment = true;
   for (const auto* reference : refSent) {
     setReference(reference->words);

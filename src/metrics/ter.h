@@ -38,6 +38,8 @@ class TER : public DistanceMetric {
   void updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
                                 int sentenceNumber, int candidateNumber) override;
 
+  // The candidate of the segment, then each reference in turn.
+  void setHypothesis(const std::vector<SimpleWord>& words) { hyp = words; }
   void setReference(const std::vector<SimpleWord>& words);
   void minEditDist(const std::vector<SimpleWord>& curHyp, Alignment& curAlign);
   void calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign,
