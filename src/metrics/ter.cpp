@@ -11,7 +11,10 @@
 
 TER::TER()
     : S(static_cast<size_t>(MATRIX_SIZE) * MATRIX_SIZE, 0),
-      P(static_cast<size_t>(MATRIX_SIZE) * MATRIX_SIZE, 0),
+      P(S.size(), 0),
+      baseS(S.size(), 0),
+      baseP(S.size(), 0),
+      suffixCost(S.size(), 0),
       possShifts(MAX_SHIFT_SIZE + 1) {
   name = U"TER";
 }
@@ -64,51 +67,72 @@ void TER::setReference(const std::vector<SimpleWord>& words) {
 }
 
 void TER::minEditDist(const std::vector<SimpleWord>& curHyp, Alignment& curAlign) {
-  curAlign.numEdits = editDistance(curHyp, std::numeric_limits<int>::max());
-  traceBack(static_cast<int>(curHyp.size()), curAlign.alignment);
+  const int H = static_cast<int>(curHyp.size());
+  curAlign.numEdits = beamSearch(curHyp, Run::FRESH, -1, H + 1, std::numeric_limits<int>::max());
+  traceBack(H, -1, curAlign.alignment);
   curAlign.numWords = static_cast<int>(ref.size());
 }
 
 void TER::ensureRoom(size_t refLength, size_t hypLength) {
   if (refLength + 1 <= matrixSize && hypLength + 1 <= matrixSize) return;
   matrixSize = std::max(refLength, hypLength) + 26;
-  S.assign(matrixSize * matrixSize, 0);
-  P.assign(matrixSize * matrixSize, 0);
+  const size_t cells = matrixSize * matrixSize;
+  S.assign(cells, 0);
+  P.assign(cells, 0);
+  baseS.assign(cells, 0);
+  baseP.assign(cells, 0);
+  suffixCost.assign(cells, 0);
 }
 
-// The beam search over the cost matrix, one hypothesis position (column) at a time. Ties
-// keep the move written first: the diagonal and the insertion from the previous column,
-// then the deletion within the column.
-int TER::editDistance(const std::vector<SimpleWord>& curHyp, int limit) {
+// The beam walks the columns (hypothesis positions) in order. Ties keep the move written
+// first: the diagonal and the insertion from the previous column, then the deletion
+// within the column. A resumed run repeats the base run's loop over column `from`, which
+// writes nothing into that column, only into the next.
+int TER::beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, int sameAfter,
+                    int limit) {
   const int R = static_cast<int>(ref.size());
   const int H = static_cast<int>(curHyp.size());
   ensureRoom(ref.size(), curHyp.size());
-  const size_t column = static_cast<size_t>(R) + 1;
-  std::fill_n(costColumn(0), column, -1);
-  std::memset(pathColumn(0), '0', column);
-  costColumn(0)[0] = 0;
+  const size_t rows = static_cast<size_t>(R) + 1;
+  int* outS = run == Run::BASE ? baseS.data() : S.data();
+  char* outP = run == Run::BASE ? baseP.data() : P.data();
+  auto costAt = [&](int j) { return (j <= from ? baseS.data() : outS) + offset(j); };
+  auto pathAt = [&](int j) { return (j <= from ? baseP.data() : outP) + offset(j); };
 
   int lastBest = INF;
   int currentBest = INF;
   int firstGood = 0;
   int curLastGood = 0;
-  for (int j = 0; j <= H; ++j) {
-    int* sc = costColumn(j);
-    char* pc = pathColumn(j);
+  int first = 0;
+  if (run == Run::RESUME) {
+    first = from;
+    firstGood = baseColumns[from].firstGood;
+    curLastGood = baseColumns[from].lastGood;
+    lastBest = baseColumns[from].lastBest;
+  } else {
+    std::fill_n(outS, rows, -1);
+    std::memset(outP, '0', rows);
+    outS[0] = 0;
+  }
+  if (run == Run::BASE) baseColumns.resize(static_cast<size_t>(H) + 1);
+  for (int j = first; j <= H; ++j) {
+    int* sc = costAt(j);
+    char* pc = pathAt(j);
     int* sn = nullptr;
     char* pn = nullptr;
     if (j < H) {
-      sn = costColumn(j + 1);
-      pn = pathColumn(j + 1);
-      std::fill_n(sn, column, -1);
-      std::memset(pn, '0', column);
+      sn = outS + offset(j + 1);
+      pn = outP + offset(j + 1);
+      std::fill_n(sn, rows, -1);
+      std::memset(pn, '0', rows);
     }
+    if (run == Run::BASE) baseColumns[j] = {firstGood, 0, lastBest};
     const SimpleWord hypWord = j < H ? curHyp[j] : nullptr;
+    const int* suffix = j >= sameAfter ? suffixCost.data() + offset(j) : nullptr;
     int lastGood = curLastGood;
     curLastGood = -1;
     int currentFirstGood = -1;
-    // No path through this column costs less than its cheapest cell plus the
-    // difference of the remaining lengths.
+    // The least that any path through this column costs in the end.
     int bound = std::numeric_limits<int>::max();
     for (int i = firstGood; i <= R && i <= lastGood; ++i) {
       const int score = sc[i];
@@ -147,22 +171,39 @@ int TER::editDistance(const std::vector<SimpleWord>& curHyp, int limit) {
           if (i >= lastGood) lastGood = i + 1;
         }
       }
-      bound = std::min(bound, score + std::abs((R - i) - (H - j)));
+      const int rest = suffix != nullptr ? suffix[i] : std::abs((R - i) - (H - j));
+      bound = std::min(bound, score + rest);
     }
+    if (run == Run::BASE) baseColumns[j].lastGood = lastGood;
     lastBest = currentBest;
     currentBest = INF;
     firstGood = currentFirstGood;
     if (j < H && bound > limit) return limit + 1;
   }
-  return costColumn(H)[R];
+  return costAt(H)[R];
 }
 
-void TER::traceBack(int hypLength, std::vector<char>& alignment) const {
+void TER::computeSuffixCosts(const std::vector<SimpleWord>& h) {
+  const int R = static_cast<int>(ref.size());
+  const int H = static_cast<int>(h.size());
+  int* last = suffixCost.data() + offset(H);
+  for (int i = 0; i <= R; ++i) last[i] = R - i;
+  for (int j = H - 1; j >= 0; --j) {
+    int* col = suffixCost.data() + offset(j);
+    const int* next = col + matrixSize;
+    col[R] = H - j;
+    for (int i = R - 1; i >= 0; --i) {
+      col[i] = std::min({next[i + 1] + (ref[i] == h[j] ? 0 : 1), col[i + 1] + 1, next[i] + 1});
+    }
+  }
+}
+
+void TER::traceBack(int hypLength, int from, std::vector<char>& alignment) const {
   alignment.clear();
   int i = static_cast<int>(ref.size());
   int j = hypLength;
   while (i > 0 || j > 0) {
-    const char letter = pathColumn(j)[i];
+    const char letter = (j <= from ? baseP : P)[offset(j) + i];
     if (letter == ' ' || letter == 'S') {
       --i;
       --j;

@@ -66,23 +66,42 @@ class TER : public DistanceMetric {
   static constexpr int MATRIX_SIZE = 200;
 
  private:
-  // Fills S and P for curHyp against ref and returns S[R][H]; returns limit + 1 as soon as
-  // the cost is sure to exceed limit.
-  int editDistance(const std::vector<SimpleWord>& curHyp, int limit);
-  void traceBack(int hypLength, std::vector<char>& alignment) const;
+  // How a beam run gets its columns: FRESH computes all of them into S and P; BASE
+  // computes all into the base matrices and keeps each column's beam state; RESUME takes
+  // the columns up to `from` from the base run and computes the rest into S and P.
+  enum class Run { FRESH, BASE, RESUME };
+  // The beam state as a column starts, with the last row its loop reached.
+  struct BeamColumn {
+    int firstGood = 0;
+    int lastGood = 0;
+    int lastBest = 0;
+  };
+
+  // Returns S[R][H] for curHyp against ref, or limit + 1 as soon as it must exceed limit.
+  // From column sameAfter on, curHyp ends like the base hypothesis.
+  int beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, int sameAfter,
+                 int limit);
+  // The plain edit distance of every suffix pair of ref and h: a lower bound of what a
+  // beam path still has to pay from a cell.
+  void computeSuffixCosts(const std::vector<SimpleWord>& h);
+  void traceBack(int hypLength, int from, std::vector<char>& alignment) const;
   void ensureRoom(size_t refLength, size_t hypLength);
-  int* costColumn(int j) { return S.data() + static_cast<size_t>(j) * matrixSize; }
-  char* pathColumn(int j) { return P.data() + static_cast<size_t>(j) * matrixSize; }
-  const char* pathColumn(int j) const { return P.data() + static_cast<size_t>(j) * matrixSize; }
+  size_t offset(int j) const { return static_cast<size_t>(j) * matrixSize; }
 
   std::vector<SimpleWord> hyp;
   std::vector<SimpleWord> ref;
   RefLocations refLoc;
-  // Both matrices are stored column by column (one column per hypothesis position), so
+  // The matrices are stored column by column (one column per hypothesis position), so
   // the beam walks contiguous memory; cell (i, j) is at j * matrixSize + i.
   size_t matrixSize = MATRIX_SIZE;
   std::vector<int> S;
   std::vector<char> P;
+  // The run of the hypothesis that the shift search moves blocks of: a moved hypothesis
+  // agrees with it up to its first moved word, and so do the columns up to there.
+  std::vector<int> baseS;
+  std::vector<char> baseP;
+  std::vector<BeamColumn> baseColumns;
+  std::vector<int> suffixCost;
 
   // Working state of the shift search, kept to reuse its storage.
   std::vector<char> herr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
 
 #include "ter.h"
@@ -146,9 +147,11 @@ void TER::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& 
   gatherAllPossShifts(medAlign, herr, rerr, rAlign, possShifts);
 
   const double curerr = medAlign.numEdits;
+  const int H = static_cast<int>(curHyp.size());
   int bestEdits = medAlign.numEdits;
   double curBestShiftCost = 0;
   bool anyGain = false;
+  bool baseReady = false;
   for (int i = static_cast<int>(possShifts.size()) - 1; i >= 0; --i) {
     const double maxfix = 2.0 * (i + 1);
     auto savedEnough = [&] {
@@ -158,16 +161,25 @@ void TER::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& 
     if (savedEnough()) break;
     for (const Shift& s : possShifts[i]) {
       if (savedEnough()) break;
+      if (!baseReady) {
+        beamSearch(curHyp, Run::BASE, -1, H + 1, std::numeric_limits<int>::max());
+        computeSuffixCosts(curHyp);
+        baseReady = true;
+      }
       performShift(curHyp, s, newCur);
+      const auto firstMoved = std::mismatch(newCur.begin(), newCur.end(), curHyp.begin());
+      const int from = static_cast<int>(firstMoved.first - newCur.begin());
+      const auto lastMoved = std::mismatch(newCur.rbegin(), newCur.rend(), curHyp.rbegin());
+      const int sameAfter = H - static_cast<int>(lastMoved.first - newCur.rbegin());
       // A move costs 1, so only fewer edits than the best so far can win.
-      const int edits = editDistance(newCur, bestEdits - 1);
+      const int edits = beamSearch(newCur, Run::RESUME, from, sameAfter, bestEdits - 1);
       const double gain = (bestEdits + curBestShiftCost) - (edits + s.cost);
       if (gain > 0 || (curBestShiftCost == 0 && gain == 0)) {
         bestAlign.first = s;
         curBestShiftCost = s.cost;
         bestEdits = edits;
         Alignment& best = bestAlign.second;
-        traceBack(static_cast<int>(newCur.size()), best.alignment);
+        traceBack(H, from, best.alignment);
         best.afterShift = newCur;
         best.numEdits = edits;
         best.numWords = static_cast<int>(ref.size());
