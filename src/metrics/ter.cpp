@@ -1,7 +1,6 @@
 #include "ter.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -94,6 +93,7 @@ int TER::beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, in
   const int H = static_cast<int>(curHyp.size());
   ensureRoom(ref.size(), curHyp.size());
   const size_t rows = static_cast<size_t>(R) + 1;
+  const SimpleWord* refWords = ref.data();
   int* outS = run == Run::BASE ? baseS.data() : S.data();
   char* outP = run == Run::BASE ? baseP.data() : P.data();
   auto costAt = [&](int j) { return (j <= from ? baseS.data() : outS) + offset(j); };
@@ -128,7 +128,16 @@ int TER::beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, in
     }
     if (run == Run::BASE) baseColumns[j] = {firstGood, 0, lastBest};
     const SimpleWord hypWord = j < H ? curHyp[j] : nullptr;
-    const int* suffix = j >= sameAfter ? suffixCost.data() + offset(j) : nullptr;
+    // Past the moved words the rest of the hypothesis is that of the base run, whose
+    // suffix costs bound what a path still pays; before, the words still to come of the
+    // moved stretch cost at least the length difference, which puts the bound at a
+    // shifted row of the first unmoved column.
+    const int* suffix = nullptr;
+    int suffixShift = 0;
+    if (run == Run::RESUME) {
+      suffix = suffixCost.data() + offset(std::max(j, sameAfter));
+      suffixShift = std::max(sameAfter - j, 0);
+    }
     int lastGood = curLastGood;
     curLastGood = -1;
     int currentFirstGood = -1;
@@ -140,20 +149,15 @@ int TER::beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, in
       if (j < H && score > lastBest + BEAM_WIDTH) continue;
       if (currentFirstGood == -1) currentFirstGood = i;
       if (i < R && j < H) {
-        if (ref[i] == hypWord) {
-          if (sn[i + 1] == -1 || score < sn[i + 1]) {
-            sn[i + 1] = score;
-            pn[i + 1] = ' ';
-          }
-          currentBest = std::min(currentBest, score);
-        } else {
-          const int cost = score + 1;
-          if (sn[i + 1] < 0 || cost < sn[i + 1]) {
-            sn[i + 1] = cost;
-            pn[i + 1] = 'S';
-            currentBest = std::min(currentBest, cost);
-          }
+        // A match counts towards the column's best even when the cell keeps a lower cost.
+        const bool match = refWords[i] == hypWord;
+        const int cost = match ? score : score + 1;
+        const bool better = sn[i + 1] < 0 || cost < sn[i + 1];
+        if (better) {
+          sn[i + 1] = cost;
+          pn[i + 1] = match ? ' ' : 'S';
         }
+        if (match || better) currentBest = std::min(currentBest, cost);
       }
       curLastGood = i + 1;
       if (j < H) {
@@ -171,8 +175,10 @@ int TER::beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, in
           if (i >= lastGood) lastGood = i + 1;
         }
       }
-      const int rest = suffix != nullptr ? suffix[i] : std::abs((R - i) - (H - j));
-      bound = std::min(bound, score + rest);
+      if (suffix != nullptr) {
+        const int row = i + suffixShift;
+        bound = std::min(bound, score + (row <= R ? suffix[row] : suffix[R] + (row - R)));
+      }
     }
     if (run == Run::BASE) baseColumns[j].lastGood = lastGood;
     lastBest = currentBest;
