@@ -1,7 +1,6 @@
 #include "ter.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <stdexcept>
@@ -10,9 +9,9 @@
 
 TER::TER()
     : S(static_cast<size_t>(MATRIX_SIZE) * MATRIX_SIZE, 0),
-      P(S.size(), 0),
+      P(S.size(), Letter::NONE),
       baseS(S.size(), 0),
-      baseP(S.size(), 0),
+      baseP(S.size(), Letter::NONE),
       suffixCost(S.size(), 0),
       possShifts(MAX_SHIFT_SIZE + 1) {
   name = U"TER";
@@ -77,9 +76,9 @@ void TER::ensureRoom(size_t refLength, size_t hypLength) {
   matrixSize = std::max(refLength, hypLength) + 26;
   const size_t cells = matrixSize * matrixSize;
   S.assign(cells, 0);
-  P.assign(cells, 0);
+  P.assign(cells, Letter::NONE);
   baseS.assign(cells, 0);
-  baseP.assign(cells, 0);
+  baseP.assign(cells, Letter::NONE);
   suffixCost.assign(cells, 0);
 }
 
@@ -95,7 +94,7 @@ int TER::beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, in
   const size_t rows = static_cast<size_t>(R) + 1;
   const SimpleWord* refWords = ref.data();
   int* outS = run == Run::BASE ? baseS.data() : S.data();
-  char* outP = run == Run::BASE ? baseP.data() : P.data();
+  Letter* outP = run == Run::BASE ? baseP.data() : P.data();
   auto costAt = [&](int j) { return (j <= from ? baseS.data() : outS) + offset(j); };
   auto pathAt = [&](int j) { return (j <= from ? baseP.data() : outP) + offset(j); };
 
@@ -111,20 +110,20 @@ int TER::beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, in
     lastBest = baseColumns[from].lastBest;
   } else {
     std::fill_n(outS, rows, -1);
-    std::memset(outP, '0', rows);
+    std::fill_n(outP, rows, Letter::NONE);
     outS[0] = 0;
   }
   if (run == Run::BASE) baseColumns.resize(static_cast<size_t>(H) + 1);
   for (int j = first; j <= H; ++j) {
     int* sc = costAt(j);
-    char* pc = pathAt(j);
+    Letter* pc = pathAt(j);
     int* sn = nullptr;
-    char* pn = nullptr;
+    Letter* pn = nullptr;
     if (j < H) {
       sn = outS + offset(j + 1);
       pn = outP + offset(j + 1);
       std::fill_n(sn, rows, -1);
-      std::memset(pn, '0', rows);
+      std::fill_n(pn, rows, Letter::NONE);
     }
     if (run == Run::BASE) baseColumns[j] = {firstGood, 0, lastBest};
     const SimpleWord hypWord = j < H ? curHyp[j] : nullptr;
@@ -155,7 +154,7 @@ int TER::beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, in
         const bool better = sn[i + 1] < 0 || cost < sn[i + 1];
         if (better) {
           sn[i + 1] = cost;
-          pn[i + 1] = match ? ' ' : 'S';
+          pn[i + 1] = match ? Letter::MATCH : Letter::SUB;
         }
         if (match || better) currentBest = std::min(currentBest, cost);
       }
@@ -164,14 +163,14 @@ int TER::beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, in
         const int iCost = score + 1;
         if (sn[i] < 0 || iCost < sn[i]) {
           sn[i] = iCost;
-          pn[i] = 'I';
+          pn[i] = Letter::INS;
         }
       }
       if (i < R) {
         const int dCost = score + 1;
         if (sc[i + 1] < 0 || dCost < sc[i + 1]) {
           sc[i + 1] = dCost;
-          pc[i + 1] = 'D';
+          pc[i + 1] = Letter::DEL;
           if (i >= lastGood) lastGood = i + 1;
         }
       }
@@ -209,7 +208,7 @@ void TER::traceBack(int hypLength, int from, std::vector<char>& alignment) const
   int i = static_cast<int>(ref.size());
   int j = hypLength;
   while (i > 0 || j > 0) {
-    const char letter = (j <= from ? baseP : P)[offset(j) + i];
+    const char letter = static_cast<char>((j <= from ? baseP : P)[offset(j) + i]);
     if (letter == ' ' || letter == 'S') {
       --i;
       --j;

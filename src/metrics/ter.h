@@ -66,6 +66,10 @@ class TER : public DistanceMetric {
   static constexpr int MATRIX_SIZE = 200;
 
  private:
+  // A move letter as the matrices hold it; not a character type, so that storing one
+  // does not make the compiler reload every other value of the beam loop.
+  enum class Letter : char { MATCH = ' ', SUB = 'S', INS = 'I', DEL = 'D', NONE = '0' };
+
   // How a beam run gets its columns: FRESH computes all of them into S and P; BASE
   // computes all into the base matrices and keeps each column's beam state; RESUME takes
   // the columns up to `from` from the base run and computes the rest into S and P.
@@ -95,11 +99,11 @@ class TER : public DistanceMetric {
   // the beam walks contiguous memory; cell (i, j) is at j * matrixSize + i.
   size_t matrixSize = MATRIX_SIZE;
   std::vector<int> S;
-  std::vector<char> P;
+  std::vector<Letter> P;
   // The run of the hypothesis that the shift search moves blocks of: a moved hypothesis
   // agrees with it up to its first moved word, and so do the columns up to there.
   std::vector<int> baseS;
-  std::vector<char> baseP;
+  std::vector<Letter> baseP;
   std::vector<BeamColumn> baseColumns;
   std::vector<int> suffixCost;
 
