@@ -5,8 +5,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "../quorvan.h"
-
 TER::TER()
     : S(static_cast<size_t>(MATRIX_SIZE) * MATRIX_SIZE, 0),
       P(S.size(), Letter::NONE),
@@ -27,27 +25,27 @@ void TER::updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb
   totalBestAlign.noAlignment = true;
   for (const auto* reference : refSent) {
     setReference(reference->words);
-    curAlign.noAlignment = true;
-    minEditDist(hyp, curAlign);
-    curAlign.afterShift = hyp;
-    curHyp = hyp;
+    shiftAlign.noAlignment = true;
+    minEditDist(hyp, shiftAlign);
+    shiftAlign.afterShift = hyp;
+    shiftHyp = hyp;
     int editCost = 0;
     while (true) {
-      calcBestShift(curHyp, curAlign, bestAlignPair);
+      calcBestShift(shiftHyp, shiftAlign, bestAlignPair);
       if (bestAlignPair.first.noShift) break;
       editCost += static_cast<int>(bestAlignPair.first.cost);
-      std::swap(curAlign, bestAlignPair.second);
-      curHyp = curAlign.afterShift;
+      std::swap(shiftAlign, bestAlignPair.second);
+      shiftHyp = shiftAlign.afterShift;
     }
-    const int total = editCost + curAlign.numEdits;
+    const int total = editCost + shiftAlign.numEdits;
     if (totalBestAlign.noAlignment || total < totalBestAlign.numEdits) {
-      totalBestAlign.afterShift = curAlign.afterShift;
-      totalBestAlign.alignment = curAlign.alignment;
+      totalBestAlign.afterShift = shiftAlign.afterShift;
+      totalBestAlign.alignment = shiftAlign.alignment;
       totalBestAlign.numEdits = total;
       totalBestAlign.noAlignment = false;
-      totalBestAlign.numWords = curAlign.numWords;
+      totalBestAlign.numWords = shiftAlign.numWords;
     } else if (total == totalBestAlign.numEdits) {
-      totalBestAlign.numWords = std::max(totalBestAlign.numWords, curAlign.numWords);
+      totalBestAlign.numWords = std::max(totalBestAlign.numWords, shiftAlign.numWords);
     }
   }
   const int candLength = static_cast<int>(hyp.size());

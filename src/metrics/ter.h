@@ -115,10 +115,11 @@ class TER : public DistanceMetric {
   std::vector<SimpleWord> newCur;
   std::vector<int> matches;
 
-  // Working state of one segment.
+  // Working state of one segment: the best over the references, and the hypothesis
+  // shifted towards the current reference with its alignment.
   Alignment totalBestAlign;
-  Alignment curAlign;
-  std::vector<SimpleWord> curHyp;
+  Alignment shiftAlign;
+  std::vector<SimpleWord> shiftHyp;
   std::pair<Shift, Alignment> bestAlignPair;
 };
 
