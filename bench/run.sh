@@ -16,10 +16,62 @@ bin=$build/quorvan
 # One metric selection per line: a label, then the options.
 metricSets=(
   "WER|-w"
+  "WER-T|-w -T"
+  "BLEU|-b"
+  "NIST|-n"
+  "PER|-p"
+  "F-measure|-f"
+  "BLEU+NIST|-b -n"
+  "SemPOS|-LDR TBenchT -sempos"
+  "Functor|-LDR TBenchT -func"
+  "Void|-LDR TBenchT -void"
+  "SemPOS+sub|-LDR TBenchT -sempos wordFunc,sonsTlemma"
   "TER|-t"
   "GTM|-g"
   "GTM_e=2|-g 2"
 )
+
+# Selections with -LDR read tree-layer copies of the corpus files, made with the
+# project's converter: one node per word, with sempos and functor derived from the word
+# and the next word as the only son.
+converter=$root/tools/format_convertors/ldr_to_quorvan/ldr_to_quorvan.pl
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+toTectoLdr() {
+  awk 'BEGIN {
+    split("n.denot adj.denot v adv.pron.def n.pron.def.pers", sp, " ")
+    split("ACT PAT RSTR PRED LOC MANN", fn, " ")
+    print "#layer TBenchT"
+  }
+  function node(w, k) { return w "\t" k "\t" sp[1 + length(w) % 5] "\t" fn[1 + (k + length(w)) % 6] }
+  {
+    if (NF == 0) { print "##empty##\t1\tv\tPRED\t0\tv:fin"; print ""; next }
+    for (k = 1; k <= NF; k++) {
+      line = node($k, k) "\t" (k - 1) "\tn:1"
+      if (k < NF) {
+        split(node($(k + 1), k + 1), son, "\t")
+        line = line "\t" son[1] "|#|" son[3] "|#|" son[4] "|#|n:1"
+      }
+      print line
+    }
+    print ""
+  }' "$1" >"$2"
+}
+tectoCopies() {
+  local file copy
+  tectoCands=()
+  tectoRefs=()
+  for file in "${cands[@]}"; do
+    copy=$work/cand$((${#tectoCands[@]})).ldr
+    toTectoLdr "$file" "$copy"
+    tectoCands+=("$copy")
+  done
+  for file in "${refs[@]}"; do
+    copy=$work/ref$((${#tectoRefs[@]})).ldr
+    toTectoLdr "$file" "$copy"
+    tectoRefs+=("$copy")
+  done
+}
 
 seconds() {
   local start end
@@ -39,10 +91,17 @@ for dir in "$corpora"/*/; do
   esac
   bytes=$(cat "${cands[@]}" "${refs[@]}" | wc -c)
   wcTime=$(seconds wc -w "${cands[@]}" "${refs[@]}")
+  tectoCands=()
   for entry in "${metricSets[@]}"; do
     label=${entry%%|*}
     read -r -a options <<<"${entry#*|}"
-    run=("$bin" -c "${cands[@]}" -r "${refs[@]}" "${options[@]}")
+    if [[ " ${options[*]} " == *" -LDR "* ]]; then
+      [ -f "$converter" ] || continue
+      [ ${#tectoCands[@]} -gt 0 ] || tectoCopies
+      run=(env "LDR_ROOT=$root" "$bin" -c "${tectoCands[@]}" -r "${tectoRefs[@]}" "${options[@]}")
+    else
+      run=("$bin" -c "${cands[@]}" -r "${refs[@]}" "${options[@]}")
+    fi
     t=$(seconds "${run[@]}")
     peak=0
     if [ -x /usr/bin/time ]; then

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 #include "quorvan.h"
 #include "support.h"
@@ -62,6 +63,47 @@ void Metric::outputResult(std::string& out, const std::vector<string_T>& systemN
     }
     out += '\n';
   }
+}
+
+namespace {
+
+// Adds the orders of one item of an n-gram list: "n" or "a-b".
+void addNgramItem(std::string_view item, std::vector<int>& orders) {
+  size_t dash = item.find('-');
+  int first = parseIndex(item.substr(0, dash));
+  int last = dash == std::string_view::npos ? first : parseIndex(item.substr(dash + 1));
+  if (first < 1 || last < first || last > NgramMetric::MAX_NGRAM_ORDER) throw BAD_PARAM;
+  for (int n = first; n <= last; ++n) orders.push_back(n);
+}
+
+}  // namespace
+
+NgramMetric::NgramMetric(const char* ngramsInput) {
+  std::string_view text = ngramsInput;
+  // A trailing comma ends the list; any other empty item is refused.
+  while (!text.empty()) {
+    size_t comma = text.find(',');
+    addNgramItem(text.substr(0, comma), ngrams);
+    text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
+  }
+  if (ngrams.empty()) throw BAD_PARAM;
+  std::sort(ngrams.begin(), ngrams.end());
+  ngrams.erase(std::unique(ngrams.begin(), ngrams.end()), ngrams.end());
+  maxNgramLength = ngrams.back();
+  globalMaxNgramLength = std::max(globalMaxNgramLength, maxNgramLength);
+}
+
+void NgramMetric::updateSentenceLevelCount(int refLength, int candWords,
+                                           const std::vector<int>& clipCount,
+                                           const std::vector<NgramPattern>& patterns,
+                                           int sentenceNumber, int candidateNumber) {
+  segmentMatches.assign(static_cast<size_t>(maxNgramLength), 0.0);
+  sumMatchesByOrder(clipCount, patterns, segmentMatches);
+  updateRecords<NgramMetricInfo>(sentenceNumber, candidateNumber,
+                                 [&](NgramMetricInfo& record, int count) {
+                                   record.updateSentenceLevelMetricInfo(refLength, candWords,
+                                                                        segmentMatches, count);
+                                 });
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ac.h"
 #include "metricInfo.h"
 #include "translation.h"
 #include "typedef.h"
@@ -90,8 +91,37 @@ class Metric {
 
 class NgramMetric : public Metric {
  public:
+  // Parses the n-gram list, for example "1,3-4"; throws BAD_PARAM when it is malformed,
+  // empty, or names an order above MAX_NGRAM_ORDER.
+  explicit NgramMetric(const char* ngramsInput);
+
   // The reference length to use for a candidate of candCount words.
   virtual int getRefCount(int candCount, const vectSb& refs) = 0;
+
+  // clipCount[k] is the clipped count of patterns[k].
+  void updateSentenceLevelCount(int refLength, int candWords, const std::vector<int>& clipCount,
+                                const std::vector<NgramPattern>& patterns, int sentenceNumber,
+                                int candidateNumber);
+
+  const std::vector<int>& getNgrams() const { return ngrams; }
+  int getMaxNgramLength() const { return maxNgramLength; }
+
+  // The largest maxNgramLength of every n-gram metric constructed so far.
+  static inline int globalMaxNgramLength = 0;
+  static constexpr int MAX_NGRAM_ORDER = 100;
+
+ protected:
+  // matched[n-1]: what the metric sums of the segment's clipped matches of order n, for
+  // n = 1..maxNgramLength; patterns longer than that are left out. matched is zeroed.
+  virtual void sumMatchesByOrder(const std::vector<int>& clipCount,
+                                 const std::vector<NgramPattern>& patterns,
+                                 std::vector<double>& matched) = 0;
+
+  std::vector<int> ngrams;  // ascending, without repeats
+  int maxNgramLength = 0;
+
+ private:
+  std::vector<double> segmentMatches;
 };
 
 class UnigramMetric : public Metric {

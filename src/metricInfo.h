@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class Metric;
 
 // The score of one candidate system (or of one bootstrap sample of it) under one metric.
@@ -28,6 +30,19 @@ class MetricInfo {
 inline bool compareMetricInfo(const MetricInfo* mI1, const MetricInfo* mI2) {
   return mI1->getMTrating() < mI2->getMTrating();
 }
+
+class NgramMetricInfo : public MetricInfo {
+ public:
+  using MetricInfo::MetricInfo;
+  // matched[n-1]: the segment's clipped matches of order n as the metric sums them.
+  virtual void updateSentenceLevelMetricInfo(double refLength, int candWords,
+                                             const std::vector<double>& matched,
+                                             int sentenceCount) = 0;
+
+ protected:
+  // The number of n-grams in a sentence of candWords words.
+  static int ngramsIn(int candWords, int n) { return candWords >= n ? candWords - n + 1 : 0; }
+};
 
 class UnigramMetricInfo : public MetricInfo {
  public:

@@ -8,8 +8,18 @@
 #include <cstring>
 #include <iostream>
 
+#include "input/ldrInputParser.h"
+#include "input/mtevalInputParser.h"
+#include "input/mtevalTokenizer.h"
+#include "metrics/bleu.h"
+#include "metrics/fmeasure.h"
+#include "metrics/functor.h"
 #include "metrics/gtm.h"
+#include "metrics/nist.h"
+#include "metrics/per.h"
+#include "metrics/semPos.h"
 #include "metrics/ter.h"
+#include "metrics/void.h"
 #include "metrics/wer.h"
 #include "support.h"
 
@@ -33,6 +43,44 @@ bool addMetric(List& list, const char* refusal, Args&&... args) {
   }
 }
 
+template <class M>
+void addLEMetric(std::vector<std::unique_ptr<LEMetric>>& list, const char* value,
+                 const char* refusal) {
+  if (addMetric<M>(list, refusal, std::string(value == nullptr ? "" : value))) {
+    Quorvan::storeTransl |= LEMETRIC_WORDS;
+  }
+}
+
+// The translations a reader appended to a shared list since mark, taken out of it.
+template <class List>
+List takeAppended(List& list, size_t mark) {
+  List appended;
+  for (size_t k = mark; k < list.size(); ++k) appended.push_back(std::move(list[k]));
+  list.resize(mark);
+  return appended;
+}
+
+template <class List>
+void appendAll(List& target, List& source) {
+  for (auto& translation : source) target.push_back(std::move(translation));
+}
+
+template <class List>
+bool canContinue(const List& global, const List& partial) {
+  return global.empty() || global.size() == partial.size();
+}
+
+template <class List>
+void continueTranslations(List& global, List& partial) {
+  if (global.empty()) {
+    appendAll(global, partial);
+    return;
+  }
+  for (size_t k = 0; k < partial.size(); ++k) {
+    for (auto& sentence : partial[k]->sentences) global[k]->addSentence(std::move(sentence));
+  }
+}
+
 const char* CONF_WARNING =
     "Warning: parameter -conf is not followed by a number. Using default size of samples (1000)";
 const char* CL_WARNING =
@@ -52,6 +100,7 @@ Quorvan::~Quorvan() {
   ngramMetrics.clear();
   unigramMetrics.clear();
   distanceMetrics.clear();
+  leMetrics.clear();
   cleanTranslations();
 }
 
@@ -82,13 +131,18 @@ int Quorvan::getParameters(int argc, char** argv) {
         std::cerr << "Warning: Output file missing (using standard output)\n";
       }
     } else if (isOption(arg, "-M", "--mteval-file-format")) {
+      inputParser = std::make_unique<MTevalInputParser>(&wordStorage);
       fileFormat = (fileFormat & ~PLAIN_FORMAT) | MTEVAL_FORMAT;
     } else if (isOption(arg, "-T", "--tokenize")) {
+      sTokenizer = std::make_unique<MTevalTokenizer>(&wordStorage);
     } else if (isOption(arg, "-MT", "--mteval-input")) {
+      sTokenizer = std::make_unique<MTevalTokenizer>(&wordStorage);
+      inputParser = std::make_unique<MTevalInputParser>(&wordStorage);
       fileFormat = (fileFormat & ~PLAIN_FORMAT) | MTEVAL_FORMAT;
     } else if (isOption(arg, "-LDR", "--lindral-input")) {
       const char* layer = takeOptionalValue(argc, argv, i);
       if (layer == nullptr) layer = "TCzechA";
+      inputParser = std::make_unique<LDRInputParser>(&wordStorage, layer);
       fileFormat = (fileFormat & ~PLAIN_FORMAT) | LDR_FORMAT;
     } else if (isOption(arg, "-s", "--case-sensitive")) {
       caseSensitive = true;
@@ -123,12 +177,34 @@ int Quorvan::getParameters(int argc, char** argv) {
     } else if (isOption(arg, "-d", "--dir-input")) {
       dirInput = true;
     } else if (isOption(arg, "-b", "--bleu")) {
-      takeOptionalValue(argc, argv, i);
+      const char* list = takeOptionalValue(argc, argv, i);
+      if (addMetric<Bleu>(ngramMetrics,
+                          "ERROR: Bad usage of parameter -b (metric will not be computed)",
+                          list == nullptr ? "1-4" : list)) {
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-n", "--nist")) {
-      takeOptionalValue(argc, argv, i);
+      const char* list = takeOptionalValue(argc, argv, i);
+      if (addMetric<Nist>(ngramMetrics,
+                          "ERROR: Bad usage of parameter -n (metric will not be computed)",
+                          list == nullptr ? "1-5" : list)) {
+        Nist::computeNist = true;
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-p", "--per")) {
+      try {
+        unigramMetrics.push_back(std::make_unique<PER>());
+        storeTransl |= PLAIN_WORDS;
+      } catch (...) {
+        std::cerr << "ERROR: while initializing PER (metric will not be computed)\n";
+      }
     } else if (isOption(arg, "-f", "--fmeasure")) {
-      takeOptionalValue(argc, argv, i);
+      const char* weights = takeOptionalValue(argc, argv, i);
+      if (addMetric<Fmeasure>(unigramMetrics,
+                              "ERROR: Bad usage of -f parameter (metric will not be computed)",
+                              weights == nullptr ? "1,1" : weights)) {
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-w", "--wer")) {
       try {
         distanceMetrics.push_back(std::make_unique<WER>());
@@ -152,11 +228,14 @@ int Quorvan::getParameters(int argc, char** argv) {
     } else if (isOption(arg, "-m", "--meteor")) {
       takeOptionalValue(argc, argv, i);
     } else if (isOption(arg, "-sempos", "--semantic-pos-overlap")) {
-      takeOptionalValue(argc, argv, i);
+      addLEMetric<SemPOS>(leMetrics, takeOptionalValue(argc, argv, i),
+                          "ERROR: Bad usage of -sempos parameter (metric will not be computed)");
     } else if (isOption(arg, "-func", "--functor-overlap")) {
-      takeOptionalValue(argc, argv, i);
+      addLEMetric<Functor>(leMetrics, takeOptionalValue(argc, argv, i),
+                           "ERROR: Bad usage of -func parameter (metric will not be computed)");
     } else if (isOption(arg, "-void", "--void-overlap")) {
-      takeOptionalValue(argc, argv, i);
+      addLEMetric<Void>(leMetrics, takeOptionalValue(argc, argv, i),
+                        "ERROR: Bad usage of -void parameter (metric will not be computed)");
     } else {
       std::cerr << "ERROR: Parameter mismatch at " << arg << '\n';
       printShortHelp();
@@ -180,7 +259,8 @@ int Quorvan::checkParameters() {
     refusal = "ERROR: Candidate file missing";
   } else if (referenceFile.empty()) {
     refusal = "ERROR: Reference file missing";
-  } else if (ngramMetrics.empty() && unigramMetrics.empty() && distanceMetrics.empty()) {
+  } else if (ngramMetrics.empty() && unigramMetrics.empty() && distanceMetrics.empty() &&
+             leMetrics.empty()) {
     refusal = "ERROR: No metrics were specified";
   }
   if (refusal == nullptr) return 0;
@@ -215,18 +295,23 @@ int Quorvan::readSide(Side side) {
     } else {
       files.emplace_back(argument);
     }
-    vectTr collection;
+    CollectedTranslations collection;
+    vectTrMeteor& meteorList = candidate ? meteorCandTr : meteorRefTr;
+    vectTrLEMetric& nodeList = candidate ? leMetricCandTr : leMetricRefTr;
+    const size_t namesBefore = systemNames.size();
     for (size_t f = 0; f < files.size(); ++f) {
       InputFile stream;
-      vectTr partial;
+      CollectedTranslations partial;
+      const size_t meteorMark = meteorList.size();
+      const size_t nodeMark = nodeList.size();
       int result;
       try {
         if (!stream.open(files[f])) throw InputReadError();
-        // A directory is one document: its system names come from its first file, and
-        // a name taken from a file name is the directory's.
-        result = candidate ? readCandTranslation(dirInput ? argument : files[f], stream, partial,
-                                                 f == 0)
-                           : readRefTranslation(files[f], stream, partial);
+        // A directory is one document: its system names come from its first file that
+        // gives translations, and a name taken from a file name is the directory's.
+        result = candidate ? readCandTranslation(dirInput ? argument : files[f], stream,
+                                                 partial.plain, systemNames.size() == namesBefore)
+                           : readRefTranslation(files[f], stream, partial.plain);
       } catch (const InputReadError&) {
         std::cerr << openFailure << files[f] << "'\n";
         return 1;
@@ -236,10 +321,13 @@ int Quorvan::readSide(Side side) {
         std::cerr << fileMessage << files[f] << "' is empty/missing\n";
         return 1;
       }
+      partial.meteor = takeAppended(meteorList, meteorMark);
+      partial.nodes = takeAppended(nodeList, nodeMark);
       mergeTranslations(collection, partial);
     }
-    vectTr& target = candidate ? candidateTr : referenceTr;
-    for (auto& translation : collection) target.push_back(std::move(translation));
+    appendAll(candidate ? candidateTr : referenceTr, collection.plain);
+    appendAll(meteorList, collection.meteor);
+    appendAll(nodeList, collection.nodes);
   }
   return 0;
 }
@@ -255,8 +343,15 @@ int Quorvan::readCandTranslation(const std::string& fileName, InputFile& stream,
                                  vectTr& translations, bool recordNames) {
   int result = inputParser->parseTranslation(stream, translations, sTokenizer.get());
   if (result == -1) {
-    if (recordNames) recordSystemName(adjustType(fileName));
-    return inputParser->parseTranslation(stream.getName(), translations, 0);
+    // Only a file that gave a translation names a system: a name for a refused file
+    // would shift every later system onto the wrong name.
+    auto stored = [&] {
+      return translations.size() + meteorCandTr.size() + leMetricCandTr.size();
+    };
+    const size_t before = stored();
+    result = inputParser->parseTranslation(stream.getName(), translations, 0);
+    if (recordNames && stored() > before) recordSystemName(adjustType(fileName));
+    return result;
   }
   if (recordNames) {
     for (const auto& translation : translations) {
@@ -288,20 +383,17 @@ int Quorvan::getDirFilenames(const std::string& dirName, std::vector<std::string
   return 0;
 }
 
-int Quorvan::mergeTranslations(vectTr& globalTrans, vectTr& partialTrans) {
-  if (globalTrans.empty()) {
-    for (auto& translation : partialTrans) globalTrans.push_back(std::move(translation));
-    return 0;
-  }
-  if (globalTrans.size() != partialTrans.size()) {
+int Quorvan::mergeTranslations(CollectedTranslations& globalTrans,
+                               CollectedTranslations& partialTrans) {
+  if (!canContinue(globalTrans.plain, partialTrans.plain) ||
+      !canContinue(globalTrans.meteor, partialTrans.meteor) ||
+      !canContinue(globalTrans.nodes, partialTrans.nodes)) {
     std::cerr << "ERROR: Files do not contain the same number of translations\n";
     return 1;
   }
-  for (size_t k = 0; k < partialTrans.size(); ++k) {
-    for (auto& sentence : partialTrans[k]->sentences) {
-      globalTrans[k]->addSentence(std::move(sentence));
-    }
-  }
+  continueTranslations(globalTrans.plain, partialTrans.plain);
+  continueTranslations(globalTrans.meteor, partialTrans.meteor);
+  continueTranslations(globalTrans.nodes, partialTrans.nodes);
   return 0;
 }
 
@@ -353,6 +445,10 @@ void Quorvan::orderTranslations() {
     Metric::orderTranslations(referenceTr, Metric::references);
     Metric::orderTranslations(candidateTr, Metric::candidates);
   }
+  if (storeTransl & LEMETRIC_WORDS) {
+    Metric::orderTranslations(leMetricCandTr, LEMetric::leMetricCandidates);
+    Metric::orderTranslations(leMetricRefTr, LEMetric::leMetricReferences);
+  }
 }
 
 void Quorvan::initMetrics() {
@@ -360,6 +456,7 @@ void Quorvan::initMetrics() {
   for (auto& metric : ngramMetrics) metrics.push_back(metric.get());
   for (auto& metric : unigramMetrics) metrics.push_back(metric.get());
   for (auto& metric : distanceMetrics) metrics.push_back(metric.get());
+  for (auto& metric : leMetrics) metrics.push_back(metric.get());
   for (Metric* metric : metrics) {
     metric->addMetricInfos(Metric::numOfCandidates);
     metric->initBootstrapVector();
@@ -372,18 +469,26 @@ void Quorvan::computeMTValues() {
   initMetrics();
   for (unsigned i = 0; i < Metric::numOfSentences; ++i) {
     for (unsigned j = 0; j < Metric::numOfCandidates; ++j) {
+      if (storeTransl & LEMETRIC_WORDS) {
+        for (auto& metric : leMetrics) {
+          metric->updateSentenceLevelCount(static_cast<int>(i), static_cast<int>(j));
+        }
+      }
       if (storeTransl & PLAIN_WORDS) {
         updateMetrics(Metric::candidates[i][j], Metric::references[i], static_cast<int>(i),
                       static_cast<int>(j));
       }
       if (verbose == 1) writeSegmentLines(static_cast<int>(i), static_cast<int>(j));
     }
+    if (storeTransl & LEMETRIC_WORDS) LEMetric::getNextCandRefSentence();
   }
   for (Metric* metric : metrics) metric->computeRating();
 }
 
 void Quorvan::updateMetrics(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
                             int sentenceNumber, int candidateNumber) {
+  segmentDispatch.update(*cand, refSent, ngramMetrics, unigramMetrics, sentenceNumber,
+                         candidateNumber);
   for (auto& metric : distanceMetrics) {
     metric->updateSentenceLevelCount(cand, refSent, sentenceNumber, candidateNumber);
   }

@@ -7,10 +7,19 @@
 
 #include "inputParser.h"
 #include "metric.h"
+#include "metrics/leMetric.h"
+#include "segmentDispatch.h"
 #include "sentenceTokenizer.h"
 #include "translation.h"
 #include "typedef.h"
 #include "wordStorage.h"
+
+// What one input argument (a file, or a directory of files) gave, of every kind.
+struct CollectedTranslations {
+  vectTr plain;
+  vectTrMeteor meteor;
+  vectTrLEMetric nodes;
+};
 
 // The driver: one object runs the whole evaluation, from the command line to the report.
 class Quorvan {
@@ -36,7 +45,9 @@ class Quorvan {
                           bool recordNames);
   int readRefTranslation(const std::string& fileName, InputFile& stream, vectTr& translations);
   static int getDirFilenames(const std::string& dirName, std::vector<std::string>& fileNames);
-  static int mergeTranslations(vectTr& globalTrans, vectTr& partialTrans);
+  // A later file of a directory continues the k-th translation of the earlier ones.
+  static int mergeTranslations(CollectedTranslations& globalTrans,
+                               CollectedTranslations& partialTrans);
   int checkTranslations();
   void initMetrics();
   void updateMetrics(SentenceBlock<SimpleWord>* cand, const vectSb& refSent, int sentenceNumber,
@@ -70,10 +81,12 @@ class Quorvan {
   std::vector<std::unique_ptr<NgramMetric>> ngramMetrics;
   std::vector<std::unique_ptr<UnigramMetric>> unigramMetrics;
   std::vector<std::unique_ptr<DistanceMetric>> distanceMetrics;
+  std::vector<std::unique_ptr<LEMetric>> leMetrics;
   std::vector<Metric*> metrics;
   std::unique_ptr<InputParser> inputParser;
   std::unique_ptr<SentenceTokenizer> sTokenizer;
   WordStorage wordStorage;
   vectTr candidateTr;
   vectTr referenceTr;
+  SegmentDispatch segmentDispatch;  // reused by every segment
 };

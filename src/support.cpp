@@ -36,13 +36,15 @@ int parseIndex(std::string_view text) {
 }
 
 bool decodeUtf8(std::string_view bytes, string_T& out) {
-  out.reserve(out.size() + bytes.size());
+  const size_t base = out.size();
+  out.resize(base + bytes.size());
+  char_T* target = out.data() + base;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
     unsigned char lead = *p;
     if (lead < 0x80) {
-      out.push_back(lead);
+      *target++ = lead;
       ++p;
       continue;
     }
@@ -56,18 +58,23 @@ bool decodeUtf8(std::string_view bytes, string_T& out) {
     } else if (lead >= 0xF0 && lead <= 0xF4) {
       length = 4, code = lead & 0x07, minimum = 0x10000;
     } else {
+      out.resize(base);
       return false;
     }
-    if (end - p < length) return false;
-    for (int k = 1; k < length; ++k) {
+    bool valid = end - p >= length;
+    for (int k = 1; valid && k < length; ++k) {
       unsigned char next = p[k];
-      if ((next & 0xC0) != 0x80) return false;
+      valid = (next & 0xC0) == 0x80;
       code = (code << 6) | (next & 0x3F);
     }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    out.push_back(code);
+    if (!valid || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      out.resize(base);
+      return false;
+    }
+    *target++ = code;
     p += length;
   }
+  out.resize(static_cast<size_t>(target - out.data()));
   return true;
 }
 

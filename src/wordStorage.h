@@ -1,14 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
-#include <unordered_map>
+#include <vector>
 
 #include "typedef.h"
 
 // Interns every word once; the returned pointer is the word's identity for the run.
 class WordStorage {
  public:
-  WordStorage() = default;
+  WordStorage();
   WordStorage(const WordStorage&) = delete;
   WordStorage& operator=(const WordStorage&) = delete;
 
@@ -16,6 +17,13 @@ class WordStorage {
   size_t size() const { return texts.size(); }
 
  private:
+  struct Slot {
+    uint64_t hash;
+    SimpleWord word;  // null: free
+  };
+  static uint64_t hashOf(stringView_T word);
+  void grow();
+
   std::deque<string_T> texts;  // a deque never moves its elements
-  std::unordered_map<stringView_T, SimpleWord> storedWords;
+  std::vector<Slot> slots;     // open addressing, linear probing, power-of-two size
 };

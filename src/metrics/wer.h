@@ -15,6 +15,7 @@ class WER : public DistanceMetric {
 
   static int computeDistance(const SentenceBlock<SimpleWord>& cand,
                              const SentenceBlock<SimpleWord>& ref);
+  using DistanceMetric::computeRating;
   static double computeRating(double distance, int refLength);
 
   static inline bool computeWER = false;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,17 +58,30 @@ std::string withoutTimestamp(const std::string& report) {
 
 ToolRun runTool(const std::vector<std::string>& args, const std::string& directory,
                 const std::vector<std::string>& environment) {
+  return runProgram(QUORVAN_BINARY, args, directory, environment);
+}
+
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& directory, const std::vector<std::string>& environment) {
   std::string scratch = makeTempDir();
   std::string outPath = scratch + "/out";
   std::string errPath = scratch + "/err";
   std::vector<std::string> argvText;
-  argvText.push_back(QUORVAN_BINARY);
+  argvText.push_back(program);
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& arg : argvText) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  // An extra entry replaces the inherited one of its name.
+  auto overridden = [&environment](const std::string& entry) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    return std::any_of(environment.begin(), environment.end(),
+                       [&name](const std::string& extra) { return extra.starts_with(name); });
+  };
   std::vector<std::string> envText;
-  for (char** entry = environ; *entry != nullptr; ++entry) envText.emplace_back(*entry);
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!overridden(*entry)) envText.emplace_back(*entry);
+  }
   envText.insert(envText.end(), environment.begin(), environment.end());
   std::vector<char*> envp;
   for (auto& entry : envText) envp.push_back(entry.data());

@@ -14,6 +14,10 @@ struct ToolRun {
 // with no standard input, and with extra "NAME=value" environment entries.
 ToolRun runTool(const std::vector<std::string>& args, const std::string& directory = {},
                 const std::vector<std::string>& environment = {});
+// The same for any program, given by its path.
+ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& directory = {},
+                   const std::vector<std::string>& environment = {});
 
 // A fresh empty directory under the system's temporary directory, removed at exit.
 std::string makeTempDir();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "inputParser.h"
+
+// Tree-layer files: an outside converter writes one layer of the file as token records,
+// which are read into the plain, word-and-lemma and tree-node translations the selected
+// metrics need.
+class LDRInputParser : public InputParser {
+ public:
+  // The layer's last letter gives the level: M morphological, A analytical,
+  // T tectogrammatical. An empty layer means "TCzechA".
+  LDRInputParser(WordStorage* wordStorage, std::string level);
+
+  // Always -1: this reader works from the file name.
+  int parseTranslation(InputFile& stream, vectTr& translations,
+                       SentenceTokenizer* sTokenizer) override;
+  int parseTranslation(const std::string& fileName, vectTr& translations, int trType) override;
+
+  // Reads a converted file: 0, 10, 20 or 30. Throws InputReadError when the text is not
+  // valid UTF-8 or a record is cut short or malformed; nothing is stored then.
+  int extractTranslations(const std::string& fileName, InputFile& input, vectTr& translations,
+                          int trType);
+  // A child node from a son entry "t_lemma|#|sempos|#|functor|#|formeme".
+  static LEMetricWord* parseSon(WordStorage* ws, stringView_T son);
+
+  const std::string& getLayer() const { return LDRLayer; }
+  int getLevel() const { return idLevel; }
+
+  // The converter's path below $LDR_ROOT.
+  static inline const char* const CONVERTER =
+      "/tools/format_convertors/ldr_to_quorvan/ldr_to_quorvan.pl";
+
+ private:
+  std::string LDRLayer;
+  int idLevel;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "../inputParser.h"
+
+// NIST mteval SGML: the first test or reference set of a file, one translation per
+// document, named by the document's sysid.
+class MTevalInputParser : public InputParser {
+ public:
+  using InputParser::InputParser;
+  int parseTranslation(InputFile& stream, vectTr& translations,
+                       SentenceTokenizer* sTokenizer) override;
+  int parseTranslation(const std::string& fileName, vectTr& translations, int trType) override;
+};

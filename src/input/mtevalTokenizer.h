@@ -1,0 +1,21 @@
+#pragma once
+
+#include "../sentenceTokenizer.h"
+
+// Tokenizes the way NIST's mteval script does: numbers stay together across commas,
+// dots and blanks; apostrophes and hyphens stay inside words; any other punctuation
+// mark is a word of its own.
+class MTevalTokenizer : public SentenceTokenizer {
+ public:
+  using SentenceTokenizer::SentenceTokenizer;
+  std::unique_ptr<SentenceBlock<SimpleWord>> parseSentence(stringView_T line) override;
+
+ private:
+  // Continues the number whose first digit is already in the buffer; returns the
+  // position where ordinary tokenizing resumes.
+  size_t readNumber(stringView_T line, size_t i);
+  void emit();
+
+  SentenceBlock<SimpleWord>* sentence = nullptr;
+  string_T buffer;
+};

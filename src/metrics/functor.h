@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+#include "leMetric.h"
+
+// Tree-node overlap with the nodes sorted by functor.
+class Functor : public TableLEMetric {
+ public:
+  explicit Functor(const std::string& params);
+};

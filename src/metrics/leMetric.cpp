@@ -1,0 +1,217 @@
+#include "leMetric.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "../support.h"
+
+namespace {
+
+struct SubTypeKeyword {
+  const char* keyword;
+  int number;
+};
+
+constexpr SubTypeKeyword SUB_TYPE_KEYWORDS[] = {
+    {"wordSempos", 1}, {"wordFunc", 2},   {"wordPar", 3},  {"wordForm", 4},
+    {"sonsTlemma", 5}, {"sonsSempos", 6}, {"sonsFunc", 7}, {"sonsForm", 8}};
+
+constexpr int FIRST_SONS_SUB_TYPE = 5;
+
+SimpleWord nodeField(const LEMetricWord* node, int field) {
+  switch (field) {
+    case 0: return node->t_lemma;
+    case 1: return node->sempos;
+    case 2: return node->functor;
+    case 3: return node->formeme;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+LEMetric::LEMetric(const std::string& params, string_T baseName, int leType, int itemsCount)
+    : LEType(leType), LEItemsCount(itemsCount) {
+  for (const SubTypeKeyword& entry : SUB_TYPE_KEYWORDS) {
+    if (params.find(entry.keyword) != std::string::npos) LESubTypes.push_back(entry.number);
+  }
+  name = std::move(baseName);
+  if (!params.empty()) {
+    name += U'_';
+    name += adjustType(params);
+  }
+}
+
+void LEMetric::initialize() {
+  curCandSentences = leMetricCandidates.cbegin();
+  curRefSentences = leMetricReferences.cbegin();
+}
+
+std::unique_ptr<MetricInfo> LEMetric::getNewMetricInfo() {
+  return std::make_unique<LEMetricInfo>(this);
+}
+
+void LEMetric::getNextCandRefSentence() {
+  ++curCandSentences;
+  ++curRefSentences;
+}
+
+void LEMetric::updateSentenceLevelCount(int sentenceNumber, int candidateNumber) {
+  getLECounts(candidateNumber, segmentCounts);
+  updateRecords<LEMetricInfo>(sentenceNumber, candidateNumber,
+                              [this](LEMetricInfo& record, int count) {
+                                record.updateSentenceLevelMetricInfo(segmentCounts, count);
+                              });
+}
+
+void LEMetric::getLECounts(int candidateNumber, LECounts& overlapVect) {
+  const LENodes& candWords = (*curCandSentences)[candidateNumber]->words;
+  overlapVect.clear();
+  double bestScore = 0;
+  bool first = true;
+  for (const SentenceBlock<LEMetricWord*>* ref : *curRefSentences) {
+    computeSentenceLECounts(refCounts, candWords, ref->words);
+    double refScore = score(refCounts);
+    if (first || refScore > bestScore) {
+      overlapVect = refCounts;
+      bestScore = refScore;
+      first = false;
+    }
+  }
+}
+
+void LEMetric::computeSentenceLECounts(LECounts& overlap, const LENodes& candWords,
+                                       const LENodes& refWords) {
+  overlap.assign(LEItemsCount, {0, 0});
+  const int candCount = static_cast<int>(candWords.size());
+  candItems.resize(candCount);
+  itemStart.assign(LEItemsCount + 1, 0);
+  for (int k = 0; k < candCount; ++k) {
+    candItems[k] = getLEItem(candWords[k]);
+    ++itemStart[candItems[k] + 1];
+  }
+  for (int item = 0; item < LEItemsCount; ++item) itemStart[item + 1] += itemStart[item];
+  candByItem.resize(candCount);
+  // A stable counting sort; afterwards itemStart[item] is the end of item's group.
+  for (int k = 0; k < candCount; ++k) candByItem[itemStart[candItems[k]]++] = k;
+  used.assign(candCount, 0);
+
+  for (const LEMetricWord* r : refWords) {
+    const int item = getLEItem(r);
+    const int begin = item == 0 ? 0 : itemStart[item - 1];
+    for (int g = begin; g < itemStart[item]; ++g) {
+      const int k = candByItem[g];
+      const LEMetricWord* c = candWords[k];
+      if (used[k] || c->t_lemma != r->t_lemma) continue;
+      bool passes = std::all_of(LESubTypes.begin(), LESubTypes.end(),
+                                [&](int subType) { return subTypeMatch(subType, r, c); });
+      if (!passes) continue;
+      ++overlap[item].first;
+      used[k] = 1;
+      break;
+    }
+    if (overlap[item].second == 0) {
+      overlap[item].second = static_cast<int>(computeClippedSize(item, candWords, refWords));
+    }
+  }
+}
+
+bool LEMetric::subTypeMatch(int subType, const LEMetricWord* r, const LEMetricWord* c) const {
+  switch (subType) {
+    case 0: return r->t_lemma == c->t_lemma;
+    case 1: return r->sempos == c->sempos;
+    case 2: return r->functor == c->functor;
+    case 3: return r->parent == c->parent;
+    case 4: return r->formeme == c->formeme;
+    case 5:
+    case 6:
+    case 7:
+    case 8: return matchSonsSubtype(subType - FIRST_SONS_SUB_TYPE, r->sons, c->sons);
+    default: return false;
+  }
+}
+
+bool LEMetric::matchSonsSubtype(int field, const LENodes& a, const LENodes& b) {
+  if (a.empty() && b.empty()) return true;
+  if (a.size() != b.size() || field < 0 || field > 3) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (nodeField(a[k], field) != nodeField(b[k], field)) return false;
+  }
+  return true;
+}
+
+unsigned LEMetric::computeClippedSizeSameType(std::vector<SimpleWord>& candWordsSameType,
+                                              const std::vector<SimpleWord>& refWordsSameType) {
+  for (SimpleWord word : refWordsSameType) {
+    auto found = std::find(candWordsSameType.begin(), candWordsSameType.end(), word);
+    if (found != candWordsSameType.end()) candWordsSameType.erase(found);
+  }
+  return static_cast<unsigned>(refWordsSameType.size() + candWordsSameType.size());
+}
+
+unsigned LEMetric::clippedSizeOfNodes(int LEItem, const LENodes& candWords,
+                                      const LENodes& refWords, bool itemOnly) {
+  auto collect = [&](const LENodes& nodes, std::vector<SimpleWord>& lemmas) {
+    lemmas.clear();
+    for (const LEMetricWord* node : nodes) {
+      if (!itemOnly || getLEItem(node) == LEItem) lemmas.push_back(node->t_lemma);
+    }
+  };
+  collect(candWords, candWordsSameType);
+  collect(refWords, refWordsSameType);
+  return computeClippedSizeSameType(candWordsSameType, refWordsSameType);
+}
+
+double LEMetric::score(const LECounts& overlap) const {
+  if (overlap.empty()) return 0;
+  double sum = 0;
+  for (auto [matched, unionSize] : overlap) {
+    if (unionSize != 0) sum += static_cast<double>(matched) / unionSize;
+  }
+  return sum / LEItemsCount;
+}
+
+void LEMetricInfo::updateSentenceLevelMetricInfo(const LECounts& overlap, int sentenceCount) {
+  if (overlapCount.empty()) overlapCount.assign(overlap.size(), {0, 0});
+  const size_t count = std::min(overlapCount.size(), overlap.size());
+  for (size_t i = 0; i < count; ++i) {
+    overlapCount[i].first += sentenceCount * overlap[i].first;
+    overlapCount[i].second += sentenceCount * overlap[i].second;
+  }
+  if (segmentRatingsWanted()) segmentMTrating = metric().computeRating(overlap);
+}
+
+void LEMetricInfo::computeRating() { MTrating = metric().computeRating(overlapCount); }
+
+LEItemTable::LEItemTable(std::span<const char32_t* const> values, const char* warning)
+    : otherItem(static_cast<int>(values.size())), warning(warning) {
+  int item = 0;
+  for (const char32_t* value : values) items.emplace(value, item++);
+}
+
+int LEItemTable::lookup(SimpleWord value) const {
+  const int item = remembered(value);
+  if (item == otherItem) {
+    std::string line = warning;
+    if (value != nullptr) appendUtf8(line, *value);
+    line += '\n';
+    std::cerr << line;
+  }
+  return item;
+}
+
+int LEItemTable::remembered(SimpleWord value) const {
+  constexpr size_t MAX_REMEMBERED = 96;
+  for (auto [word, item] : seen) {
+    if (word == value) return item;
+  }
+  const int item = byText(value);
+  if (seen.size() < MAX_REMEMBERED) seen.emplace_back(value, item);
+  return item;
+}
+
+int LEItemTable::byText(SimpleWord value) const {
+  if (value == nullptr) return otherItem;
+  auto found = items.find(*value);
+  return found == items.end() ? otherItem : found->second;
+}

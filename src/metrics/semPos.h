@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+#include "leMetric.h"
+
+// Tree-node overlap with the nodes sorted by semantic part of speech.
+class SemPOS : public TableLEMetric {
+ public:
+  explicit SemPOS(const std::string& params);
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "leMetric.h"
+
+// Tree-node overlap with every node in one item: plain t-lemma overlap.
+class Void : public LEMetric {
+ public:
+  explicit Void(const std::string& params);
+  int getLEItem(const LEMetricWord*) const override { return 0; }
+  unsigned computeClippedSize(int LEItem, const LENodes& candWords,
+                              const LENodes& refWords) override;
+};

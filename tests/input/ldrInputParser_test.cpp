@@ -1,0 +1,406 @@
+#include "input/ldrInputParser.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "metric.h"
+#include "quorvan.h"
+#include "support.h"
+#include "support/runTool.h"
+#include "wordStorage.h"
+
+namespace {
+
+using Sentences = std::vector<std::vector<string_T>>;
+
+// A stand-in converter under a fresh LDR_ROOT: it records its arguments, prints the file
+// "say" on its standard output, copies the file "converted" to its -t file and ends as
+// the file "status" says.
+const char* STUB = R"(#!/bin/sh
+here=$(dirname "$0")
+printf '%s\n' "$@" > "$here/args"
+[ -f "$here/say" ] && cat "$here/say"
+[ -f "$here/converted" ] && cp "$here/converted" "$2"
+status=$(cat "$here/status" 2>/dev/null || echo 0)
+[ "$status" = signal ] && kill -KILL $$
+[ "$status" = remove ] && rm -f "$2" && exit 0
+exit "$status"
+)";
+
+class LDRReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = makeTempDir();
+    stubDir = root + "/tools/format_convertors/ldr_to_quorvan";
+    std::filesystem::create_directories(stubDir);
+    writeFile(stubDir + "/ldr_to_quorvan.pl", STUB);
+    chmod((stubDir + "/ldr_to_quorvan.pl").c_str(), 0755);
+    input = root + "/doc.ldr";
+    writeFile(input, "not read by the stand-in\n");
+    setenv("LDR_ROOT", root.c_str(), 1);
+    Metric::defaultWord = ws.addWord(U"##defWord##");
+    Metric::defaultMeteorWord =
+        makeWordRecord<MeteorWord>(Metric::defaultWord, Metric::defaultWord);
+    SimpleWord d = Metric::defaultWord;
+    Metric::defaultLEMetricWord =
+        makeWordRecord<LEMetricWord>(d, d, d, d, d, std::vector<LEMetricWord*>{});
+    Quorvan::storeTransl = PLAIN_WORDS;
+    Quorvan::caseSensitive = false;
+  }
+
+  void TearDown() override {
+    unsetenv("LDR_ROOT");
+    Quorvan::storeTransl = 0;
+    Quorvan::caseSensitive = false;
+    Quorvan::meteorCandTr.clear();
+    Quorvan::meteorRefTr.clear();
+    Quorvan::leMetricCandTr.clear();
+    Quorvan::leMetricRefTr.clear();
+    Metric::defaultWord = nullptr;
+    Metric::defaultMeteorWord = nullptr;
+    Metric::defaultLEMetricWord = nullptr;
+  }
+
+  // Converts `input` through the stand-in, which writes `converted` and ends with `status`.
+  int read(const std::string& layer, const std::string& converted, int trType = 0,
+           const std::string& status = "0") {
+    writeFile(stubDir + "/converted", converted);
+    writeFile(stubDir + "/status", status);
+    LDRInputParser parser(&ws, layer);
+    testing::internal::CaptureStderr();
+    int result = parser.parseTranslation(input, plain, trType);
+    err = testing::internal::GetCapturedStderr();
+    return result;
+  }
+
+  std::vector<std::string> converterArgs() {
+    std::vector<std::string> args;
+    std::istringstream lines(readFile(stubDir + "/args"));
+    for (std::string line; std::getline(lines, line);) args.push_back(line);
+    return args;
+  }
+
+  static Sentences texts(const Translation<SimpleWord>& translation) {
+    Sentences result;
+    for (const auto& sentence : translation.sentences) {
+      result.emplace_back();
+      for (SimpleWord word : sentence->words) result.back().push_back(*word);
+    }
+    return result;
+  }
+
+  WordStorage ws;
+  vectTr plain;
+  std::string root;
+  std::string stubDir;
+  std::string input;
+  std::string err;
+};
+
+TEST(LDRLayer, LastLetterGivesLevel) {
+  WordStorage ws;
+  struct Case {
+    const char* layer;
+    const char* stored;
+    int level;
+  };
+  const Case cases[] = {{"TCzechA", "TCzechA", 1},     {"", "TCzechA", 1},
+                        {"SEnglishT", "SEnglishT", 2}, {"TCzechM", "TCzechM", 0},
+                        {"TCzecha", "TCzecha", -1},    {"t", "t", -1},
+                        {"TCzechX", "TCzechX", -1}};
+  for (const Case& c : cases) {
+    LDRInputParser parser(&ws, c.layer);
+    EXPECT_EQ(parser.getLayer(), c.stored) << c.layer;
+    EXPECT_EQ(parser.getLevel(), c.level) << c.layer;
+  }
+}
+
+TEST_F(LDRReader, StreamFormLeavesTheWorkToTheFileNameForm) {
+  LDRInputParser parser(&ws, "TCzechA");
+  InputFile stream;
+  ASSERT_TRUE(stream.open(input));
+  EXPECT_EQ(parser.parseTranslation(stream, plain, nullptr), -1);
+  EXPECT_TRUE(plain.empty());
+}
+
+TEST_F(LDRReader, ConverterGetsOneArgumentEachAndKeepsStandardOutputClean) {
+  input = root + "/two words 'quoted' $HOME;.ldr.gz";
+  writeFile(input, "x");
+  writeFile(stubDir + "/say", "converting\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(read("", "w l 1 N\n###EOF###\n"), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(err, "converting\n");
+  std::vector<std::string> args = converterArgs();
+  ASSERT_EQ(args.size(), 5u);
+  EXPECT_EQ(args[0], "-t");
+  EXPECT_EQ(args[2], "-l");
+  EXPECT_EQ(args[3], "TCzechA");
+  EXPECT_EQ(args[4], input);
+  EXPECT_FALSE(std::filesystem::exists(args[1]));
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0]->sysName, adjustType(input));
+}
+
+TEST_F(LDRReader, ResultCodesOfConversion) {
+  struct Case {
+    const char* status;
+    int result;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1", 1, "ERROR: ldr layer 'SEnglishT' is not supported in ldr_to_quorvan.pl script\n"},
+      {"2", 2, ""},
+      {"3", 11, ""},
+      {"255", 11, ""},
+      {"signal", 11, ""},
+      {"remove", 5, "ERROR: Could not open converted file '"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read("SEnglishT", "a 1 s f p m ###EOL###\n", 0, c.status), c.result) << c.status;
+    EXPECT_EQ(err.substr(0, std::string(c.message).size()), c.message) << c.status;
+    EXPECT_TRUE(plain.empty()) << c.status;
+    if (c.result != 5) {
+      EXPECT_FALSE(std::filesystem::exists(converterArgs()[1])) << c.status;
+    }
+  }
+}
+
+TEST_F(LDRReader, FileNameWithoutLdrRunsNothing) {
+  input = root + "/doc.txt";
+  writeFile(input, "x");
+  EXPECT_EQ(read("TCzechA", "w l 1 N\n###EOF###\n"), 4);
+  EXPECT_FALSE(std::filesystem::exists(stubDir + "/args"));
+  EXPECT_TRUE(plain.empty());
+}
+
+TEST_F(LDRReader, MissingConverterCannotStart) {
+  std::filesystem::remove(stubDir + "/ldr_to_quorvan.pl");
+  EXPECT_EQ(read("TCzechA", ""), 11);
+  unsetenv("LDR_ROOT");
+  EXPECT_EQ(read("TCzechA", ""), 11);
+}
+
+TEST_F(LDRReader, UnreadableRecordsStoreNothingAndKeepTheConvertedFile) {
+  Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
+  const char* bad[] = {
+      "w l x N\n###EOF###\n",  // position not a number
+      "w l 1 N\n",             // no end marker, white space after the last record
+      "w l 1 N\n#####\n",
+      "w l 1\n",                         // record cut short
+      "w l 99999999999 N\n###EOF###\n",  // position beyond 32 bits
+      "w \xC3( 1 N\n###EOF###\n",        // not UTF-8
+  };
+  for (const char* converted : bad) {
+    EXPECT_EQ(read("TCzechA", converted), 5) << converted;
+    EXPECT_EQ(err, "ERROR: Could not extract translations from TCzechA\n") << converted;
+    EXPECT_TRUE(plain.empty());
+    EXPECT_TRUE(Quorvan::meteorCandTr.empty());
+    std::string left = converterArgs()[1];
+    EXPECT_EQ(readFile(left), converted);
+    std::filesystem::remove(left);
+  }
+}
+
+TEST_F(LDRReader, LevelAndKindRefusals) {
+  EXPECT_EQ(read("TCzecha", "w l 1 N\n###EOF###\n"), 30);
+  EXPECT_EQ(err,
+            "ERROR: LDRTectoInputParser::parseTranslation(...) - data extraction from unsupported "
+            "layer\n");
+  EXPECT_TRUE(plain.empty());
+
+  Quorvan::storeTransl = LEMETRIC_WORDS;
+  EXPECT_EQ(read("TCzechM", "w l\n###EOF###\n"), 20);
+  EXPECT_EQ(err,
+            "ERROR: cannot extract necessary information for syntactic/semantic metrics from "
+            "morphological level\n");
+  EXPECT_TRUE(Quorvan::leMetricCandTr.empty());
+
+  Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
+  EXPECT_EQ(read("TCzechA", "w l 1 N\n###EOF###\n", 7), 10);
+  EXPECT_EQ(
+      err,
+      "ERROR: bad parameter trType 7 in function LDRTectoInputParser::parseTranslation(...)\n");
+  EXPECT_EQ(plain.size(), 1u);
+  EXPECT_TRUE(Quorvan::meteorCandTr.empty() && Quorvan::meteorRefTr.empty());
+}
+
+TEST_F(LDRReader, MorphologicalRecords) {
+  struct Case {
+    const char* converted;
+    Sentences words;
+  };
+  const Case cases[] = {
+      {"a A\n#####\nb B\n###EOF###\n", {{U"a"}, {U"b"}}},
+      {"a A\n#####\n###EOF###\n", {{U"a"}, {}}},
+      {"a A\n#####", {{U"a"}}},     // a token that ends the file is not used
+      {"a A c C", {{U"a", U"c"}}},  // a last record that ends the file is
+      {"###EOF###", {{}}},
+      {"a A\n###EOF###\nb B\n", {{U"a"}}},
+  };
+  for (const Case& c : cases) {
+    plain.clear();
+    EXPECT_EQ(read("TCzechM", c.converted), 0) << c.converted;
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(texts(*plain[0]), c.words) << c.converted;
+  }
+  EXPECT_EQ(read("TCzechM", "a A\n"), 5);
+  std::filesystem::remove(converterArgs()[1]);
+}
+
+TEST_F(LDRReader, MorphologicalWordsAndLemmasFollowCaseSensitivity) {
+  Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
+  const char* converted = "Kočky KOČKA\nSpí Spát\n###EOF###\n";
+  ASSERT_EQ(read("TCzechM", converted, 1), 0);
+  EXPECT_EQ(texts(*plain[0]), (Sentences{{U"koČka", U"spát"}}));
+  ASSERT_EQ(Quorvan::meteorRefTr.size(), 1u);
+  EXPECT_TRUE(Quorvan::meteorCandTr.empty());
+  const auto& words = Quorvan::meteorRefTr[0]->sentences[0]->words;
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(*words[0]->word, U"kočky");
+  EXPECT_EQ(*words[0]->lemma, U"koČka");
+  EXPECT_EQ(Quorvan::meteorRefTr[0]->sysName, adjustType(input));
+
+  Quorvan::caseSensitive = true;
+  plain.clear();
+  ASSERT_EQ(read("TCzechM", converted, 1), 0);
+  EXPECT_EQ(texts(*plain[0]), (Sentences{{U"Kočky", U"Spí"}}));
+  const auto& exact = Quorvan::meteorRefTr[1]->sentences[0]->words;
+  EXPECT_EQ(*exact[1]->word, U"Spí");
+  EXPECT_EQ(*exact[1]->lemma, U"spát");
+}
+
+TEST_F(LDRReader, AnalyticalPositionsWithGapsAndDuplicates) {
+  Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
+  struct Case {
+    const char* converted;
+    Sentences words;
+  };
+  const Case cases[] = {
+      {"x X 2 N\ny Y 3 N\n###EOF###\n", {{U"##defWord##", U"x"}}},
+      {"a A 1 N\nb B 1 N\n###EOF###\n", {{U"a"}}},
+      {"p P 1 N\nq Q 4 N\nr R 2 N\n###EOF###\n", {{U"p", U"r", U"##defWord##"}}},
+      {"m M 0 N\nn N -1 N\n###EOF###\n", {{U"##defWord##", U"##defWord##"}}},
+      {"a A 1 N\n#####", {{U"a"}, {}}},
+      {"a A 1 N\n#####\nb B +1 N", {{U"a"}, {U"b"}}},
+  };
+  for (const Case& c : cases) {
+    plain.clear();
+    Quorvan::meteorCandTr.clear();
+    ASSERT_EQ(read("TCzechA", c.converted), 0) << c.converted;
+    EXPECT_EQ(texts(*plain[0]), c.words) << c.converted;
+  }
+  const auto& words = Quorvan::meteorCandTr[0]->sentences[0]->words;
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(*words[0]->word, U"a");
+
+  Quorvan::meteorCandTr.clear();
+  ASSERT_EQ(read("TCzechA", "Dogs DOG 2 N\nx X 3 N\n###EOF###\n"), 0);
+  const auto& gap = Quorvan::meteorCandTr[0]->sentences[0]->words;
+  ASSERT_EQ(gap.size(), 2u);
+  EXPECT_EQ(gap[0], Metric::defaultMeteorWord);
+  EXPECT_EQ(*gap[1]->word, U"dogs");
+  EXPECT_EQ(*gap[1]->lemma, U"dog");
+}
+
+TEST_F(LDRReader, TectogrammaticalNodes) {
+  Quorvan::storeTransl = LEMETRIC_WORDS;
+  const char* converted =
+      "Praha 2 n.denot ACT 3 n:1 Dog|#|n.denot|#|PAT|#|n:4 x|#|y ###EOL###\n"
+      "First 4 v PRED 0 v:fin ###EOL###\n"
+      "Second 4 adj RSTR 2 adj:attr ###EOL###\n"
+      "#####\n"
+      "one 1 n.denot ACT 0 n:1 ###EOL###\n"
+      "#####\n";
+  ASSERT_EQ(read("SEnglishT", converted), 0);
+  EXPECT_TRUE(plain.empty());
+  ASSERT_EQ(Quorvan::leMetricCandTr.size(), 1u);
+  const auto& sentences = Quorvan::leMetricCandTr[0]->sentences;
+  ASSERT_EQ(sentences.size(), 3u);
+  const auto& first = sentences[0]->words;
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0], Metric::defaultLEMetricWord);
+  const LEMetricWord& node = *first[1];
+  EXPECT_EQ(*node.t_lemma, U"praha");
+  EXPECT_EQ(*node.sempos, U"n.denot");
+  EXPECT_EQ(*node.functor, U"ACT");
+  EXPECT_EQ(*node.parent, U"3");
+  EXPECT_EQ(*node.formeme, U"n:1");
+  ASSERT_EQ(node.sons.size(), 2u);
+  EXPECT_EQ(*node.sons[0]->t_lemma, U"Dog");
+  EXPECT_EQ(*node.sons[0]->functor, U"PAT");
+  EXPECT_EQ(*node.sons[1]->t_lemma, U"x");
+  EXPECT_EQ(*node.sons[1]->sempos, U"y");
+  EXPECT_EQ(*sentences[1]->words[0]->t_lemma, U"one");
+  EXPECT_TRUE(sentences[2]->words.empty());
+
+  Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
+  Quorvan::caseSensitive = true;
+  ASSERT_EQ(read("SEnglishT", converted), 0);
+  EXPECT_EQ(texts(*plain[0]), (Sentences{{U"##defWord##", U"Praha"}, {U"one"}, {}}));
+  const auto& meteor = Quorvan::meteorCandTr[0]->sentences[0]->words;
+  EXPECT_EQ(meteor[0], Metric::defaultMeteorWord);
+  EXPECT_EQ(meteor[1]->word, meteor[1]->lemma);
+  EXPECT_EQ(*meteor[1]->word, U"Praha");
+}
+
+TEST_F(LDRReader, TectogrammaticalEndings) {
+  struct Case {
+    const char* converted;
+    int result;
+    Sentences words;
+  };
+  const Case cases[] = {
+      {"a 1 s f p m ###EOL###\n###EOF###\n", 0, {{U"a"}}},
+      {"a 1 s f p m ###EOL###", 0, {{U"a"}}},
+      {"", 0, {{}}},
+      {"a 1 s f p m ###EOL###\n#####", 0, {{U"a"}, {}}},
+      {"a 1 s f p m\n", 5, {}},
+      {"a 1 s f p m son\n", 5, {}},
+      {"a one s f p m ###EOL###\n", 5, {}},
+  };
+  for (const Case& c : cases) {
+    plain.clear();
+    EXPECT_EQ(read("SEnglishT", c.converted), c.result) << c.converted;
+    if (c.result == 0) {
+      ASSERT_EQ(plain.size(), 1u);
+      EXPECT_EQ(texts(*plain[0]), c.words) << c.converted;
+    } else {
+      EXPECT_TRUE(plain.empty());
+      std::filesystem::remove(converterArgs()[1]);
+    }
+  }
+}
+
+TEST(LDRSon, FieldsBetweenSeparators) {
+  WordStorage ws;
+  struct Case {
+    const char* son;
+    const char32_t* fields[4];
+  };
+  const Case cases[] = {
+      {"dog|#|n.denot|#|PAT|#|n:4", {U"dog", U"n.denot", U"PAT", U"n:4"}},
+      {"dog|#|n.denot|#|PAT|#|n:4|#|x", {U"dog", U"n.denot", U"PAT", U"n:4"}},
+      {"Dog|#||#|PAT|#|", {U"Dog", U"", U"PAT", U""}},
+      {"dog", {U"dog", U"", U"", U""}},
+      {"dog|#|n", {U"dog", U"n", U"", U""}},
+      {"|#||#||#|", {U"", U"", U"", U""}},
+      {"a|#b|#|c", {U"a|#b", U"c", U"", U""}},
+  };
+  for (const Case& c : cases) {
+    LEMetricWord* son = LDRInputParser::parseSon(&ws, adjustType(c.son));
+    EXPECT_EQ(*son->t_lemma, c.fields[0]) << c.son;
+    EXPECT_EQ(*son->sempos, c.fields[1]) << c.son;
+    EXPECT_EQ(*son->functor, c.fields[2]) << c.son;
+    EXPECT_EQ(*son->formeme, c.fields[3]) << c.son;
+    EXPECT_EQ(son->parent, nullptr);
+    EXPECT_TRUE(son->sons.empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "input/mtevalInputParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/runTool.h"
+
+namespace {
+
+using Sentences = std::vector<std::vector<string_T>>;
+
+struct Document {
+  string_T name;
+  Sentences sentences;
+  bool operator==(const Document&) const = default;
+};
+
+struct Parsed {
+  int result;
+  std::vector<Document> documents;
+};
+
+Parsed parse(const std::string& content) {
+  std::string path = makeTempDir() + "/set.sgm";
+  writeFile(path, content);
+  InputFile file;
+  EXPECT_TRUE(file.open(path));
+  WordStorage storage;
+  WhiteSpaceTokenizer tokenizer(&storage);
+  MTevalInputParser parser(&storage);
+  vectTr translations;
+  Parsed parsed{parser.parseTranslation(file, translations, &tokenizer), {}};
+  for (const auto& translation : translations) {
+    Document document{translation->sysName, {}};
+    for (const auto& sentence : translation->sentences) {
+      std::vector<string_T>& words = document.sentences.emplace_back();
+      for (SimpleWord word : sentence->words) words.push_back(*word);
+    }
+    parsed.documents.push_back(document);
+  }
+  return parsed;
+}
+
+std::vector<string_T> names(const Parsed& parsed) {
+  std::vector<string_T> result;
+  for (const Document& document : parsed.documents) result.push_back(document.name);
+  return result;
+}
+
+}  // namespace
+
+TEST(MTevalInputParser, ReadsOneTranslationPerDocument) {
+  Parsed parsed = parse(
+      "  <TstSet setid=\"t\" srclang=\"cz\">\n"
+      "<DOC docid=\"d1\" sysid=\"A\">\n<seg id=1>One two</seg>\n<SEG id=2></seg>\n"
+      "<seg id=3>Three</seg>\n</DOC>\n"
+      "<doc sysid=\"B\" docid=\"d1\"><seg>four</seg><seg>five six</seg><seg>seven</seg></doc>\n"
+      "</tstset>\n");
+  EXPECT_EQ(parsed.result, 0);
+  ASSERT_EQ(parsed.documents.size(), 2u);
+  EXPECT_EQ(parsed.documents[0], (Document{U"a", {{U"one", U"two"}, {}, {U"three"}}}));
+  EXPECT_EQ(parsed.documents[1], (Document{U"b", {{U"four"}, {U"five", U"six"}, {U"seven"}}}));
+}
+
+TEST(MTevalInputParser, SystemNameIsTheQuotedSysidInLowerCase) {
+  struct Case {
+    const char* header;
+    string_T name;
+  };
+  const Case cases[] = {
+      {"<doc docid=\"x\" SysID = \"MT_One 2\">", U"mt_one 2"},
+      {"<doc sysid=\"\xC3\x89Q\">", U"\u00C9q"},
+      {"<doc docid=\"x\">", U""},
+      {"<doc sysid=abc>", U""},
+      {"<doc>", U""},
+  };
+  for (const Case& c : cases) {
+    std::string set = std::string("<refset>") + c.header + "<seg>sysid=\"z\"</seg></doc></refset>";
+    Parsed parsed = parse(set);
+    EXPECT_EQ(parsed.result, 0) << c.header;
+    EXPECT_EQ(names(parsed), std::vector<string_T>{c.name}) << c.header;
+  }
+}
+
+TEST(MTevalInputParser, WrappersAreSkippedAndLinesJoined) {
+  Parsed parsed = parse(
+      "<refset>\n<doc sysid=\"r\">\n<HL><seg>Head line</seg></hl>\n"
+      "<p>\n<seg>the ca\nt sat</seg>\n<seg>on\n the mat</seg>\n</P>\n"
+      "<se\ng id=4>&amp; <i>x</i></seg></doc></refset>");
+  EXPECT_EQ(parsed.result, 0);
+  ASSERT_EQ(parsed.documents.size(), 1u);
+  EXPECT_EQ(parsed.documents[0].sentences,
+            (Sentences{{U"head", U"line"},
+                       {U"the", U"cat", U"sat"},
+                       {U"on", U"the", U"mat"},
+                       {U"&amp;", U"<i>x</i>"}}));
+}
+
+TEST(MTevalInputParser, BrokenSetsKeepTheDocumentsCompletedSoFar) {
+  struct Case {
+    const char* name;
+    std::string content;
+    int result;
+    std::vector<string_T> documents;
+  };
+  const std::string one = "<tstset><doc sysid=\"a\"><seg>x</seg></doc>";
+  const Case cases[] = {
+      {"second set ignored", one + "</tstset><tstset><doc sysid=\"b\"><seg>y</seg></doc></tstset>",
+       0, {U"a"}},
+      {"either closing tag closes", one + "</REFSET>", 0, {U"a"}},
+      {"no set", "a plain line\n<tstset><doc sysid=\"b\"><seg>y</seg></doc></tstset>", 0, {}},
+      {"blank file", " \n\t", 0, {}},
+      {"empty file", "", 2, {}},
+      {"line feeds only", "\n\n", 2, {}},
+      {"set not closed", one, 1, {U"a"}},
+      {"document not closed", one + "<doc sysid=\"b\"><seg>y</seg></tstset>", 1, {U"a"}},
+      {"segment not closed", one + "<doc sysid=\"b\"><seg>y</doc></tstset>", 1, {U"a"}},
+      {"closing segment tag in capitals", one + "<doc sysid=\"b\"><seg>y</SEG></doc></tstset>", 1,
+       {U"a"}},
+      {"segment tag not closed", one + "<doc sysid=\"b\"><seg y</seg></doc></tstset>", 1, {U"a"}},
+      {"text between segments", one + "<doc sysid=\"b\"><seg>y</seg>z</doc></tstset>", 1, {U"a"}},
+      {"text between documents", one + "z</tstset>", 1, {U"a"}},
+      {"paragraph left open for the next document",
+       "<tstset><doc sysid=\"a\"><p><seg>x</seg></doc><doc sysid=\"b\"><p><seg>y</seg></p></doc>"
+       "</tstset>",
+       1, {U"a"}},
+  };
+  for (const Case& c : cases) {
+    Parsed parsed = parse(c.content);
+    EXPECT_EQ(parsed.result, c.result) << c.name;
+    EXPECT_EQ(names(parsed), c.documents) << c.name;
+  }
+}
+
+TEST(MTevalInputParser, InvalidUtf8IsAReadError) {
+  EXPECT_THROW(parse("<tstset><doc sysid=\"a\"><seg>\xC3(</seg></doc></tstset>"), InputReadError);
+}

@@ -1,0 +1,111 @@
+#include "inputParser.h"
+
+#include <gtest/gtest.h>
+
+#include "quorvan.h"
+#include "support.h"
+#include "support/runTool.h"
+
+namespace {
+
+struct PlainReading {
+  int result;
+  std::vector<std::vector<string_T>> sentences;
+};
+
+PlainReading readPlain(const std::string& content, bool caseSensitive = false) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/in.txt", content);
+  WordStorage storage;
+  NormalInputParser parser(&storage);
+  WhiteSpaceTokenizer tokenizer(&storage);
+  InputFile file;
+  EXPECT_TRUE(file.open(dir + "/in.txt"));
+  Quorvan::caseSensitive = caseSensitive;
+  vectTr translations;
+  PlainReading reading{parser.parseTranslation(file, translations, &tokenizer), {}};
+  Quorvan::caseSensitive = false;
+  EXPECT_LE(translations.size(), 1u);
+  for (const auto& translation : translations) {
+    EXPECT_TRUE(translation->sysName.empty());
+    for (const auto& sentence : translation->sentences) {
+      auto& words = reading.sentences.emplace_back();
+      for (SimpleWord word : sentence->words) words.push_back(*word);
+    }
+  }
+  return reading;
+}
+
+using Words = std::vector<std::vector<string_T>>;
+
+TEST(PlainReader, LinesBecomeSentences) {
+  struct Case {
+    std::string content;
+    int result;
+    Words sentences;
+  };
+  const Case cases[] = {
+      {"", 2, {}},
+      {"\n", 0, {{}}},
+      {"a b\n\nc\n", 0, {{U"a", U"b"}, {}, {U"c"}}},
+      {"a b\nc", 0, {{U"a", U"b"}, {U"c"}}},
+      {"  The  cat\tsat \r\n", 0, {{U"the", U"cat", U"sat"}}},
+      {"\xEF\xBB\xBFHaus haus\n", 0, {{U"\uFEFFhaus", U"haus"}}},
+      {"Ärger ÉCOLE\n", 0, {{U"Ärger", U"École"}}},
+  };
+  for (const Case& c : cases) {
+    PlainReading reading = readPlain(c.content);
+    EXPECT_EQ(reading.result, c.result) << c.content;
+    EXPECT_EQ(reading.sentences, c.sentences) << c.content;
+  }
+}
+
+TEST(PlainReader, CaseSensitiveKeepsCapitals) {
+  EXPECT_EQ(readPlain("  The  cat\tsat \r\n", true).sentences,
+            (Words{{U"The", U"cat", U"sat"}}));
+}
+
+TEST(PlainReader, InvalidUtf8IsAReadFailure) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/bad.txt", "good line\nbad \xC3\x28 line\n");
+  WordStorage storage;
+  NormalInputParser parser(&storage);
+  WhiteSpaceTokenizer tokenizer(&storage);
+  InputFile file;
+  ASSERT_TRUE(file.open(dir + "/bad.txt"));
+  vectTr translations;
+  EXPECT_THROW(parser.parseTranslation(file, translations, &tokenizer), InputReadError);
+}
+
+TEST(PlainReader, SgmlLookingFirstLineWarnsOnce) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/c.txt", "<tstset x>\n<refset y>\n");
+  writeFile(dir + "/r.txt", "a\n<tstset>\n");
+  ToolRun run = runTool({"-c", "c.txt", "-r", "r.txt", "-w"}, dir);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "WARNING: Input file (probably) does not have correct input format\n");
+}
+
+TEST(Regrouping, EntryIHoldsSentenceIOfEveryTranslation) {
+  WordStorage storage;
+  WhiteSpaceTokenizer tokenizer(&storage);
+  vectTr translations;
+  for (const char* system : {"x", "y"}) {
+    auto translation = std::make_unique<Translation<SimpleWord>>();
+    for (const char* sentence : {"1", "2", "3"}) {
+      translation->addSentence(
+          tokenizer.parseSentence(adjustType(std::string(system) + sentence)));
+    }
+    translations.push_back(std::move(translation));
+  }
+  std::vector<vectSb> grouped;
+  Metric::orderTranslations(translations, grouped);
+  ASSERT_EQ(grouped.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(grouped[i].size(), 2u);
+    EXPECT_EQ(grouped[i][0], translations[0]->sentences[i].get());
+    EXPECT_EQ(grouped[i][1], translations[1]->sentences[i].get());
+  }
+}
+
+}  // namespace

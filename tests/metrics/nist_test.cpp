@@ -1,0 +1,99 @@
+#include "metrics/nist.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "metrics/ngramHarness.h"
+#include "quorvan.h"
+
+namespace {
+
+using NistTest = RunStateTest;
+
+// 25 reference sentences, 50 words: "w" is in two of them, the bigram "w v" in three of
+// the twelve that hold "w2".
+TEST_F(NistTest, InformationWeights) {
+  Words words;
+  NgramInfoTable table;
+  int refId = 0;
+  auto add = [&](const char* text) { table.addReference(words.words(text), 3, refId++); };
+  add("w w");  // twice in one sentence counts once
+  add("w x");
+  for (int i = 0; i < 3; ++i) add("w2 v");
+  for (int i = 0; i < 9; ++i) add("w2 y");
+  for (int i = 0; i < 11; ++i) add(("z" + std::to_string(i) + " q").c_str());
+  table.computeWeights(50);
+  EXPECT_NEAR(table.weight(words.words("w")), std::log2(25.0), 1e-12);
+  EXPECT_NEAR(table.weight(words.words("w2 v")), 2.0, 1e-12);
+  EXPECT_DOUBLE_EQ(table.weight(words.words("w x")), 1.0);
+  EXPECT_EQ(table.weight(words.words("v w2")), 0.0);
+  EXPECT_EQ(table.weight(words.words("absent")), 0.0);
+}
+
+TEST_F(NistTest, BrevityPenalty) {
+  EXPECT_NEAR(Nist::bPenalty(30, 100, 2), 0.3328, 5e-5);
+  EXPECT_NEAR(Nist::bPenalty(2, 3, 1), 0.5, 1e-12);
+  EXPECT_EQ(Nist::bPenalty(50, 100, 2), 1.0);
+  EXPECT_EQ(Nist::bPenalty(120, 100, 1), 1.0);
+  EXPECT_EQ(Nist::bPenalty(0, 100, 2), 0.0);
+}
+
+TEST_F(NistTest, SegmentReferenceLengthIsTheTruncatedMean) {
+  Words words;
+  Nist nist("1-5");
+  vectSb refs = {words.sentence("1 2 3 4 5 6 7 8 9 10"), words.sentence("1 2 3 4 5 6 7 8 9 10 11"),
+                 words.sentence("1 2 3 4 5 6 7 8 9 10 11 12 13")};
+  EXPECT_EQ(nist.getRefCount(3, refs), 11);
+}
+
+TEST_F(NistTest, RatingSumsInformationPerCandidateNgramOfListedOrders) {
+  Nist nist("1,3");
+  const std::vector<int> counts = {4, 3, 0};
+  const std::vector<double> info = {8.0, 100.0, 3.0};
+  // Order 2 is not listed; order 3 has no candidate n-grams and divides by 1.
+  EXPECT_DOUBLE_EQ(nist.computeRating(counts, info, 4, 1), 8.0 / 4 + 3.0);
+  EXPECT_EQ(nist.computeRating(counts, info, 0, 1), 0.0);
+}
+
+// Reference words: 4 + 4 = 8 in 2 sentences; candidate totals 3 words, 2 bigrams.
+TEST_F(NistTest, TotalFromSummedInformation) {
+  NgramRun run({{"a b c", {"a b c d"}}, {"", {"e a f g"}}});
+  Nist& nist = run.addNgram<Nist>("1-2");
+  Nist::computeNist = true;
+  run.run();
+  const double a = std::log2(8.0 / 2);
+  const double bc = std::log2(8.0 / 1);
+  const double bigrams = std::log2(2.0 / 1) + std::log2(1.0 / 1);
+  const double penalty = std::exp(std::log(0.5) / std::pow(std::log(1.5), 2) *
+                                  std::pow(std::log(3.0 / 8), 2));
+  EXPECT_NEAR(nist.getMetricInfo(0).getMTrating(), penalty * ((a + 2 * bc) / 3 + bigrams / 2),
+              1e-12);
+}
+
+TEST_F(NistTest, MetricsShareOneTableBuiltForTheLongestList) {
+  const std::vector<Segment> segments = {{"a b c a b", {"a b c", "c a b x"}},
+                                         {"x y a", {"a x y", "y a b"}}};
+  NgramRun together(segments);
+  Nist& shortList = together.addNgram<Nist>("1-2");
+  Nist& longList = together.addNgram<Nist>("1-4");
+  Nist::computeNist = true;
+  together.run();
+  const double shared = shortList.getMetricInfo(0).getMTrating();
+  EXPECT_GT(longList.getMetricInfo(0).getMTrating(), shared);
+
+  NgramRun alone(segments);
+  Nist& single = alone.addNgram<Nist>("1-2");
+  Nist::computeNist = true;
+  alone.run();
+  EXPECT_DOUBLE_EQ(single.getMetricInfo(0).getMTrating(), shared);
+}
+
+TEST_F(NistTest, Names) {
+  EXPECT_EQ(Nist("1-5").getName(), U"NIST");
+  EXPECT_EQ(Nist("1-4").getName(), U"NIST_1-4");
+  EXPECT_THROW(Nist(""), const char*);
+}
+
+}  // namespace

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "support/runTool.h"
+
+namespace {
+
+const std::string USAGE =
+    "quorvan -c candFile1 [candFile2 ...] -r refFile1 [refFile2 ...] \n"
+    "\t[-o|--output outputFile]\n"
+    "\t[-b|--bleu [ngramList]] \n\t[-n|--nist [ngramList]]\n"
+    "\t[-p]--per \n\t[-f|--fmeasure [P,R]]\n"
+    "\t[-g|--gtm [exp]] \n\t[-w|--wer] \n\t[-t|--ter] \n"
+    "\t[-m|--meteor [\"orig\"]] \n\t[-sempos]\n"
+    "\t[[-M|--mteval-file-format] [-T|--tokenize] [-MT|--mteval-input]] | "
+    "[-LDR|--lindral-input [layer]]\n"
+    "\t[-conf|--confidence-intervals [num]] \n\t[-cl|--confidence-level percent]\n"
+    "\t[-s|--case-sensitive] [-v|--verbose]\n"
+    "\t[-h|--help]\n";
+
+// A directory with two systems and two references of three sentences.
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = makeTempDir();
+    writeFile(dir + "/s1.txt", "the cat sat\na b c d\nZürich is nice\n");
+    writeFile(dir + "/long-system.txt", "cat sat\na b\nzürich is very nice\n");
+    writeFile(dir + "/ref.txt", "The cat sat\na b c e\nZürich is nice\n");
+    writeFile(dir + "/ref2.txt", "the cat\na b\nZürich\n");
+  }
+  ToolRun run(const std::vector<std::string>& args) { return runTool(args, dir); }
+  std::string dir;
+};
+
+TEST_F(DriverTest, RefusedCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+    bool usage;
+  };
+  const Case cases[] = {
+      {{}, "ERROR: Candidate file missing\n", true},
+      {{"-c"}, "ERROR: Candidate translation file missing\n", true},
+      {{"-c", "s1.txt", "-r"}, "ERROR: Reference translation(s) are missing\n", false},
+      {{"-c", "s1.txt", "-r", "ref.txt"}, "ERROR: No metrics were specified\n", true},
+      {{"-r", "ref.txt", "-w"}, "ERROR: Candidate file missing\n", true},
+      {{"-c", "s1.txt", "-w"}, "ERROR: Reference file missing\n", true},
+      {{"-c", "s1.txt", "-r", "ref.txt", "-w", "--help"},
+       "ERROR: Parameter mismatch at --help\n", true},
+      {{"-c", "s1.txt", "-r", "ref.txt", "-W"}, "ERROR: Parameter mismatch at -W\n", true},
+      {{"-c", "s1.txt", "-r", "ref.txt", "-w", "-conf", "-5"},
+       "ERROR: Parameter mismatch at -5\n", true},
+      {{"-c", "s1.txt", "-r", "ref.txt", "-w", "-M", "-LDR"},
+       "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input\n", true},
+      {{"-c", "s1.txt", "-r", "ref.txt", "-w", "-MT", "-LDR", "SEnglishA"},
+       "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input\n", true},
+  };
+  for (const Case& c : cases) {
+    ToolRun result = run(c.args);
+    EXPECT_EQ(result.status, 1) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, c.usage ? USAGE : "") << c.err;
+  }
+}
+
+TEST_F(DriverTest, HelpEndsWithStatusOne) {
+  for (const char* option : {"-h", "-help"}) {
+    ToolRun result = run({option, "-this-is-not-examined"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.rfind("Quorvan is an evaluation tool for Machine Translation.\n", 0), 0u);
+    EXPECT_NE(result.out.find("Usage: \n" + USAGE + "\n\n\t -c|--candidate"), std::string::npos);
+    EXPECT_NE(result.out.find("\t -t|--ter\n\t\tCompute Translation Error Rate (TER) metric\n"
+                              "\t\t\n\n\t -m|--meteor [\"orig\"]\n"),
+              std::string::npos);
+    const std::string ending = "\t\tPrints out detailed information about each sentence segment\n\n"
+                               "\t -h|--help \n\t\tPrint help\n\n";
+    EXPECT_EQ(result.out.substr(result.out.size() - ending.size()), ending);
+  }
+}
+
+TEST_F(DriverTest, WarningsLetTheRunGoOn) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-o"}, "Warning: Output file missing (using standard output)\n"},
+      {{"-conf", "x12"},
+       "Warning: parameter -conf is not followed by a number. Using default size of samples "
+       "(1000)\n"},
+      {{"-conf", "99999999999"},
+       "Warning: parameter -conf is not followed by a number. Using default size of samples "
+       "(1000)\n"},
+      {{"-cl", "1"},
+       "Warning: parameter -cl is not followed by a float number in (0, 1). Using default "
+       "confidence level (95%)\n"},
+      {{"-cl", "0"},
+       "Warning: parameter -cl is not followed by a float number in (0, 1). Using default "
+       "confidence level (95%)\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-c", "s1.txt", "-r", "ref.txt"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("-w");
+    ToolRun result = run(args);
+    EXPECT_EQ(result.status, 0) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_NE(result.out.find("Total score:"), std::string::npos);
+  }
+}
+
+TEST_F(DriverTest, ReportLayout) {
+  ToolRun result = run({"-c", "s1.txt", "long-system.txt", "-r", "ref.txt", "ref2.txt", "-w"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.rfind("MT evaluation run on ", 0), 0u);
+  EXPECT_EQ(result.out.substr(result.out.find('\n') + 1, 25), "\nComputation finished in ");
+  EXPECT_EQ(withoutTimestamp(result.out),
+            "\n"
+            "Parameters: -c s1.txt long-system.txt -r ref.txt ref2.txt -w \n"
+            "\n\n"
+            "Total score:\n\n"
+            "         s1.txt:\t       WER:\t0.1\n"
+            "long-system.txt:\t       WER:\t0.25\n"
+            "\n");
+}
+
+TEST_F(DriverTest, VerboseSegmentsComeSentenceBySentence) {
+  ToolRun result = run({"-c", "s1.txt", "long-system.txt", "-r", "ref.txt", "-w", "-w", "-v"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::string report = withoutTimestamp(result.out);
+  std::string segments = report.substr(report.find("\n\n", report.find("Total score:") + 14) + 2);
+  EXPECT_EQ(segments,
+            "         s1.txt:\t1:\t       WER:\t0\n"
+            "         s1.txt:\t1:\t       WER:\t0\n\n"
+            "long-system.txt:\t1:\t       WER:\t0.3333\n"
+            "long-system.txt:\t1:\t       WER:\t0.3333\n\n"
+            "         s1.txt:\t2:\t       WER:\t0.25\n"
+            "         s1.txt:\t2:\t       WER:\t0.25\n\n"
+            "long-system.txt:\t2:\t       WER:\t0.5\n"
+            "long-system.txt:\t2:\t       WER:\t0.5\n\n"
+            "         s1.txt:\t3:\t       WER:\t0\n"
+            "         s1.txt:\t3:\t       WER:\t0\n\n"
+            "long-system.txt:\t3:\t       WER:\t0.3333\n"
+            "long-system.txt:\t3:\t       WER:\t0.3333\n\n");
+}
+
+TEST_F(DriverTest, OutputFile) {
+  ToolRun result = run({"-c", "s1.txt", "-r", "ref.txt", "-w", "-o", "report.txt"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  std::string report = readFile(dir + "/report.txt");
+  EXPECT_NE(report.find("s1.txt:\t       WER:\t0.1\n"), std::string::npos);
+
+  // A report that could not be written is not a success.
+  result = run({"-c", "s1.txt", "-r", "ref.txt", "-w", "-o", "missing/report.txt"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "ERROR: on writing results to missing/report.txt\n");
+  EXPECT_EQ(result.out, "");
+}
+
+TEST_F(DriverTest, SystemNamesCutAtLdrButWidthIsUncut) {
+  writeFile(dir + "/sys1.ldr.txt", "the cat sat\na b c d\nZürich is nice\n");
+  ToolRun result = run({"-c", "sys1.ldr.txt", "-r", "ref.txt", "-w"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("\n        sys1:\t       WER:\t0.1\n"), std::string::npos);
+}
+
+TEST_F(DriverTest, InputFailures) {
+  writeFile(dir + "/empty.txt", "");
+  writeFile(dir + "/short.txt", "a\nb\n");
+  writeFile(dir + "/bad.txt", "a\n\xFF\nc\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-c", "nothere.txt", "s1.txt", "-r", "ref.txt"},
+       "ERROR: Could not open candidate translation file 'nothere.txt'\n"},
+      {{"-c", "s1.txt", "-r", "nothere.txt"},
+       "ERROR: Could not open reference translation file 'nothere.txt'\n"},
+      {{"-c", "bad.txt", "-r", "ref.txt"},
+       "ERROR: Could not open candidate translation file 'bad.txt'\n"},
+      {{"-c", "s1.txt", "-r", "bad.txt"},
+       "ERROR: Could not open reference translation file 'bad.txt'\n"},
+      {{"-c", "empty.txt", "nothere.txt", "-r", "ref.txt"},
+       "ERROR: Candidate translation file 'empty.txt' is empty/missing\n"},
+      {{"-c", "s1.txt", "-r", "empty.txt"},
+       "ERROR: Reference translation file 'empty.txt' is empty/missing\n"},
+      {{"-c", "s1.txt", "short.txt", "-r", "ref.txt"},
+       "ERROR: Translations don't have the same number of sentences\n"},
+      {{"-c", "s1.txt", "-r", "ref.txt", "short.txt"},
+       "ERROR: Translations don't have the same number of sentences\n"},
+      {{"-c", "s1.txt", "-r", "ref.txt", "-d"}, "ERROR: Error on opening s1.txt\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("-w");
+    ToolRun result = run(args);
+    EXPECT_EQ(result.status, 1) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(DriverTest, DirectoryIsOneDocumentInSortedOrder) {
+  mkdir((dir + "/cand").c_str(), 0700);
+  mkdir((dir + "/refs").c_str(), 0700);
+  writeFile(dir + "/cand/b.txt", "Zürich is nice\n");
+  writeFile(dir + "/cand/a.txt", "the cat sat\na b c d\n");
+  writeFile(dir + "/refs/2.txt", "Zürich is nice\n");
+  writeFile(dir + "/refs/1.txt", "the cat sat\na b c e\n");
+  ToolRun result = run({"-d", "-c", "cand", "-r", "refs", "-w", "-v"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "a.txt\nb.txt\n1.txt\n2.txt\n");
+  EXPECT_NE(result.out.find("\ncand:\t       WER:\t0.1\n"), std::string::npos);
+  EXPECT_NE(result.out.find("\ncand:\t3:\t       WER:\t0\n"), std::string::npos);
+}
+
+TEST_F(DriverTest, DirectoryFileWithOtherTranslationCountIsDropped) {
+  mkdir((dir + "/cand").c_str(), 0700);
+  mkdir((dir + "/refs").c_str(), 0700);
+  writeFile(dir + "/cand/a.sgm",
+            "<tstset><doc sysid=\"X\"><seg>a b</seg></doc><doc sysid=\"Y\"><seg>a c</seg></doc>"
+            "</tstset>");
+  writeFile(dir + "/cand/b.sgm", "<tstset><doc sysid=\"Z\"><seg>a b</seg></doc></tstset>");
+  writeFile(dir + "/refs/r.sgm", "<refset><doc sysid=\"R\"><seg>a b</seg></doc></refset>");
+  ToolRun result = run({"-d", "-M", "-c", "cand", "-r", "refs", "-w"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "a.sgm\nb.sgm\nERROR: Files do not contain the same number of translations\nr.sgm\n");
+  EXPECT_NE(result.out.find("\nx:\t       WER:\t0\ny:\t       WER:\t0.5\n\n"), std::string::npos);
+}
+
+// Tree nodes of a directory's files continue one document, as the plain words do.
+TEST_F(DriverTest, DirectoryOfTreeLayerFilesIsOneSystem) {
+  mkdir((dir + "/cand").c_str(), 0700);
+  mkdir((dir + "/refs").c_str(), 0700);
+  const std::string first = "#layer SEnglishT\nCat\t1\tn.denot\tACT\t2\tn:subj\n";
+  const std::string second = "#layer SEnglishT\nbark\t1\tv\tPRED\t0\tv:fin\n";
+  writeFile(dir + "/cand/1.ldr", first);
+  writeFile(dir + "/cand/2.ldr", second);
+  writeFile(dir + "/refs/1.ldr", first);
+  writeFile(dir + "/refs/2.ldr", "#layer SEnglishT\nsleep\t1\tv\tPRED\t0\tv:fin\n");
+  ToolRun result = runTool({"-d", "-LDR", "SEnglishT", "-c", "cand", "-r", "refs", "-void", "-v"},
+                           dir, {"LDR_ROOT=" QUORVAN_SOURCE_DIR});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "1.ldr\n2.ldr\n1.ldr\n2.ldr\n");
+  std::string report = withoutTimestamp(result.out);
+  EXPECT_NE(report.find("\ncand:\t      Void:\t0.3333\n\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("\ncand:\t2:\t      Void:\t0\n"), std::string::npos) << report;
+}
+
+}  // namespace
