@@ -29,6 +29,9 @@ metricSets=(
   "Functor|-LDR TBenchT -func"
   "Void|-LDR TBenchT -void"
   "SemPOS+sub|-LDR TBenchT -sempos wordFunc,sonsTlemma"
+  "TER|-t"
+  "GTM|-g"
+  "GTM_e=2|-g 2"
   "METEOR|-LDR TBenchT -m"
   "LDR-WER|-LDR TBenchT -w"
 )

@@ -54,6 +54,6 @@ class UnigramMetricInfo : public MetricInfo {
 class DistanceMetricInfo : public MetricInfo {
  public:
   using MetricInfo::MetricInfo;
-  virtual void updateSentenceLevelMetricInfo(double distance, int refLength, int extra,
+  virtual void updateSentenceLevelMetricInfo(double distance, int refLength, double extra,
                                              int sentenceCount) = 0;
 };

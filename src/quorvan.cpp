@@ -14,9 +14,11 @@
 #include "metrics/bleu.h"
 #include "metrics/fmeasure.h"
 #include "metrics/functor.h"
+#include "metrics/gtm.h"
 #include "metrics/nist.h"
 #include "metrics/per.h"
 #include "metrics/semPos.h"
+#include "metrics/ter.h"
 #include "metrics/void.h"
 #include "metrics/wer.h"
 #include "support.h"
@@ -213,8 +215,17 @@ int Quorvan::getParameters(int argc, char** argv) {
         std::cerr << "Error while initializing WER (metric will not be computed)\n";
       }
     } else if (isOption(arg, "-g", "--gtm")) {
-      takeOptionalValue(argc, argv, i);
+      const char* exponent = takeOptionalValue(argc, argv, i);
+      if (addMetric<GTM>(distanceMetrics,
+                         "ERROR: Bad usage of -g parameter (metric will not be computed)",
+                         exponent == nullptr ? "1" : exponent)) {
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-t", "--ter")) {
+      if (addMetric<TER>(distanceMetrics,
+                         "ERROR: Bad usage of -t parameter (metric will not be computed)")) {
+        storeTransl |= PLAIN_WORDS;
+      }
     } else if (isOption(arg, "-m", "--meteor")) {
       const char* value = takeOptionalValue(argc, argv, i);
       if (addMetric<Meteor>(meteorMetrics,

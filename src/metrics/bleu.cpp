@@ -62,15 +62,17 @@ void BleuMetricInfo::updateSentenceLevelMetricInfo(double refLength, int candWor
   const auto maxN = static_cast<int>(ngramValuesFound.size());
   refWordCount += w * static_cast<int>(refLength);
   candWordCount += w * candWords;
-  std::array<int, NgramMetric::MAX_NGRAM_ORDER> found{};
-  std::array<int, NgramMetric::MAX_NGRAM_ORDER> total{};
   for (int n = 1; n <= maxN; ++n) {
-    found[n - 1] = static_cast<int>(matched[n - 1]);
-    total[n - 1] = ngramsIn(candWords, n);
-    ngramValuesFound[n - 1] += w * found[n - 1];
-    ngramValuesTotal[n - 1] += w * total[n - 1];
+    ngramValuesFound[n - 1] += w * static_cast<int>(matched[n - 1]);
+    ngramValuesTotal[n - 1] += w * ngramsIn(candWords, n);
   }
   if (segmentRatingsWanted()) {
+    std::array<int, NgramMetric::MAX_NGRAM_ORDER> found;
+    std::array<int, NgramMetric::MAX_NGRAM_ORDER> total;
+    for (int n = 1; n <= maxN; ++n) {
+      found[n - 1] = static_cast<int>(matched[n - 1]);
+      total[n - 1] = ngramsIn(candWords, n);
+    }
     segmentMTrating = bleu().computeRating(found, total, candWords, refLength);
   }
 }

@@ -138,13 +138,13 @@ void NistMetricInfo::updateSentenceLevelMetricInfo(double refLength, int candWor
                                                    int sentenceCount) {
   const int w = sentenceCount;
   const auto maxN = static_cast<int>(sumInfo.size());
-  std::array<int, NgramMetric::MAX_NGRAM_ORDER> counts{};
   for (int n = 1; n <= maxN; ++n) {
-    counts[n - 1] = ngramsIn(candWords, n);
-    candNgramsCount[n - 1] += w * counts[n - 1];
+    candNgramsCount[n - 1] += w * ngramsIn(candWords, n);
     sumInfo[n - 1] += w * matched[n - 1];
   }
   if (segmentRatingsWanted()) {
+    std::array<int, NgramMetric::MAX_NGRAM_ORDER> counts;
+    for (int n = 1; n <= maxN; ++n) counts[n - 1] = ngramsIn(candWords, n);
     segmentMTrating = nist().computeRating(counts, matched, refLength, 1);
   }
 }

@@ -76,7 +76,7 @@ void WER::updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb
   });
 }
 
-void WERMetricInfo::updateSentenceLevelMetricInfo(double dist, int refLen, int,
+void WERMetricInfo::updateSentenceLevelMetricInfo(double dist, int refLen, double,
                                                   int sentenceCount) {
   distance += sentenceCount * static_cast<int>(dist);
   refLength += refLen * sentenceCount;

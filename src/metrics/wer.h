@@ -31,7 +31,7 @@ class WERMetricInfo : public DistanceMetricInfo {
  public:
   using DistanceMetricInfo::DistanceMetricInfo;
   void computeRating() override;
-  void updateSentenceLevelMetricInfo(double dist, int refLen, int, int sentenceCount) override;
+  void updateSentenceLevelMetricInfo(double dist, int refLen, double, int sentenceCount) override;
 
  private:
   int distance = 0;

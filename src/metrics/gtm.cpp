@@ -1,0 +1,147 @@
+#include "gtm.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "../support.h"
+
+GTM::GTM(const char* exponentText) : exponent(std::strtod(exponentText, nullptr)) {
+  name = U"GTM";
+  if (exponent != 1.0) name += U"_e=" + adjustType(exponentText);
+  if (exponent == 0) exponent = 1.0;
+}
+
+std::unique_ptr<MetricInfo> GTM::getNewMetricInfo() {
+  return std::make_unique<GTMMetricInfo>(this, exponent);
+}
+
+void GTM::updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
+                                   int sentenceNumber, int candidateNumber) {
+  ref.clear();
+  size_t refWords = 0;
+  for (const auto* reference : refSent) {
+    ref.insert(ref.end(), reference->words.begin(), reference->words.end());
+    ref.push_back(delimiter);
+    refWords += reference->words.size();
+  }
+  refNum = static_cast<int>(refSent.size());
+  const double avgRefSize = static_cast<double>(refWords) / refNum;
+  initHitRuns(cand->words, ref);
+  const int candSize = static_cast<int>(cand->words.size());
+  const double minimum = avgRefSize <= candSize ? avgRefSize : candSize;
+  const double s = score(minimum);
+  updateRecords<GTMMetricInfo>(sentenceNumber, candidateNumber,
+                               [&](GTMMetricInfo& record, int count) {
+                                 record.updateSentenceLevelMetricInfo(s, candSize, avgRefSize,
+                                                                      count);
+                               });
+}
+
+void GTM::initHitRuns(const std::vector<SimpleWord>& candWords,
+                      const std::vector<SimpleWord>& refWords) {
+  sizeX = static_cast<int>(refWords.size());
+  sizeY = static_cast<int>(candWords.size());
+  hits.clear();
+  runs.clear();
+  hitCells.assign(static_cast<size_t>(sizeX) * sizeY, 0);
+  for (int y = 0; y < sizeY; ++y) {
+    for (int x = 0; x < sizeX; ++x) {
+      if (refWords[x] != candWords[y]) continue;
+      const int h = p2i(x, y);
+      hits.push_back(h);
+      hitCells[h] = 1;
+    }
+  }
+  createRuns();
+}
+
+// Every diagonal chain of hits from every start, in every length; visited longest first,
+// so that an exponent above 1 prefers long runs.
+void GTM::createRuns() {
+  for (int h : hits) {
+    const int length = runLength(h, rightMost(h));
+    for (int l = 1; l <= length; ++l) runs.emplace_back(h, l);
+  }
+  std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
+}
+
+double GTM::score(double maxHits) {
+  xused.assign(sizeX, 0);
+  yused.assign(sizeY, 0);
+  double total = 0;
+  for (const auto& [h, l] : runs) {
+    if (maxHits <= 0) break;
+    const double len = std::min(static_cast<double>(l), maxHits);
+    const auto [x, y] = i2p(h);
+    bool free = true;
+    for (int i = 0; i < len && free; ++i) free = !xused[x + i] && !yused[y + i];
+    if (!free) continue;
+    for (int i = 0; i < len; ++i) {
+      xused[x + i] = 1;
+      yused[y + i] = 1;
+    }
+    maxHits -= len;
+    total += std::pow(len, exponent);
+  }
+  return total;
+}
+
+int GTM::p2i(int x, int y) const {
+  if (x < 0 || y < 0 || x >= sizeX || y >= sizeY) {
+    throw std::out_of_range("GTM.p2i: indexOutOfBounds");
+  }
+  return x + y * sizeX;
+}
+
+std::pair<int, int> GTM::i2p(int h) const {
+  if (h < 0) throw std::out_of_range("GTM.i2p: indexOutOfBounds");
+  return {h % sizeX, h / sizeX};
+}
+
+bool GTM::canr(int h) const {
+  const auto [x, y] = i2p(h);
+  return x < sizeX - 1 && y < sizeY - 1;
+}
+
+int GTM::hitr(int h) const {
+  if (!isHit(h) || !canr(h)) throw std::out_of_range("GTM.hitr: no right-down neighbour");
+  return h + sizeX + 1;
+}
+
+int GTM::rightMost(int h) const {
+  if (!isHit(h)) throw std::out_of_range("GTM.rightMost: not a hit");
+  while (canr(h) && isHit(h + sizeX + 1)) h = hitr(h);
+  return h;
+}
+
+int GTM::runLength(int h1, int h2) const {
+  if (!isHit(h1) || !isHit(h2)) throw std::out_of_range("GTM.runLength: indexOutOfBounds");
+  if ((h2 - h1) % (sizeX + 1) != 0) {
+    throw std::out_of_range("GTM.runLength: hits don't lie on a diagonal");
+  }
+  return (h2 - h1) / (sizeX + 1) + 1;
+}
+
+double GTM::computeRating(double segScore, int candSize, double refMean) {
+  if (segScore == 0 || candSize == 0 || refMean == 0) return 0;
+  const double prec = segScore / candSize;
+  const double rec = segScore / refMean;
+  return 2 * prec * rec / (prec + rec);
+}
+
+void GTMMetricInfo::updateSentenceLevelMetricInfo(double segScore, int candSize,
+                                                  double refMean, int sentenceCount) {
+  const double score = std::pow(segScore, 1 / exponent);
+  candCount += candSize * sentenceCount;
+  refCount += refMean * sentenceCount;
+  matchCount += sentenceCount * score;
+  if (segmentRatingsWanted()) segmentMTrating = GTM::computeRating(score, candSize, refMean);
+}
+
+void GTMMetricInfo::computeRating() {
+  MTrating = GTM::computeRating(matchCount, candCount, refCount);
+}

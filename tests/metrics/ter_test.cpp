@@ -1,0 +1,173 @@
+#include "metrics/ter.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "metrics/distanceFixture.h"
+
+namespace {
+
+class TERTest : public ::testing::Test, public DistanceFixture {
+ protected:
+  std::string alignmentOf(const std::string& hyp, const std::string& ref, int& edits) {
+    ter.setReference(words(ref));
+    TER::Alignment align;
+    ter.minEditDist(words(hyp), align);
+    edits = align.numEdits;
+    EXPECT_EQ(align.numWords, static_cast<int>(words(ref).size()));
+    return std::string(align.alignment.begin(), align.alignment.end());
+  }
+
+  TER ter;
+};
+
+TEST_F(TERTest, EditDistanceAndPathLetters) {
+  struct Case {
+    const char* hyp;
+    const char* ref;
+    int edits;
+    const char* alignment;
+  };
+  // "b a"/"a b" and "a b"/"b c": the diagonal beats the deletion at equal cost;
+  // "a b"/"c": the diagonal from the previous column beats the insertion.
+  const Case cases[] = {
+      {"a b c", "a b c", 0, "   "}, {"a x b", "a b", 1, " I "}, {"a b", "a x b", 1, " D "},
+      {"a", "b", 1, "S"},           {"", "a b", 2, "DD"},       {"a b", "", 2, "II"},
+      {"", "", 0, ""},              {"b a", "a b", 2, "SS"},    {"a b", "b c", 2, "SS"},
+      {"a b", "c", 2, "IS"},        {"a b c d", "c d a b", 4, "SSSS"},
+  };
+  for (const Case& c : cases) {
+    int edits = -1;
+    EXPECT_EQ(alignmentOf(c.hyp, c.ref, edits), c.alignment) << c.hyp << " / " << c.ref;
+    EXPECT_EQ(edits, c.edits) << c.hyp << " / " << c.ref;
+  }
+}
+
+TEST_F(TERTest, PerformShiftMovesTheBlock) {
+  struct Case {
+    int start, end, newloc;
+    const char* result;
+  };
+  const Case cases[] = {
+      {2, 3, -1, "c d a b e"},  // to the front
+      {3, 4, 0, "a d e b c"},   // to the left, after position 0
+      {0, 1, 3, "c d a b e"},   // to the right, after position 3
+      {1, 2, 2, "a d b c e"},   // inside the block: right by newloc - start
+      {3, 4, 4, "a b c d e"},   // inside the block at the end: nothing to pass
+  };
+  const auto text = words("a b c d e");
+  for (const Case& c : cases) {
+    std::vector<SimpleWord> moved;
+    TER::performShift(text, c.start, c.end, c.newloc, moved);
+    EXPECT_EQ(moved, words(c.result)) << c.start << ' ' << c.end << ' ' << c.newloc;
+  }
+}
+
+TEST_F(TERTest, FindAlignErrFlagsErrorsAndRejectsUnknownLetters) {
+  TER::Alignment align;
+  align.alignment = {'D', ' ', 'S', 'I'};
+  std::vector<char> herr(3, 0), rerr(3, 0);
+  std::vector<int> rAlign(3, 0);
+  TER::findAlignErr(align, herr, rerr, rAlign);
+  EXPECT_EQ(herr, (std::vector<char>{0, 1, 1}));
+  EXPECT_EQ(rerr, (std::vector<char>{1, 0, 1}));
+  EXPECT_EQ(rAlign, (std::vector<int>{-1, 0, 1}));
+
+  align.alignment = {' ', 'X'};
+  testing::internal::CaptureStderr();
+  try {
+    TER::findAlignErr(align, herr, rerr, rAlign);
+    ADD_FAILURE() << "no error";
+  } catch (const std::logic_error& error) {
+    EXPECT_STREQ(error.what(), "TER.findAlignErr: ERROR!  Invalid mini align sequence");
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "ERROR!  Invalid mini align sequence X at pos 1\n");
+}
+
+// "b a" against "a b" aligns as two substitutions; each word can line up with its
+// reference position, and the word aligned to reference position 0 may also go to the
+// very front.
+TEST_F(TERTest, CandidateMovesInGenerationOrderAndTheFirstBestWins) {
+  TER::Alignment med;
+  med.afterShift = words("b a");
+  ter.setHypothesis(med.afterShift);
+  ter.setReference(words("a b"));
+  ter.minEditDist(med.afterShift, med);
+  std::vector<char> herr(2, 0), rerr(2, 0);
+  std::vector<int> rAlign(2, 0);
+  TER::findAlignErr(med, herr, rerr, rAlign);
+  std::vector<std::vector<TER::Shift>> shifts;
+  ter.gatherAllPossShifts(med, herr, rerr, rAlign, shifts);
+  ASSERT_EQ(shifts.size(), TER::MAX_SHIFT_SIZE + 1);
+  std::vector<std::vector<int>> moves;
+  for (const TER::Shift& s : shifts[0]) moves.push_back({s.start, s.end, s.moveto, s.newloc});
+  EXPECT_EQ(moves, (std::vector<std::vector<int>>{{0, 0, 1, 1}, {1, 1, -1, -1}, {1, 1, 0, 0}}));
+  for (size_t k = 1; k < shifts.size(); ++k) EXPECT_TRUE(shifts[k].empty()) << k;
+
+  std::pair<TER::Shift, TER::Alignment> best;
+  ter.calcBestShift(med.afterShift, med, best);
+  ASSERT_FALSE(best.first.noShift);
+  EXPECT_EQ(best.first.start, 0);
+  EXPECT_EQ(best.first.newloc, 1);
+  EXPECT_EQ(best.second.afterShift, words("a b"));
+  EXPECT_EQ(best.second.numEdits, 0);
+
+  TER::Alignment exact;
+  exact.afterShift = words("a b");
+  ter.minEditDist(exact.afterShift, exact);
+  ter.calcBestShift(exact.afterShift, exact, best);
+  EXPECT_TRUE(best.first.noShift);
+  EXPECT_TRUE(best.second.noAlignment);
+}
+
+TEST_F(TERTest, SegmentScores) {
+  struct Case {
+    const char* hyp;
+    std::vector<std::string> refs;
+    double rating;
+  };
+  const Case cases[] = {
+      {"a b c", {"a b c"}, 0.0},
+      {"a b c d", {"c d a b"}, 0.25},  // one shift of a two-word block
+      {"b a", {"a b"}, 0.5},
+      {"x a b c", {"a b c x"}, 0.25},  // one word to the end
+      {"", {"a b"}, 1.0},
+      {"a b", {""}, 1.0},
+      {"", {""}, 0.0},
+      {"a b c d e f g h i j k l", {"m n o p q r s t u v"}, 1.0},  // 12 edits, 10 words
+      // equal edits: the longer reference's length counts
+      {"a b c", {"a b", "a b c d"}, 0.25},
+      {"a b c", {"a b c d", "a b"}, 0.25},
+      {"a b c", {"x y", "a b c"}, 0.0},
+  };
+  for (const Case& c : cases) {
+    TER metric;
+    EXPECT_DOUBLE_EQ(total(metric, {{c.hyp, c.refs}}), c.rating) << c.hyp;
+  }
+}
+
+TEST_F(TERTest, TotalIsTheRatioOfSums) {
+  // 2 edits over 2 words, then 1 edit over 8 words.
+  EXPECT_DOUBLE_EQ(total(ter, {{"x y", {"a b"}}, {"a b c d e f g h", {"a b c d e f g z"}}}),
+                   3.0 / 10);
+}
+
+TEST_F(TERTest, LongSentencesGrowTheMatrices) {
+  std::string ref, hyp;
+  for (int i = 0; i < 230; ++i) ref += "w" + std::to_string(i) + " ";
+  for (int i = 0; i < 230; ++i) {
+    if (i >= 10 && i <= 12) continue;
+    hyp += "w" + std::to_string(i) + " ";
+    if (i == 40) hyp += "w10 w11 w12 ";
+  }
+  int edits = -1;
+  alignmentOf(hyp, ref, edits);
+  EXPECT_EQ(edits, 6);
+  TER metric;
+  EXPECT_DOUBLE_EQ(total(metric, {{hyp, {ref}}}), 1.0 / 230);
+}
+
+}  // namespace
