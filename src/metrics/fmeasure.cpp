@@ -32,8 +32,9 @@ double Fmeasure::computeRating(int matchCount, int candLength, double refLength)
   if (candLength == 0 || refLength == 0 || matchCount == 0) return 0;
   const double precision = static_cast<double>(matchCount) / candLength;
   const double recall = matchCount / refLength;
-  return (precisionRatio + recallRatio) * precision * recall /
-         (precisionRatio * precision + recallRatio * recall);
+  const double p = precisionRatio;  // the sum of two ints may not fit an int
+  const double r = recallRatio;
+  return (p + r) * precision * recall / (p * precision + r * recall);
 }
 
 void FmeasureMetricInfo::updateSentenceLevelMetricInfo(double refLen, int candWords, int count,

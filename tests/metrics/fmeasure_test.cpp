@@ -37,6 +37,12 @@ TEST(Fmeasure, LargerFirstWeightMovesTowardsRecall) {
   EXPECT_EQ(Fmeasure("1,1").computeRating(1, 3, 0), 0.0);
 }
 
+// With P = R the rating is P whatever the weights, also when their sum exceeds an int.
+TEST(Fmeasure, LargestWeightsDoNotOverflow) {
+  EXPECT_DOUBLE_EQ(Fmeasure("2147483647,1").computeRating(2, 3, 3), 2.0 / 3);
+  EXPECT_DOUBLE_EQ(Fmeasure("2147483647,2147483647").computeRating(2, 3, 3), 2.0 / 3);
+}
+
 // Matches 2 + 1 of 3 + 2 candidate words and 3 + 1 reference words.
 TEST(Fmeasure, TotalIsComputedFromSummedCounts) {
   NgramRun run({{"a b c", {"a b d", "a x"}}, {"a a", {"a"}}});
