@@ -4,10 +4,42 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 #include "../support.h"
 
-GTM::GTM(const char* exponentText) : exponent(std::strtod(exponentText, nullptr)) {
+namespace {
+
+// The decimal number the text starts with, 0 without one; unlike strtod alone, hexadecimal,
+// "inf" and "nan" are not numbers here.
+double leadingDecimal(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  const char* begin = p;
+  if (*p == '+' || *p == '-') ++p;
+  auto digits = [&p] {
+    const char* from = p;
+    while (*p >= '0' && *p <= '9') ++p;
+    return p != from;
+  };
+  bool any = digits();
+  if (*p == '.') {
+    ++p;
+    any = digits() || any;
+  }
+  if (!any) return 0;
+  if (*p == 'e' || *p == 'E') {
+    const char* mantissaEnd = p;
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (!digits()) p = mantissaEnd;
+  }
+  return std::strtod(std::string(begin, p).c_str(), nullptr);
+}
+
+}  // namespace
+
+GTM::GTM(const char* exponentText) : exponent(leadingDecimal(exponentText)) {
   name = U"GTM";
   if (exponent != 1.0) name += U"_e=" + adjustType(exponentText);
   if (exponent == 0) exponent = 1.0;

@@ -28,7 +28,11 @@ TEST_F(GTMTest, NameAndExponentFromTheText) {
   };
   const Case cases[] = {{"1", "GTM", 1.0},       {"1.0", "GTM", 1.0},
                         {"2", "GTM_e=2", 2.0},   {"0", "GTM_e=0", 1.0},
-                        {"abc", "GTM_e=abc", 1.0}, {"1.5x", "GTM_e=1.5x", 1.5}};
+                        {"abc", "GTM_e=abc", 1.0}, {"1.5x", "GTM_e=1.5x", 1.5},
+                        {"2e1", "GTM_e=2e1", 20.0}, {".5", "GTM_e=.5", 0.5},
+                        // only a decimal number counts: not the other forms of strtod
+                        {"nan", "GTM_e=nan", 1.0}, {"inf", "GTM_e=inf", 1.0},
+                        {"0x2", "GTM_e=0x2", 1.0}, {"2e", "GTM_e=2e", 2.0}};
   for (const Case& c : cases) {
     GTM metric(c.text);
     EXPECT_EQ(metric.getName(), adjustType(c.name)) << c.text;
