@@ -29,7 +29,6 @@ class Metric {
   void addMetricInfos(unsigned count);
   void initBootstrapVector();
   const MetricInfo& getMetricInfo(size_t candidate) const { return *mInfo[candidate]; }
-  size_t numOfMetricInfos() const { return mInfo.size(); }
   const std::vector<std::unique_ptr<MetricInfo>>& getBootstrapRow(size_t candidate) const {
     return bootstrapVector[candidate];
   }

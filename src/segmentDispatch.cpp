@@ -14,10 +14,10 @@ void SegmentDispatch::update(const SentenceBlock<SimpleWord>& cand, const vectSb
     metric->updateSentenceLevelCount(metric->getRefCount(candWords, refs), candWords, cCount,
                                      getPatterns(), sentenceNumber, candidateNumber);
   }
-  const UnigramMatches& best = unigramMatches;
   for (const auto& metric : unigramMetrics) {
-    metric->updateSentenceLevelCount(candWords, best.clipCount, best.clipRefLength,
-                                     best.distCount, best.distRefLength, sentenceNumber,
+    metric->updateSentenceLevelCount(candWords, unigramMatches.clipCount,
+                                     unigramMatches.clipRefLength, unigramMatches.distCount,
+                                     unigramMatches.distRefLength, sentenceNumber,
                                      candidateNumber);
   }
 }
