@@ -70,4 +70,6 @@ int NormalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
   return 0;
 }
 
-int NormalInputParser::parseTranslation(const std::string&, vectTr&, int) { return -1; }
+int NormalInputParser::parseTranslation(const std::string&, CollectedTranslations&, int) {
+  return -1;
+}

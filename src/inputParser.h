@@ -31,17 +31,29 @@ class InputFile {
   bool isDecoded = false;
 };
 
+// What a reader needs of the run: where words and word records go, which kinds of
+// translation the selected metrics need, and how words are folded.
+struct ReadContext {
+  WordStorage& words;
+  WordRecords& records;
+  const Placeholders& placeholders;
+  unsigned storeTransl = 0;
+  bool caseSensitive = false;
+};
+
 // Reads one file into translations; returns the reader's result code.
 class InputParser {
  public:
-  explicit InputParser(WordStorage* wordStorage) : wordStorage(wordStorage) {}
+  explicit InputParser(const ReadContext& context) : context(context) {}
   virtual ~InputParser() = default;
   virtual int parseTranslation(InputFile& stream, vectTr& translations,
                                SentenceTokenizer* sTokenizer) = 0;
-  virtual int parseTranslation(const std::string& fileName, vectTr& translations, int trType) = 0;
+  // trType 0 for candidates, 1 for references; fills every kind the run needs.
+  virtual int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
+                               int trType) = 0;
 
  protected:
-  WordStorage* wordStorage;
+  const ReadContext& context;
 };
 
 // Plain text: one sentence per line.
@@ -50,5 +62,6 @@ class NormalInputParser : public InputParser {
   using InputParser::InputParser;
   int parseTranslation(InputFile& stream, vectTr& translations,
                        SentenceTokenizer* sTokenizer) override;
-  int parseTranslation(const std::string& fileName, vectTr& translations, int trType) override;
+  int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
+                       int trType) override;
 };

@@ -6,9 +6,9 @@ int main(int argc, char** argv) {
   Quorvan quorvan;
   if (quorvan.getParameters(argc, argv) != 0) return 1;
   std::time_t start = std::time(nullptr);
-  if (quorvan.readInputFiles() != 0) return 1;
-  quorvan.orderTranslations();
-  quorvan.computeMTValues();
+  Run run(quorvan.takeSettings());
+  if (run.readInputFiles() != 0) return 1;
+  run.computeMTValues();
   std::time_t end = std::time(nullptr);
-  return quorvan.outputRatings(argc, argv, start, end) != 0 ? 0 : 1;
+  return quorvan.outputRatings(run, start, end) ? 0 : 1;
 }

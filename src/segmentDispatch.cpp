@@ -3,25 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-void SegmentDispatch::update(const SentenceBlock<SimpleWord>& cand, const vectSb& refs,
-                             const std::vector<std::unique_ptr<NgramMetric>>& ngramMetrics,
-                             const std::vector<std::unique_ptr<UnigramMetric>>& unigramMetrics,
-                             int sentenceNumber, int candidateNumber) {
-  if (ngramMetrics.empty() && unigramMetrics.empty()) return;
-  count(cand, refs, std::max(NgramMetric::globalMaxNgramLength, 1));
-  const int candWords = static_cast<int>(cand.words.size());
-  for (const auto& metric : ngramMetrics) {
-    metric->updateSentenceLevelCount(metric->getRefCount(candWords, refs), candWords, cCount,
-                                     getPatterns(), sentenceNumber, candidateNumber);
-  }
-  for (const auto& metric : unigramMetrics) {
-    metric->updateSentenceLevelCount(candWords, unigramMatches.clipCount,
-                                     unigramMatches.clipRefLength, unigramMatches.distCount,
-                                     unigramMatches.distRefLength, sentenceNumber,
-                                     candidateNumber);
-  }
-}
-
 void SegmentDispatch::count(const SentenceBlock<SimpleWord>& cand, const vectSb& refs,
                          int maxNgramLength) {
   automaton.init(cand.words, maxNgramLength);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "ac.h"
-#include "metric.h"
 #include "translation.h"
 #include "typedef.h"
 
@@ -20,15 +19,9 @@ struct UnigramMatches {
 
 // Counts the n-grams of one candidate sentence in itself and in each of its references
 // and clips them, once for all n-gram and unigram metrics. One object serves every
-// segment of the run, so that the automaton and the count vectors are reused.
+// segment of a thread, so that the automaton and the count vectors are reused.
 class SegmentDispatch {
  public:
-  // Feeds one segment of one system to every n-gram metric, then to every unigram metric.
-  void update(const SentenceBlock<SimpleWord>& cand, const vectSb& refs,
-              const std::vector<std::unique_ptr<NgramMetric>>& ngramMetrics,
-              const std::vector<std::unique_ptr<UnigramMetric>>& unigramMetrics,
-              int sentenceNumber, int candidateNumber);
-
   void count(const SentenceBlock<SimpleWord>& cand, const vectSb& refs, int maxNgramLength);
 
   const std::vector<NgramPattern>& getPatterns() const { return automaton.getPatterns(); }

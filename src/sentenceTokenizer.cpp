@@ -1,10 +1,9 @@
 #include "sentenceTokenizer.h"
 
-#include "quorvan.h"
 #include "support.h"
 
 SimpleWord SentenceTokenizer::internWord(stringView_T word) {
-  if (Quorvan::caseSensitive) return wordStorage->addWord(word);
+  if (caseSensitive) return wordStorage->addWord(word);
   foldBuffer.assign(word);
   for (char_T& c : foldBuffer) c = toLower(c);
   return wordStorage->addWord(foldBuffer);

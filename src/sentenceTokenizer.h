@@ -9,7 +9,8 @@
 // Splits one line of text into a sentence of interned words.
 class SentenceTokenizer {
  public:
-  explicit SentenceTokenizer(WordStorage* wordStorage) : wordStorage(wordStorage) {}
+  SentenceTokenizer(WordStorage* wordStorage, bool caseSensitive)
+      : wordStorage(wordStorage), caseSensitive(caseSensitive) {}
   virtual ~SentenceTokenizer() = default;
   virtual std::unique_ptr<SentenceBlock<SimpleWord>> parseSentence(stringView_T line) = 0;
 
@@ -20,6 +21,7 @@ class SentenceTokenizer {
   WordStorage* wordStorage;
 
  private:
+  bool caseSensitive;
   string_T foldBuffer;
 };
 

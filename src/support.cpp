@@ -1,5 +1,7 @@
 #include "support.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <limits>
 
@@ -121,4 +123,18 @@ std::string formatNumber(double value, int significantDigits, bool grouping) {
 void appendRightAligned(std::string& out, stringView_T text, size_t width) {
   if (text.size() < width) out.append(width - text.size(), ' ');
   appendUtf8(out, text);
+}
+
+std::string programDirectory() {
+  std::string path(256, '\0');
+  for (;;) {
+    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) return {};
+    if (static_cast<size_t>(length) < path.size()) {
+      path.resize(static_cast<size_t>(length));
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  return path.substr(0, path.rfind('/') + 1);
 }

@@ -30,5 +30,8 @@ std::string toUtf8(stringView_T text);
 // every group of three digits of the integer part.
 std::string formatNumber(double value, int significantDigits, bool grouping);
 
+// The directory of the running program, with its trailing '/'; empty when unknown.
+std::string programDirectory();
+
 // text right-aligned in a field of width characters (never cut).
 void appendRightAligned(std::string& out, stringView_T text, size_t width);

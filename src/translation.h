@@ -59,14 +59,35 @@ struct LEMetricWord {
                SimpleWord formeme, std::vector<LEMetricWord*> sons)
       : t_lemma(t_lemma), sempos(sempos), functor(functor), parent(parent), formeme(formeme),
         sons(std::move(sons)) {}
-  virtual ~LEMetricWord() = default;
 };
 
-// Word records are shared by sentences of several translations and live until the
-// process ends, so one store per record type owns them all.
-template <class T, class... Args>
-T* makeWordRecord(Args&&... args) {
-  static std::deque<T> records;
-  records.emplace_back(std::forward<Args>(args)...);
-  return &records.back();
-}
+// Owns the word records of one run: sentences of several translations share them, so
+// they live as long as the run. A deque never moves its elements.
+class WordRecords {
+ public:
+  MeteorWord* meteorWord(SimpleWord word, SimpleWord lemma) {
+    return &meteorWords.emplace_back(word, lemma);
+  }
+  template <class... Args>
+  LEMetricWord* node(Args&&... args) {
+    return &nodes.emplace_back(std::forward<Args>(args)...);
+  }
+
+ private:
+  std::deque<MeteorWord> meteorWords;
+  std::deque<LEMetricWord> nodes;
+};
+
+// What the readers put where an input position has no word.
+struct Placeholders {
+  SimpleWord word = nullptr;
+  MeteorWord* meteorWord = nullptr;
+  LEMetricWord* node = nullptr;
+};
+
+// Every kind of translation that one input file, or one input argument, gave.
+struct CollectedTranslations {
+  vectTr plain;
+  vectTrMeteor meteor;
+  vectTrLEMetric nodes;
+};

@@ -3,24 +3,11 @@
 #include <numeric>
 #include <sstream>
 
-#include "metrics/wer.h"
+#include "bootstrap.h"
 #include "quorvan.h"
 #include "support/runTool.h"
 
 namespace {
-
-// Settings a test changes are put back, since they are shared by the whole process.
-class SharedSettingsGuard {
- public:
-  ~SharedSettingsGuard() {
-    Metric::bootstrapSize = 0;
-    Metric::confLevel = 0;
-    Metric::GET_BOOTSTRAP = false;
-    Metric::bootstrapSentences.clear();
-    Metric::numOfCandidates = 0;
-    Metric::numOfSentences = 0;
-  }
-};
 
 TEST(Bootstrap, ConfidenceLevelOption) {
   struct Case {
@@ -32,39 +19,28 @@ TEST(Bootstrap, ConfidenceLevelOption) {
       {{"-cl", "0.5"}, 250}, {{"-cl", "1"}, 25}, {{"-cl", "abc"}, 25},
   };
   for (const Case& c : cases) {
-    SharedSettingsGuard guard;
     std::vector<std::string> text = {"quorvan", "-c", "a", "-r", "b", "-w"};
     text.insert(text.end(), c.args.begin(), c.args.end());
     std::vector<char*> argv;
     for (auto& arg : text) argv.push_back(arg.data());
     Quorvan quorvan;
     ASSERT_EQ(quorvan.getParameters(static_cast<int>(argv.size()), argv.data()), 0);
-    EXPECT_EQ(Metric::confLevel, c.confLevel);
+    EXPECT_EQ(quorvan.getSettings().confLevel, c.confLevel);
   }
 }
 
-// Three samples over two segments whose WER is 0 and 1: sample ratings 0, 1 and 0.5.
+// Three sample scores: the bounds sit at positions k and size - k - 1 of the sorted scores.
 TEST(Bootstrap, BoundsSitAtPositionsKAndSizeMinusKMinusOne) {
   for (auto [confLevel, lower, upper] : {std::tuple{0, 0.0, 1.0}, std::tuple{334, 0.5, 0.5}}) {
-    SharedSettingsGuard guard;
-    WordStorage storage;
-    WhiteSpaceTokenizer tokenizer(&storage);
-    auto same = tokenizer.parseSentence(U"a b");
-    auto other = tokenizer.parseSentence(U"c d");
-    Metric::numOfCandidates = 1;
-    Metric::bootstrapSize = 3;
-    Metric::confLevel = confLevel;
-    Metric::bootstrapSentences = {{{0, 2}, {2, 1}}, {{1, 2}, {2, 1}}};
-    WER wer;
-    wer.addMetricInfos(1);
-    wer.initBootstrapVector();
-    wer.updateSentenceLevelCount(same.get(), {same.get()}, 0, 0);
-    wer.updateSentenceLevelCount(other.get(), {same.get()}, 1, 0);
-    wer.computeRating();
-    EXPECT_DOUBLE_EQ(wer.getMetricInfo(0).getMTrating(), 0.5);
-    EXPECT_DOUBLE_EQ(wer.getMetricInfo(0).getLowerMTrating(), lower);
-    EXPECT_DOUBLE_EQ(wer.getMetricInfo(0).getUpperMTrating(), upper);
+    EXPECT_EQ(intervalOf({1.0, 0.0, 0.5}, confLevel), std::make_pair(lower, upper)) << confLevel;
   }
+}
+
+// The draws repeat the C library's rand after srand, from a generator of the run's own.
+TEST(Bootstrap, DrawsFollowTheCLibrarySequence) {
+  LibcRandom own(12345);
+  std::srand(12345);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(own.next(), std::rand()) << i;
 }
 
 class BootstrapRun : public ::testing::Test {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "quorvan.h"
+#include "corpus.h"
 #include "support.h"
 #include "support/runTool.h"
 
@@ -17,14 +17,13 @@ PlainReading readPlain(const std::string& content, bool caseSensitive = false) {
   std::string dir = makeTempDir();
   writeFile(dir + "/in.txt", content);
   WordStorage storage;
-  NormalInputParser parser(&storage);
-  WhiteSpaceTokenizer tokenizer(&storage);
+  WordRecords records;
+  NormalInputParser parser(ReadContext{storage, records, {}, PLAIN_WORDS, caseSensitive});
+  WhiteSpaceTokenizer tokenizer(&storage, caseSensitive);
   InputFile file;
   EXPECT_TRUE(file.open(dir + "/in.txt"));
-  Quorvan::caseSensitive = caseSensitive;
   vectTr translations;
   PlainReading reading{parser.parseTranslation(file, translations, &tokenizer), {}};
-  Quorvan::caseSensitive = false;
   EXPECT_LE(translations.size(), 1u);
   for (const auto& translation : translations) {
     EXPECT_TRUE(translation->sysName.empty());
@@ -69,8 +68,9 @@ TEST(PlainReader, InvalidUtf8IsAReadFailure) {
   std::string dir = makeTempDir();
   writeFile(dir + "/bad.txt", "good line\nbad \xC3\x28 line\n");
   WordStorage storage;
-  NormalInputParser parser(&storage);
-  WhiteSpaceTokenizer tokenizer(&storage);
+  WordRecords records;
+  NormalInputParser parser(ReadContext{storage, records, {}});
+  WhiteSpaceTokenizer tokenizer(&storage, false);
   InputFile file;
   ASSERT_TRUE(file.open(dir + "/bad.txt"));
   vectTr translations;
@@ -88,7 +88,7 @@ TEST(PlainReader, SgmlLookingFirstLineWarnsOnce) {
 
 TEST(Regrouping, EntryIHoldsSentenceIOfEveryTranslation) {
   WordStorage storage;
-  WhiteSpaceTokenizer tokenizer(&storage);
+  WhiteSpaceTokenizer tokenizer(&storage, false);
   vectTr translations;
   for (const char* system : {"x", "y"}) {
     auto translation = std::make_unique<Translation<SimpleWord>>();
@@ -99,7 +99,7 @@ TEST(Regrouping, EntryIHoldsSentenceIOfEveryTranslation) {
     translations.push_back(std::move(translation));
   }
   std::vector<vectSb> grouped;
-  Metric::orderTranslations(translations, grouped);
+  orderTranslations(translations, grouped);
   ASSERT_EQ(grouped.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
     ASSERT_EQ(grouped[i].size(), 2u);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "metrics/ngramHarness.h"
+#include "metrics/metricHarness.h"
 
 namespace {
 

@@ -14,8 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "metric.h"
-#include "quorvan.h"
 #include "support.h"
 
 extern char** environ;
@@ -94,20 +92,10 @@ class Document {
     sentence = std::make_unique<SentenceBlock<W>>();
   }
 
-  // Appends the translation to the list of its side; false for an unknown side.
-  bool store(std::vector<std::unique_ptr<Translation<W>>>& candidates,
-             std::vector<std::unique_ptr<Translation<W>>>& references, int trType) {
-    if (!wanted()) return true;
-    if (trType != 0 && trType != 1) {
-      std::cerr << "ERROR: bad parameter trType " << trType
-                << " in function LDRTectoInputParser::parseTranslation(...)\n";
-      return false;
-    }
-    (trType == 0 ? candidates : references).push_back(std::move(translation));
-    return true;
+  // Appends the translation to the list of its kind.
+  void store(std::vector<std::unique_ptr<Translation<W>>>& list) {
+    if (wanted()) list.push_back(std::move(translation));
   }
-
-  std::unique_ptr<Translation<W>> take() { return std::move(translation); }
 
  private:
   std::unique_ptr<Translation<W>> translation;
@@ -117,11 +105,13 @@ class Document {
 // Reads the records of one converted file into the kinds of translation asked for.
 class ConvertedFileReader {
  public:
-  ConvertedFileReader(WordStorage* ws, stringView_T text, const string_T& name, bool tree)
-      : plain(Quorvan::storeTransl & PLAIN_WORDS, name),
-        meteor(Quorvan::storeTransl & METEOR_WORDS, name),
-        nodes(tree && (Quorvan::storeTransl & LEMETRIC_WORDS), name),
-        ws(ws),
+  ConvertedFileReader(const ReadContext& context, stringView_T text, const string_T& name,
+                      bool tree)
+      : plain(context.storeTransl & PLAIN_WORDS, name),
+        meteor(context.storeTransl & METEOR_WORDS, name),
+        nodes(tree && (context.storeTransl & LEMETRIC_WORDS), name),
+        context(context),
+        ws(&context.words),
         tokens(text) {}
 
   void readMorphological();
@@ -144,7 +134,7 @@ class ConvertedFileReader {
 
   // Folded unless the run is case-sensitive.
   SimpleWord folded(stringView_T text) {
-    return Quorvan::caseSensitive ? ws->addWord(text) : lowered(text);
+    return context.caseSensitive ? ws->addWord(text) : lowered(text);
   }
   SimpleWord lowered(stringView_T text) {
     buffer.assign(text);
@@ -173,6 +163,7 @@ class ConvertedFileReader {
   void finishAnalytical();
   void finishTectogrammatical();
 
+  const ReadContext& context;
   WordStorage* ws;
   TokenReader tokens;
   string_T buffer;
@@ -190,8 +181,8 @@ void ConvertedFileReader::readMorphological() {
       continue;
     }
     SimpleWord lemma = lowered(tokens.next());
-    if (plain.wanted()) plain.add(Quorvan::caseSensitive ? ws->addWord(word) : lemma);
-    if (meteor.wanted()) meteor.add(makeWordRecord<MeteorWord>(folded(word), lemma));
+    if (plain.wanted()) plain.add(context.caseSensitive ? ws->addWord(word) : lemma);
+    if (meteor.wanted()) meteor.add(context.records.meteorWord(folded(word), lemma));
   }
   finishSentence();
 }
@@ -215,10 +206,10 @@ void ConvertedFileReader::readAnalytical() {
 
 void ConvertedFileReader::finishAnalytical() {
   finishPositioned(wordPosMap, [this](const AnalyticalWord* word) {
-    if (plain.wanted()) plain.add(word ? word->lemma : Metric::defaultWord);
+    if (plain.wanted()) plain.add(word ? word->lemma : context.placeholders.word);
     if (meteor.wanted()) {
-      meteor.add(word ? makeWordRecord<MeteorWord>(word->form, word->lemma)
-                      : Metric::defaultMeteorWord);
+      meteor.add(word ? context.records.meteorWord(word->form, word->lemma)
+                      : context.placeholders.meteorWord);
     }
   });
 }
@@ -241,11 +232,10 @@ void ConvertedFileReader::readTectogrammatical() {
     bool build = inserted && nodes.wanted();
     sons.clear();
     for (stringView_T son = tokens.next(); son != END_OF_NODE; son = tokens.next()) {
-      if (build) sons.push_back(LDRInputParser::parseSon(ws, son));
+      if (build) sons.push_back(LDRInputParser::parseSon(context, son));
     }
     if (build) {
-      entry->second.node =
-          makeWordRecord<LEMetricWord>(tLemma, sempos, functor, parent, formeme, sons);
+      entry->second.node = context.records.node(tLemma, sempos, functor, parent, formeme, sons);
     }
   }
   finishTectogrammatical();
@@ -253,12 +243,12 @@ void ConvertedFileReader::readTectogrammatical() {
 
 void ConvertedFileReader::finishTectogrammatical() {
   finishPositioned(nodePosMap, [this](const TreeNode* node) {
-    if (plain.wanted()) plain.add(node ? node->tLemma : Metric::defaultWord);
+    if (plain.wanted()) plain.add(node ? node->tLemma : context.placeholders.word);
     if (meteor.wanted()) {
-      meteor.add(node ? makeWordRecord<MeteorWord>(node->tLemma, node->tLemma)
-                      : Metric::defaultMeteorWord);
+      meteor.add(node ? context.records.meteorWord(node->tLemma, node->tLemma)
+                      : context.placeholders.meteorWord);
     }
-    if (nodes.wanted()) nodes.add(node ? node->node : Metric::defaultLEMetricWord);
+    if (nodes.wanted()) nodes.add(node ? node->node : context.placeholders.node);
   });
 }
 
@@ -314,8 +304,8 @@ int runProgram(std::vector<std::string> args) {
 
 }  // namespace
 
-LDRInputParser::LDRInputParser(WordStorage* wordStorage, std::string level)
-    : InputParser(wordStorage), LDRLayer(std::move(level)) {
+LDRInputParser::LDRInputParser(const ReadContext& context, std::string level)
+    : InputParser(context), LDRLayer(std::move(level)) {
   if (LDRLayer.empty()) LDRLayer = "TCzechA";
   switch (LDRLayer.back()) {
     case 'M':
@@ -334,8 +324,8 @@ LDRInputParser::LDRInputParser(WordStorage* wordStorage, std::string level)
 
 int LDRInputParser::parseTranslation(InputFile&, vectTr&, SentenceTokenizer*) { return -1; }
 
-int LDRInputParser::parseTranslation(const std::string& fileName, vectTr& translations,
-                                     int trType) {
+int LDRInputParser::parseTranslation(const std::string& fileName,
+                                     CollectedTranslations& translations, int trType) {
   if (fileName.find(".ldr") == std::string::npos) return 4;
   TemporaryFile converted;
   if (!converted.exists()) {
@@ -368,24 +358,27 @@ int LDRInputParser::parseTranslation(const std::string& fileName, vectTr& transl
 }
 
 int LDRInputParser::extractTranslations(const std::string& fileName, InputFile& input,
-                                        vectTr& translations, int trType) {
+                                        CollectedTranslations& translations, int trType) {
   if (idLevel != MORPHOLOGICAL && idLevel != ANALYTICAL && idLevel != TECTOGRAMMATICAL) {
     std::cerr << "ERROR: LDRTectoInputParser::parseTranslation(...) - data extraction from "
                  "unsupported layer\n";
     return 30;
   }
-  ConvertedFileReader reader(wordStorage, input.text(), adjustType(fileName),
+  ConvertedFileReader reader(context, input.text(), adjustType(fileName),
                              idLevel == TECTOGRAMMATICAL);
   if (idLevel == MORPHOLOGICAL) reader.readMorphological();
   if (idLevel == ANALYTICAL) reader.readAnalytical();
   if (idLevel == TECTOGRAMMATICAL) reader.readTectogrammatical();
 
-  if (reader.plain.wanted()) translations.push_back(reader.plain.take());
-  if (!reader.meteor.store(Quorvan::meteorCandTr, Quorvan::meteorRefTr, trType) ||
-      !reader.nodes.store(Quorvan::leMetricCandTr, Quorvan::leMetricRefTr, trType)) {
+  reader.plain.store(translations.plain);
+  if ((reader.meteor.wanted() || reader.nodes.wanted()) && trType != 0 && trType != 1) {
+    std::cerr << "ERROR: bad parameter trType " << trType
+              << " in function LDRTectoInputParser::parseTranslation(...)\n";
     return 10;
   }
-  if (idLevel != TECTOGRAMMATICAL && (Quorvan::storeTransl & LEMETRIC_WORDS)) {
+  reader.meteor.store(translations.meteor);
+  reader.nodes.store(translations.nodes);
+  if (idLevel != TECTOGRAMMATICAL && (context.storeTransl & LEMETRIC_WORDS)) {
     std::cerr << "ERROR: cannot extract necessary information for syntactic/semantic metrics "
                  "from morphological level\n";
     return 20;
@@ -393,7 +386,8 @@ int LDRInputParser::extractTranslations(const std::string& fileName, InputFile& 
   return 0;
 }
 
-LEMetricWord* LDRInputParser::parseSon(WordStorage* ws, stringView_T son) {
+LEMetricWord* LDRInputParser::parseSon(const ReadContext& context, stringView_T son) {
+  WordStorage* ws = &context.words;
   SimpleWord fields[4];
   size_t start = 0;
   for (SimpleWord& field : fields) {
@@ -406,6 +400,6 @@ LEMetricWord* LDRInputParser::parseSon(WordStorage* ws, stringView_T son) {
     field = ws->addWord(son.substr(start, end - start));
     start = end + SON_SEPARATOR.size();
   }
-  return makeWordRecord<LEMetricWord>(fields[0], fields[1], fields[2], nullptr, fields[3],
-                                      std::vector<LEMetricWord*>{});
+  return context.records.node(fields[0], fields[1], fields[2], nullptr, fields[3],
+                              std::vector<LEMetricWord*>{});
 }

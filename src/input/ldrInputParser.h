@@ -11,19 +11,20 @@ class LDRInputParser : public InputParser {
  public:
   // The layer's last letter gives the level: M morphological, A analytical,
   // T tectogrammatical. An empty layer means "TCzechA".
-  LDRInputParser(WordStorage* wordStorage, std::string level);
+  LDRInputParser(const ReadContext& context, std::string level);
 
   // Always -1: this reader works from the file name.
   int parseTranslation(InputFile& stream, vectTr& translations,
                        SentenceTokenizer* sTokenizer) override;
-  int parseTranslation(const std::string& fileName, vectTr& translations, int trType) override;
+  int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
+                       int trType) override;
 
   // Reads a converted file: 0, 10, 20 or 30. Throws InputReadError when the text is not
   // valid UTF-8 or a record is cut short or malformed; nothing is stored then.
-  int extractTranslations(const std::string& fileName, InputFile& input, vectTr& translations,
-                          int trType);
+  int extractTranslations(const std::string& fileName, InputFile& input,
+                          CollectedTranslations& translations, int trType);
   // A child node from a son entry "t_lemma|#|sempos|#|functor|#|formeme".
-  static LEMetricWord* parseSon(WordStorage* ws, stringView_T son);
+  static LEMetricWord* parseSon(const ReadContext& context, stringView_T son);
 
   const std::string& getLayer() const { return LDRLayer; }
   int getLevel() const { return idLevel; }

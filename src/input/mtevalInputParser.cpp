@@ -103,4 +103,6 @@ int MTevalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
   return SetReader(text, sTokenizer).read(translations);
 }
 
-int MTevalInputParser::parseTranslation(const std::string&, vectTr&, int) { return -1; }
+int MTevalInputParser::parseTranslation(const std::string&, CollectedTranslations&, int) {
+  return -1;
+}

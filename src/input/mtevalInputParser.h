@@ -9,5 +9,6 @@ class MTevalInputParser : public InputParser {
   using InputParser::InputParser;
   int parseTranslation(InputFile& stream, vectTr& translations,
                        SentenceTokenizer* sTokenizer) override;
-  int parseTranslation(const std::string& fileName, vectTr& translations, int trType) override;
+  int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
+                       int trType) override;
 };

@@ -1,41 +1,25 @@
 #pragma once
 
-#include <span>
-#include <vector>
-
 #include "../metric.h"
 
 // Corpus BLEU: the geometric mean of the clipped n-gram precisions of the listed orders
 // times a brevity penalty against the closest reference lengths.
+//
+// Statistics: per order n = 1..maxNgramLength the clipped matches, then per order the
+// candidate n-grams, then the candidate length and the chosen reference length.
 class Bleu : public NgramMetric {
  public:
   explicit Bleu(const char* ngramsInput);
-  std::unique_ptr<MetricInfo> getNewMetricInfo() override;
   // The reference length closest to candCount; the shorter one of two equally close.
-  int getRefCount(int candCount, const vectSb& refs) override;
+  int getRefCount(int candCount, const vectSb& refs) const override;
 
-  double computeRating(std::span<const int> found, std::span<const int> total, int candLength,
-                       double refLength) const;
+  size_t statisticsSize() const override { return 2 * static_cast<size_t>(maxNgramLength) + 2; }
+  void computeStatistics(const SegmentInput& segment, MetricScratch*,
+                         double* stats) const override;
+  double score(const double* sums) const override;
 
- protected:
-  void sumMatchesByOrder(const std::vector<int>& clipCount,
-                         const std::vector<NgramPattern>& patterns,
-                         std::vector<double>& matched) override;
-};
-
-class BleuMetricInfo : public NgramMetricInfo {
- public:
-  BleuMetricInfo(Bleu* parent, int maxNgramLength);
-  void computeRating() override;
-  void updateSentenceLevelMetricInfo(double refLength, int candWords,
-                                     const std::vector<double>& matched,
-                                     int sentenceCount) override;
-
- private:
-  const Bleu& bleu() const { return *static_cast<const Bleu*>(parentMetric); }
-
-  std::vector<int> ngramValuesFound;
-  std::vector<int> ngramValuesTotal;
-  int candWordCount = 0;
-  int refWordCount = 0;
+  size_t matchesAt(int n) const { return static_cast<size_t>(n - 1); }
+  size_t totalAt(int n) const { return static_cast<size_t>(maxNgramLength + n - 1); }
+  size_t candLengthAt() const { return 2 * static_cast<size_t>(maxNgramLength); }
+  size_t refLengthAt() const { return candLengthAt() + 1; }
 };

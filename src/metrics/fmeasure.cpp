@@ -15,37 +15,22 @@ Fmeasure::Fmeasure(const char* params) {
   if (precisionRatio != 1 || recallRatio != 1) name += U"_" + adjustType(params);
 }
 
-std::unique_ptr<MetricInfo> Fmeasure::getNewMetricInfo() {
-  return std::make_unique<FmeasureMetricInfo>(this);
+void Fmeasure::computeStatistics(const SegmentInput& segment, MetricScratch*,
+                                 double* stats) const {
+  const UnigramMatches& matches = segment.counts->getUnigramMatches();
+  stats[0] = matches.clipCount;
+  stats[1] = static_cast<double>(segment.cand->words.size());
+  stats[2] = matches.clipRefLength;
 }
 
-void Fmeasure::updateSentenceLevelCount(int candLength, int clipCount, int clipRefLength, int,
-                                        int, int sentenceNumber, int candidateNumber) {
-  updateRecords<FmeasureMetricInfo>(sentenceNumber, candidateNumber,
-                                    [&](FmeasureMetricInfo& record, int count) {
-                                      record.updateSentenceLevelMetricInfo(
-                                          clipRefLength, candLength, clipCount, count);
-                                    });
-}
-
-double Fmeasure::computeRating(int matchCount, int candLength, double refLength) const {
+double Fmeasure::score(const double* sums) const {
+  const double matchCount = sums[0];
+  const double candLength = sums[1];
+  const double refLength = sums[2];
   if (candLength == 0 || refLength == 0 || matchCount == 0) return 0;
-  const double precision = static_cast<double>(matchCount) / candLength;
+  const double precision = matchCount / candLength;
   const double recall = matchCount / refLength;
   const double p = precisionRatio;  // the sum of two ints may not fit an int
   const double r = recallRatio;
   return (p + r) * precision * recall / (p * precision + r * recall);
-}
-
-void FmeasureMetricInfo::updateSentenceLevelMetricInfo(double refLen, int candWords, int count,
-                                                       int sentenceCount) {
-  const int length = static_cast<int>(refLen);
-  matchCount += sentenceCount * count;
-  candSize += sentenceCount * candWords;
-  refLength += sentenceCount * length;
-  if (segmentRatingsWanted()) segmentMTrating = fmeasure().computeRating(count, candWords, length);
-}
-
-void FmeasureMetricInfo::computeRating() {
-  MTrating = fmeasure().computeRating(matchCount, candSize, refLength);
 }

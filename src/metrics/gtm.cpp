@@ -45,33 +45,29 @@ GTM::GTM(const char* exponentText) : exponent(leadingDecimal(exponentText)) {
   if (exponent == 0) exponent = 1.0;
 }
 
-std::unique_ptr<MetricInfo> GTM::getNewMetricInfo() {
-  return std::make_unique<GTMMetricInfo>(this, exponent);
-}
+std::unique_ptr<MetricScratch> GTM::newScratch() const { return std::make_unique<GTMMatcher>(); }
 
-void GTM::updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
-                                   int sentenceNumber, int candidateNumber) {
+void GTM::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                            double* stats) const {
+  GTMMatcher& matcher = *static_cast<GTMMatcher*>(scratch);
+  std::vector<SimpleWord>& ref = matcher.ref;
   ref.clear();
   size_t refWords = 0;
-  for (const auto* reference : refSent) {
+  for (const auto* reference : *segment.refs) {
     ref.insert(ref.end(), reference->words.begin(), reference->words.end());
     ref.push_back(delimiter);
     refWords += reference->words.size();
   }
-  refNum = static_cast<int>(refSent.size());
-  const double avgRefSize = static_cast<double>(refWords) / refNum;
-  initHitRuns(cand->words, ref);
-  const int candSize = static_cast<int>(cand->words.size());
+  const double avgRefSize = static_cast<double>(refWords) / static_cast<int>(segment.refs->size());
+  matcher.initHitRuns(segment.cand->words, ref);
+  const int candSize = static_cast<int>(segment.cand->words.size());
   const double minimum = avgRefSize <= candSize ? avgRefSize : candSize;
-  const double s = score(minimum);
-  updateRecords<GTMMetricInfo>(sentenceNumber, candidateNumber,
-                               [&](GTMMetricInfo& record, int count) {
-                                 record.updateSentenceLevelMetricInfo(s, candSize, avgRefSize,
-                                                                      count);
-                               });
+  stats[0] = std::pow(matcher.score(minimum, exponent), 1 / exponent);
+  stats[1] = candSize;
+  stats[2] = avgRefSize;
 }
 
-void GTM::initHitRuns(const std::vector<SimpleWord>& candWords,
+void GTMMatcher::initHitRuns(const std::vector<SimpleWord>& candWords,
                       const std::vector<SimpleWord>& refWords) {
   sizeX = static_cast<int>(refWords.size());
   sizeY = static_cast<int>(candWords.size());
@@ -91,7 +87,7 @@ void GTM::initHitRuns(const std::vector<SimpleWord>& candWords,
 
 // Every diagonal chain of hits from every start, in every length; visited longest first,
 // so that an exponent above 1 prefers long runs.
-void GTM::createRuns() {
+void GTMMatcher::createRuns() {
   for (int h : hits) {
     const int length = runLength(h, rightMost(h));
     for (int l = 1; l <= length; ++l) runs.emplace_back(h, l);
@@ -101,7 +97,7 @@ void GTM::createRuns() {
   });
 }
 
-double GTM::score(double maxHits) {
+double GTMMatcher::score(double maxHits, double exponent) {
   xused.assign(sizeX, 0);
   yused.assign(sizeY, 0);
   double total = 0;
@@ -122,35 +118,35 @@ double GTM::score(double maxHits) {
   return total;
 }
 
-int GTM::p2i(int x, int y) const {
+int GTMMatcher::p2i(int x, int y) const {
   if (x < 0 || y < 0 || x >= sizeX || y >= sizeY) {
     throw std::out_of_range("GTM.p2i: indexOutOfBounds");
   }
   return x + y * sizeX;
 }
 
-std::pair<int, int> GTM::i2p(int h) const {
+std::pair<int, int> GTMMatcher::i2p(int h) const {
   if (h < 0) throw std::out_of_range("GTM.i2p: indexOutOfBounds");
   return {h % sizeX, h / sizeX};
 }
 
-bool GTM::canr(int h) const {
+bool GTMMatcher::canr(int h) const {
   const auto [x, y] = i2p(h);
   return x < sizeX - 1 && y < sizeY - 1;
 }
 
-int GTM::hitr(int h) const {
+int GTMMatcher::hitr(int h) const {
   if (!isHit(h) || !canr(h)) throw std::out_of_range("GTM.hitr: no right-down neighbour");
   return h + sizeX + 1;
 }
 
-int GTM::rightMost(int h) const {
+int GTMMatcher::rightMost(int h) const {
   if (!isHit(h)) throw std::out_of_range("GTM.rightMost: not a hit");
   while (canr(h) && isHit(h + sizeX + 1)) h = hitr(h);
   return h;
 }
 
-int GTM::runLength(int h1, int h2) const {
+int GTMMatcher::runLength(int h1, int h2) const {
   if (!isHit(h1) || !isHit(h2)) throw std::out_of_range("GTM.runLength: indexOutOfBounds");
   if ((h2 - h1) % (sizeX + 1) != 0) {
     throw std::out_of_range("GTM.runLength: hits don't lie on a diagonal");
@@ -158,22 +154,12 @@ int GTM::runLength(int h1, int h2) const {
   return (h2 - h1) / (sizeX + 1) + 1;
 }
 
-double GTM::computeRating(double segScore, int candSize, double refMean) {
+double GTM::score(const double* sums) const {
+  const double segScore = sums[0];
+  const double candSize = sums[1];
+  const double refMean = sums[2];
   if (segScore == 0 || candSize == 0 || refMean == 0) return 0;
   const double prec = segScore / candSize;
   const double rec = segScore / refMean;
   return 2 * prec * rec / (prec + rec);
-}
-
-void GTMMetricInfo::updateSentenceLevelMetricInfo(double segScore, int candSize,
-                                                  double refMean, int sentenceCount) {
-  const double score = std::pow(segScore, 1 / exponent);
-  candCount += candSize * sentenceCount;
-  refCount += refMean * sentenceCount;
-  matchCount += sentenceCount * score;
-  if (segmentRatingsWanted()) segmentMTrating = GTM::computeRating(score, candSize, refMean);
-}
-
-void GTMMetricInfo::computeRating() {
-  MTrating = GTM::computeRating(matchCount, candCount, refCount);
 }

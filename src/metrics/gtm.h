@@ -5,20 +5,16 @@
 
 #include "../metric.h"
 
-// General text matcher: the F-measure of a maximal matching of candidate words with the
-// words of all references at once, where runs of consecutive matches weigh their length
-// raised to the exponent.
-class GTM : public DistanceMetric {
+// The working state of matching one candidate with its joined references: the hit cells
+// of the word grid, the diagonal runs through them, and the words already used.
+class GTMMatcher : public MetricScratch {
  public:
-  explicit GTM(const char* exponentText);
-  std::unique_ptr<MetricInfo> getNewMetricInfo() override;
-  void updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
-                                int sentenceNumber, int candidateNumber) override;
-
   void initHitRuns(const std::vector<SimpleWord>& candWords,
                    const std::vector<SimpleWord>& refWords);
   void createRuns();
-  double score(double maxHits);
+  // The sum of run lengths raised to the exponent, taking runs longest first until
+  // maxHits words are matched.
+  double score(double maxHits, double exponent);
 
   int p2i(int x, int y) const;
   std::pair<int, int> i2p(int h) const;
@@ -27,41 +23,42 @@ class GTM : public DistanceMetric {
   int rightMost(int h) const;
   int runLength(int h1, int h2) const;
 
-  static double computeRating(double segScore, int candSize, double refMean);
-  double getExponent() const { return exponent; }
-  SimpleWord getDelimiter() const { return delimiter; }
   // (start cell, length), in the order score visits them.
   const std::vector<std::pair<int, int>>& getRuns() const { return runs; }
+  // The references of the segment joined by the delimiter; filled by GTM.
+  std::vector<SimpleWord> ref;
 
  private:
   bool isHit(int h) const { return h >= 0 && h < static_cast<int>(hitCells.size()) && hitCells[h]; }
 
-  double exponent;
   std::vector<int> hits;  // ascending cell indices
   int sizeX = 0;
   int sizeY = 0;
-  int refNum = 0;
   std::vector<std::pair<int, int>> runs;
-  string_T delimiterText = U"#Ref Delimiter#";
-  SimpleWord delimiter = &delimiterText;
-
   std::vector<char> hitCells;
-  std::vector<SimpleWord> ref;
   std::vector<char> xused;
   std::vector<char> yused;
 };
 
-class GTMMetricInfo : public DistanceMetricInfo {
+// General text matcher: the F-measure of a maximal matching of candidate words with the
+// words of all references at once, where runs of consecutive matches weigh their length
+// raised to the exponent.
+//
+// Statistics: the matching size, the candidate length, the mean reference length.
+class GTM : public DistanceMetric {
  public:
-  GTMMetricInfo(Metric* parent, double exponent)
-      : DistanceMetricInfo(parent), exponent(exponent) {}
-  void computeRating() override;
-  void updateSentenceLevelMetricInfo(double segScore, int candSize, double refMean,
-                                     int sentenceCount) override;
+  explicit GTM(const char* exponentText);
+  size_t statisticsSize() const override { return 3; }
+  std::unique_ptr<MetricScratch> newScratch() const override;
+  void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                         double* stats) const override;
+  double score(const double* sums) const override;
+
+  double getExponent() const { return exponent; }
+  SimpleWord getDelimiter() const { return delimiter; }
 
  private:
   double exponent;
-  int candCount = 0;
-  double refCount = 0;
-  double matchCount = 0;
+  string_T delimiterText = U"#Ref Delimiter#";
+  SimpleWord delimiter = &delimiterText;  // not interned, so it matches no word
 };

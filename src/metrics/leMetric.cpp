@@ -42,38 +42,41 @@ LEMetric::LEMetric(const std::string& params, string_T baseName, int leType, int
   }
 }
 
-void LEMetric::initialize() {
-  curCandSentences = leMetricCandidates.cbegin();
-  curRefSentences = leMetricReferences.cbegin();
+std::unique_ptr<MetricScratch> LEMetric::newScratch() const {
+  return std::make_unique<LEScratch>();
 }
 
-std::unique_ptr<MetricInfo> LEMetric::getNewMetricInfo() {
-  return std::make_unique<LEMetricInfo>(this);
+void LEMetric::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                                 double* stats) const {
+  LEScratch& buffers = *static_cast<LEScratch*>(scratch);
+  getLECounts(segment.nodeCand->words, *segment.nodeRefs, buffers, buffers.segmentCounts);
+  std::fill_n(stats, statisticsSize(), 0.0);
+  const size_t items = std::min(buffers.segmentCounts.size(), static_cast<size_t>(LEItemsCount));
+  for (size_t item = 0; item < items; ++item) {
+    stats[2 * item] = buffers.segmentCounts[item].first;
+    stats[2 * item + 1] = buffers.segmentCounts[item].second;
+  }
 }
 
-void LEMetric::getNextCandRefSentence() {
-  ++curCandSentences;
-  ++curRefSentences;
+double LEMetric::score(const double* sums) const {
+  double sum = 0;
+  for (int item = 0; item < LEItemsCount; ++item) {
+    const double unionSize = sums[2 * item + 1];
+    if (unionSize != 0) sum += sums[2 * item] / unionSize;
+  }
+  return sum / LEItemsCount;
 }
 
-void LEMetric::updateSentenceLevelCount(int sentenceNumber, int candidateNumber) {
-  getLECounts(candidateNumber, segmentCounts);
-  updateRecords<LEMetricInfo>(sentenceNumber, candidateNumber,
-                              [this](LEMetricInfo& record, int count) {
-                                record.updateSentenceLevelMetricInfo(segmentCounts, count);
-                              });
-}
-
-void LEMetric::getLECounts(int candidateNumber, LECounts& overlapVect) {
-  const LENodes& candWords = (*curCandSentences)[candidateNumber]->words;
+void LEMetric::getLECounts(const LENodes& candWords, const vectSbLEMetric& refs,
+                           LEScratch& scratch, LECounts& overlapVect) const {
   overlapVect.clear();
   double bestScore = 0;
   bool first = true;
-  for (const SentenceBlock<LEMetricWord*>* ref : *curRefSentences) {
-    computeSentenceLECounts(refCounts, candWords, ref->words);
-    double refScore = score(refCounts);
+  for (const SentenceBlock<LEMetricWord*>* ref : refs) {
+    computeSentenceLECounts(scratch.refCounts, candWords, ref->words, scratch);
+    double refScore = score(scratch.refCounts);
     if (first || refScore > bestScore) {
-      overlapVect = refCounts;
+      overlapVect = scratch.refCounts;
       bestScore = refScore;
       first = false;
     }
@@ -81,7 +84,11 @@ void LEMetric::getLECounts(int candidateNumber, LECounts& overlapVect) {
 }
 
 void LEMetric::computeSentenceLECounts(LECounts& overlap, const LENodes& candWords,
-                                       const LENodes& refWords) {
+                                       const LENodes& refWords, LEScratch& scratch) const {
+  std::vector<int>& candItems = scratch.candItems;
+  std::vector<int>& itemStart = scratch.itemStart;
+  std::vector<int>& candByItem = scratch.candByItem;
+  std::vector<char>& used = scratch.used;
   overlap.assign(LEItemsCount, {0, 0});
   const int candCount = static_cast<int>(candWords.size());
   candItems.resize(candCount);
@@ -111,7 +118,8 @@ void LEMetric::computeSentenceLECounts(LECounts& overlap, const LENodes& candWor
       break;
     }
     if (overlap[item].second == 0) {
-      overlap[item].second = static_cast<int>(computeClippedSize(item, candWords, refWords));
+      overlap[item].second =
+          static_cast<int>(computeClippedSize(item, candWords, refWords, scratch));
     }
   }
 }
@@ -150,16 +158,17 @@ unsigned LEMetric::computeClippedSizeSameType(std::vector<SimpleWord>& candWords
 }
 
 unsigned LEMetric::clippedSizeOfNodes(int LEItem, const LENodes& candWords,
-                                      const LENodes& refWords, bool itemOnly) {
+                                      const LENodes& refWords, bool itemOnly,
+                                      LEScratch& scratch) const {
   auto collect = [&](const LENodes& nodes, std::vector<SimpleWord>& lemmas) {
     lemmas.clear();
     for (const LEMetricWord* node : nodes) {
       if (!itemOnly || getLEItem(node) == LEItem) lemmas.push_back(node->t_lemma);
     }
   };
-  collect(candWords, candWordsSameType);
-  collect(refWords, refWordsSameType);
-  return computeClippedSizeSameType(candWordsSameType, refWordsSameType);
+  collect(candWords, scratch.candWordsSameType);
+  collect(refWords, scratch.refWordsSameType);
+  return computeClippedSizeSameType(scratch.candWordsSameType, scratch.refWordsSameType);
 }
 
 double LEMetric::score(const LECounts& overlap) const {
@@ -170,18 +179,6 @@ double LEMetric::score(const LECounts& overlap) const {
   }
   return sum / LEItemsCount;
 }
-
-void LEMetricInfo::updateSentenceLevelMetricInfo(const LECounts& overlap, int sentenceCount) {
-  if (overlapCount.empty()) overlapCount.assign(overlap.size(), {0, 0});
-  const size_t count = std::min(overlapCount.size(), overlap.size());
-  for (size_t i = 0; i < count; ++i) {
-    overlapCount[i].first += sentenceCount * overlap[i].first;
-    overlapCount[i].second += sentenceCount * overlap[i].second;
-  }
-  if (segmentRatingsWanted()) segmentMTrating = metric().computeRating(overlap);
-}
-
-void LEMetricInfo::computeRating() { MTrating = metric().computeRating(overlapCount); }
 
 LEItemTable::LEItemTable(std::span<const char32_t* const> values, const char* warning)
     : otherItem(static_cast<int>(values.size())), warning(warning) {

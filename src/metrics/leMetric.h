@@ -13,51 +13,8 @@
 using LECounts = std::vector<std::pair<int, int>>;
 using LENodes = std::vector<LEMetricWord*>;
 
-// Overlap of tectogrammatical nodes, item by item, against the best reference.
-class LEMetric : public Metric {
- public:
-  void initialize() override;
-  std::unique_ptr<MetricInfo> getNewMetricInfo() override;
-  using Metric::computeRating;
-  virtual int getLEItem(const LEMetricWord* wordPtr) const = 0;
-  virtual unsigned computeClippedSize(int LEItem, const LENodes& candWords,
-                                      const LENodes& refWords) = 0;
-
-  // All entity metrics read the same sentence; the driver advances it once per sentence.
-  static void getNextCandRefSentence();
-  void updateSentenceLevelCount(int sentenceNumber, int candidateNumber);
-  void getLECounts(int candidateNumber, LECounts& overlapVect);
-  void computeSentenceLECounts(LECounts& overlap, const LENodes& candWords,
-                               const LENodes& refWords);
-  bool subTypeMatch(int subType, const LEMetricWord* r, const LEMetricWord* c) const;
-  static bool matchSonsSubtype(int field, const LENodes& a, const LENodes& b);
-  // Size of the multiset union; candWordsSameType is consumed.
-  static unsigned computeClippedSizeSameType(std::vector<SimpleWord>& candWordsSameType,
-                                             const std::vector<SimpleWord>& refWordsSameType);
-  double score(const LECounts& overlap) const;
-  double computeRating(const LECounts& overlap) const { return score(overlap); }
-
-  const std::vector<int>& getSubTypes() const { return LESubTypes; }
-  int getItemsCount() const { return LEItemsCount; }
-
-  static inline std::vector<vectSbLEMetric> leMetricCandidates;
-  static inline std::vector<vectSbLEMetric> leMetricReferences;
-  static inline std::vector<vectSbLEMetric>::const_iterator curCandSentences;
-  static inline std::vector<vectSbLEMetric>::const_iterator curRefSentences;
-
- protected:
-  // params selects the sub-type tests by keyword; a non-empty params extends the name.
-  LEMetric(const std::string& params, string_T baseName, int leType, int itemsCount);
-
-  // The union size over the nodes of one item (itemOnly) or over all nodes.
-  unsigned clippedSizeOfNodes(int LEItem, const LENodes& candWords, const LENodes& refWords,
-                              bool itemOnly);
-
-  int LEType;
-  std::vector<int> LESubTypes;
-  int LEItemsCount;
-
- private:
+// The working buffers of one thread's sentence pairs.
+struct LEScratch : MetricScratch {
   // Candidate nodes grouped by item, each group in sentence order, with used flags.
   std::vector<int> itemStart;
   std::vector<int> candByItem;
@@ -69,15 +26,48 @@ class LEMetric : public Metric {
   std::vector<SimpleWord> refWordsSameType;
 };
 
-class LEMetricInfo : public MetricInfo {
+// Overlap of tectogrammatical nodes, item by item, against the best reference.
+//
+// Statistics: per item, the matched nodes and the size of the t-lemma union.
+class LEMetric : public Metric {
  public:
-  explicit LEMetricInfo(LEMetric* parent) : MetricInfo(parent) {}
-  void updateSentenceLevelMetricInfo(const LECounts& overlap, int sentenceCount);
-  void computeRating() override;
+  unsigned translationKind() const override { return LEMETRIC_WORDS; }
+  size_t statisticsSize() const override { return 2 * static_cast<size_t>(LEItemsCount); }
+  std::unique_ptr<MetricScratch> newScratch() const override;
+  void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                         double* stats) const override;
+  double score(const double* sums) const override;
 
- private:
-  const LEMetric& metric() const { return static_cast<const LEMetric&>(*parentMetric); }
-  LECounts overlapCount;
+  virtual int getLEItem(const LEMetricWord* wordPtr) const = 0;
+  virtual unsigned computeClippedSize(int LEItem, const LENodes& candWords,
+                                      const LENodes& refWords, LEScratch& scratch) const = 0;
+
+  // The counts of the best reference of a segment (the first among equals).
+  void getLECounts(const LENodes& candWords, const vectSbLEMetric& refs, LEScratch& scratch,
+                   LECounts& overlapVect) const;
+  void computeSentenceLECounts(LECounts& overlap, const LENodes& candWords,
+                               const LENodes& refWords, LEScratch& scratch) const;
+  bool subTypeMatch(int subType, const LEMetricWord* r, const LEMetricWord* c) const;
+  static bool matchSonsSubtype(int field, const LENodes& a, const LENodes& b);
+  // Size of the multiset union; candWordsSameType is consumed.
+  static unsigned computeClippedSizeSameType(std::vector<SimpleWord>& candWordsSameType,
+                                             const std::vector<SimpleWord>& refWordsSameType);
+  double score(const LECounts& overlap) const;
+
+  const std::vector<int>& getSubTypes() const { return LESubTypes; }
+  int getItemsCount() const { return LEItemsCount; }
+
+ protected:
+  // params selects the sub-type tests by keyword; a non-empty params extends the name.
+  LEMetric(const std::string& params, string_T baseName, int leType, int itemsCount);
+
+  // The union size over the nodes of one item (itemOnly) or over all nodes.
+  unsigned clippedSizeOfNodes(int LEItem, const LENodes& candWords, const LENodes& refWords,
+                              bool itemOnly, LEScratch& scratch) const;
+
+  int LEType;
+  std::vector<int> LESubTypes;
+  int LEItemsCount;
 };
 
 // A classification table: text to item; any other text is the last item, with a warning
@@ -105,9 +95,9 @@ class TableLEMetric : public LEMetric {
   int getLEItem(const LEMetricWord* wordPtr) const override {
     return table.lookup(wordPtr->*field);
   }
-  unsigned computeClippedSize(int LEItem, const LENodes& candWords,
-                              const LENodes& refWords) override {
-    return clippedSizeOfNodes(LEItem, candWords, refWords, true);
+  unsigned computeClippedSize(int LEItem, const LENodes& candWords, const LENodes& refWords,
+                              LEScratch& scratch) const override {
+    return clippedSizeOfNodes(LEItem, candWords, refWords, true, scratch);
   }
 
  protected:

@@ -1,6 +1,5 @@
 #include "meteor.h"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,26 +8,7 @@
 
 #include "../support.h"
 
-namespace {
-
-// The directory of the running program, with its trailing '/'.
-std::string programDirectory() {
-  std::string path(256, '\0');
-  for (;;) {
-    ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) return {};
-    if (static_cast<size_t>(length) < path.size()) {
-      path.resize(static_cast<size_t>(length));
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
-  return path.substr(0, path.rfind('/') + 1);
-}
-
-}  // namespace
-
-Meteor::Meteor(WordStorage* ws, const std::string& param) : wordStorage(ws) {
+Meteor::Meteor(const std::string& param) {
   name = U"Meteor";
   if (param == "orig") {
     alpha = 0.9;
@@ -38,37 +18,38 @@ Meteor::Meteor(WordStorage* ws, const std::string& param) : wordStorage(ws) {
   } else if (!param.empty()) {
     throw BAD_PARAM;
   }
-  computeMeteor = true;
 }
 
-void Meteor::initialize() {
-  if (computeMeteor && synonyms.empty()) buildWordNet();
-  curCandSentences = meteorCandidates.cbegin();
-  curRefSentences = meteorReferences.cbegin();
+void Meteor::prepare(const Corpus& corpus, RunResources& resources) {
+  synonyms = &resources.synonyms();
+  cutLemmaSynsets.clear();
+  if (synonyms->empty()) return;
+  for (const vectSbMeteor& segment : corpus.meteorReferences) {
+    for (const SentenceBlock<MeteorWord*>* ref : segment) {
+      for (const MeteorWord* word : ref->words) {
+        const size_t cut = word->lemma->find(U'_');
+        if (cut == string_T::npos) continue;
+        const SimpleWord stem = resources.words().addWord(stringView_T(*word->lemma).substr(0, cut));
+        const int synset = synsetOf(stem);
+        if (synset != -1) cutLemmaSynsets.emplace(word->lemma, synset);
+      }
+    }
+  }
 }
 
-int Meteor::buildWordNet() {
-  return loadSynonyms(programDirectory() + wordnetFile, wordnetFile, *wordStorage, synonyms);
-}
+std::unique_ptr<MetricScratch> Meteor::newScratch() const { return std::make_unique<MeteorData>(); }
 
-std::unique_ptr<MetricInfo> Meteor::getNewMetricInfo() {
-  return std::make_unique<MeteorMetricInfo>(this);
-}
-
-void Meteor::getNextCandRefSentence() {
-  ++curCandSentences;
-  ++curRefSentences;
-}
-
-void Meteor::updateSentenceLevelCount(int sentenceNumber, int candidateNumber) {
-  const SentenceBlock<MeteorWord*>& cand = *(*curCandSentences)[candidateNumber];
+void Meteor::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                               double* stats) const {
+  MeteorData& data = *static_cast<MeteorData*>(scratch);
+  const SentenceBlock<MeteorWord*>& cand = *segment.meteorCand;
   const int candLength = static_cast<int>(cand.words.size());
   double bestScore = -1;
   int numMatchesBest = 0;
   int numChunksBest = 0;
   int refLength = 0;
-  for (const SentenceBlock<MeteorWord*>* ref : *curRefSentences) {
-    const std::vector<int>& alignment = alignSentence(cand, *ref);
+  for (const SentenceBlock<MeteorWord*>* ref : *segment.meteorRefs) {
+    const std::vector<int>& alignment = alignSentence(cand, *ref, data);
     int numMatches =
         static_cast<int>(alignment.size() - std::count(alignment.begin(), alignment.end(), -1));
     int numChunks = computeNumChunks(alignment);
@@ -81,15 +62,20 @@ void Meteor::updateSentenceLevelCount(int sentenceNumber, int candidateNumber) {
       refLength = length;
     }
   }
-  updateRecords<MeteorMetricInfo>(
-      sentenceNumber, candidateNumber, [&](MeteorMetricInfo& record, int count) {
-        record.updateSentenceLevelMetricInfo(numMatchesBest, numChunksBest, candLength, refLength,
-                                             count);
-      });
+  stats[0] = numMatchesBest;
+  stats[1] = numChunksBest;
+  stats[2] = candLength;
+  stats[3] = refLength;
+}
+
+double Meteor::score(const double* sums) const {
+  return computeRating(static_cast<int>(sums[0]), static_cast<int>(sums[1]),
+                       static_cast<int>(sums[2]), static_cast<int>(sums[3]));
 }
 
 const std::vector<int>& Meteor::alignSentence(const SentenceBlock<MeteorWord*>& cand,
-                                              const SentenceBlock<MeteorWord*>& ref) {
+                                              const SentenceBlock<MeteorWord*>& ref,
+                                              MeteorData& data) const {
   data.candWords = &cand.words;
   data.refWords = &ref.words;
   data.alreadyAlignedCandWords.assign(cand.words.size(), 0);
@@ -119,7 +105,7 @@ const std::vector<int>& Meteor::alignSentence(const SentenceBlock<MeteorWord*>& 
   return data.finalAlignment;
 }
 
-void Meteor::prepareModule(int moduleNum, MeteorData& data) {
+void Meteor::prepareModule(int moduleNum, MeteorData& data) const {
   data.entries.clear();
   data.choices.clear();
   data.groups.clear();
@@ -141,7 +127,7 @@ void Meteor::prepareModule(int moduleNum, MeteorData& data) {
 // Equal keys among the free words: a key seen once on each side is a fixed match; any
 // other key's reference occurrences choose among its candidate positions, or none when
 // the reference has more of them.
-void Meteor::prepareExactModule(SimpleWord MeteorWord::*key, MeteorData& data) {
+void Meteor::prepareExactModule(SimpleWord MeteorWord::*key, MeteorData& data) const {
   const std::vector<MeteorWord*>& candWords = *data.candWords;
   const std::vector<MeteorWord*>& refWords = *data.refWords;
   const std::less<SimpleWord> before;
@@ -193,8 +179,8 @@ void Meteor::prepareExactModule(SimpleWord MeteorWord::*key, MeteorData& data) {
 }
 
 // Greedy: each free reference word takes the first free candidate word of its synset.
-void Meteor::prepareSynonymModule(MeteorData& data) {
-  if (synonyms.empty()) return;
+void Meteor::prepareSynonymModule(MeteorData& data) const {
+  if (synonyms == nullptr || synonyms->empty()) return;
   const std::vector<MeteorWord*>& candWords = *data.candWords;
   const std::vector<MeteorWord*>& refWords = *data.refWords;
   data.candSynsets.assign(candWords.size(), -1);
@@ -215,13 +201,13 @@ void Meteor::prepareSynonymModule(MeteorData& data) {
   }
 }
 
-int Meteor::synsetOf(SimpleWord word) const { return synonyms.find(word); }
+int Meteor::synsetOf(SimpleWord word) const { return synonyms->find(word); }
 
 // A reference lemma is looked up without the comment that follows its first '_'.
 int Meteor::refSynsetOf(SimpleWord lemma) const {
   const size_t cut = lemma->find(U'_');
   if (cut == string_T::npos) return synsetOf(lemma);
-  return synsetOf(wordStorage->addWord(stringView_T(*lemma).substr(0, cut)));
+  return cutLemmaSynsets.find(lemma);
 }
 
 bool Meteor::budgetSpent(const MeteorData& data) const {
@@ -233,7 +219,7 @@ bool Meteor::budgetSpent(const MeteorData& data) const {
 // positions after the last one taken by an earlier entry of its key, and tries staying
 // unmatched once; a partial assignment that already has as many crossings as the best
 // complete one is pruned.
-void Meteor::getBestMatch(int multiChoiceIndex, MeteorData& data) {
+void Meteor::getBestMatch(int multiChoiceIndex, MeteorData& data) const {
   ++data.numOfComputations;
   if (budgetSpent(data)) return;
   const int entryCount = static_cast<int>(data.entries.size());
@@ -277,7 +263,7 @@ void Meteor::getBestMatch(int multiChoiceIndex, MeteorData& data) {
 
 // Crossings of the link chosen at index with the fixed links (cached) and with the
 // links chosen by earlier ambiguous entries.
-int Meteor::getCrossScore(int index, MeteorData& data) {
+int Meteor::getCrossScore(int index, MeteorData& data) const {
   const int y = data.currentMatch[index];
   if (y == -1) return 0;
   const int entryCount = static_cast<int>(data.entries.size());
@@ -326,19 +312,3 @@ double Meteor::computeRating(int totalMatches, int numChunks, int candLength, in
   return fmean * (1 - penalty);
 }
 
-void MeteorMetricInfo::updateSentenceLevelMetricInfo(int tMatches, int nChunks, int cLength,
-                                                     int rLength, int sentenceCount) {
-  totalMatches += tMatches * sentenceCount;
-  numChunks += nChunks * sentenceCount;
-  candLength += cLength * sentenceCount;
-  refLength += rLength * sentenceCount;
-  if (segmentRatingsWanted()) {
-    segmentMTrating = static_cast<const Meteor*>(parentMetric)
-                          ->computeRating(tMatches, nChunks, cLength, rLength);
-  }
-}
-
-void MeteorMetricInfo::computeRating() {
-  MTrating = static_cast<const Meteor*>(parentMetric)
-                 ->computeRating(totalMatches, numChunks, candLength, refLength);
-}

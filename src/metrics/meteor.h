@@ -5,37 +5,31 @@
 #include <vector>
 
 #include "../metric.h"
-#include "../wordStorage.h"
 #include "synonyms.h"
 
 // Aligns candidate and reference words one to one, by forms, then lemmas, then
 // synonyms, and scores the alignment's precision, recall and fragmentation.
+//
+// Statistics: the aligned words, the chunks, the candidate length, the reference length,
+// all of the segment's best-scoring reference.
 class Meteor : public Metric {
  public:
   // param: empty for the default weights, "orig" for those of the original paper;
   // anything else is refused.
-  Meteor(WordStorage* ws, const std::string& param);
+  explicit Meteor(const std::string& param);
 
-  void initialize() override;
-  std::unique_ptr<MetricInfo> getNewMetricInfo() override;
+  unsigned translationKind() const override { return METEOR_WORDS; }
+  void prepare(const Corpus& corpus, RunResources& resources) override;
+  size_t statisticsSize() const override { return 4; }
+  std::unique_ptr<MetricScratch> newScratch() const override;
+  void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                         double* stats) const override;
+  double score(const double* sums) const override;
 
-  void updateSentenceLevelCount(int sentenceNumber, int candidateNumber);
-  // For every reference word, the candidate position aligned to it, or -1.
-  const std::vector<int>& alignSentence(const SentenceBlock<MeteorWord*>& cand,
-                                        const SentenceBlock<MeteorWord*>& ref);
-  using Metric::computeRating;
   double computeRating(int totalMatches, int numChunks, int candLength, int refLength) const;
   static int computeNumChunks(const std::vector<int>& finalAlignment);
-  int buildWordNet();
-
-  static void getNextCandRefSentence();
-
-  static inline SynonymMap synonyms;
-  static inline bool computeMeteor = false;
-  static inline std::vector<vectSbMeteor> meteorCandidates;
-  static inline std::vector<vectSbMeteor> meteorReferences;
-  static inline std::vector<vectSbMeteor>::const_iterator curCandSentences;
-  static inline std::vector<vectSbMeteor>::const_iterator curRefSentences;
+  // The dictionary that the synonym pass uses; an empty one leaves the pass out.
+  void useSynonyms(const SynonymMap* map) { synonyms = map; }
 
   // Search steps allowed per reference over all passes; -1 for no limit.
   int maxComputations = 10000;
@@ -57,9 +51,10 @@ class Meteor : public Metric {
     int end;
   };
 
+ public:
   // The working state of aligning one candidate sentence with one reference sentence;
   // kept between segments so that its buffers are reused.
-  struct MeteorData {
+  struct MeteorData : MetricScratch {
     const std::vector<MeteorWord*>* candWords = nullptr;
     const std::vector<MeteorWord*>* refWords = nullptr;
     std::vector<Entry> entries;
@@ -82,34 +77,27 @@ class Meteor : public Metric {
     std::vector<char> candWordsUsedUp;
   };
 
-  void prepareModule(int moduleNum, MeteorData& data);
-  void prepareExactModule(SimpleWord MeteorWord::*key, MeteorData& data);
-  void prepareSynonymModule(MeteorData& data);
+  // For every reference word, the candidate position aligned to it, or -1.
+  const std::vector<int>& alignSentence(const SentenceBlock<MeteorWord*>& cand,
+                                        const SentenceBlock<MeteorWord*>& ref,
+                                        MeteorData& data) const;
+
+ private:
+  void prepareModule(int moduleNum, MeteorData& data) const;
+  void prepareExactModule(SimpleWord MeteorWord::*key, MeteorData& data) const;
+  void prepareSynonymModule(MeteorData& data) const;
   int synsetOf(SimpleWord word) const;
   int refSynsetOf(SimpleWord lemma) const;
-  void getBestMatch(int multiChoiceIndex, MeteorData& data);
-  int getCrossScore(int index, MeteorData& data);
+  void getBestMatch(int multiChoiceIndex, MeteorData& data) const;
+  int getCrossScore(int index, MeteorData& data) const;
   bool budgetSpent(const MeteorData& data) const;
 
   double alpha = 0.8;
   double beta = 0.83;
   double gamma = 0.28;
-  WordStorage* wordStorage;
-  std::string wordnetFile = "../include/quorvan/wncze.xml";
   std::vector<int> modules{0, 1, 2};
-  MeteorData data;
-};
-
-class MeteorMetricInfo : public MetricInfo {
- public:
-  using MetricInfo::MetricInfo;
-  void computeRating() override;
-  void updateSentenceLevelMetricInfo(int tMatches, int nChunks, int cLength, int rLength,
-                                     int sentenceCount);
-
- private:
-  int totalMatches = 0;
-  int numChunks = 0;
-  int candLength = 0;
-  int refLength = 0;
+  const SynonymMap* synonyms = nullptr;
+  // A reference lemma is looked up without what follows its first '_': the synset of
+  // that cut, for every such lemma of the references, found once before the segments.
+  SynonymMap cutLemmaSynsets;
 };

@@ -1,7 +1,6 @@
 #include "nist.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "../support.h"
@@ -47,53 +46,59 @@ double NgramInfoTable::weight(const std::vector<SimpleWord>& ngram) const {
   return nodes[node].weight;
 }
 
+namespace {
+
+struct NistScratch : MetricScratch {
+  std::vector<unsigned> patternNodes;  // per pattern, its node in the information table
+};
+
+}  // namespace
+
 Nist::Nist(const char* ngramsInput) : NgramMetric(ngramsInput) {
-  ngramInfo.clear();
-  refWordsSum = 0;
   name = U"NIST";
   if (std::string_view(ngramsInput) != "1-5") name += U"_" + adjustType(ngramsInput);
 }
 
-void Nist::initialize() {
-  if (computeNist && ngramInfo.empty()) computeNgramCount();
-}
-
-void Nist::computeNgramCount() {
-  const auto maxLength = static_cast<size_t>(std::max(globalMaxNgramLength, 0));
+void Nist::prepare(const Corpus& corpus, RunResources&) {
+  const auto maxLength = static_cast<size_t>(maxNgramLength);
   size_t positions = 0;
-  for (const vectSb& segment : references) {
+  for (const vectSb& segment : corpus.references) {
     for (const auto* ref : segment) {
       for (size_t n = 1; n <= std::min(maxLength, ref->words.size()); ++n) {
         positions += ref->words.size() - n + 1;
       }
     }
   }
+  ngramInfo.clear();
   ngramInfo.reserve(positions);
+  refWordsSum = 0;
   int refIdentifier = 0;
-  for (const vectSb& segment : references) {
+  for (const vectSb& segment : corpus.references) {
     for (const auto* ref : segment) {
       refWordsSum += static_cast<int>(ref->words.size());
-      ngramInfo.addReference(ref->words, globalMaxNgramLength, refIdentifier++);
+      ngramInfo.addReference(ref->words, maxNgramLength, refIdentifier++);
     }
   }
   ngramInfo.computeWeights(refWordsSum);
+  refCount = corpus.references.empty() ? 0 : static_cast<int>(corpus.references.front().size());
 }
 
-std::unique_ptr<MetricInfo> Nist::getNewMetricInfo() {
-  return std::make_unique<NistMetricInfo>(this, maxNgramLength);
-}
-
-int Nist::getRefCount(int, const vectSb& refs) {
+int Nist::getRefCount(int, const vectSb& refs) const {
   int sum = 0;
   for (const auto* ref : refs) sum += static_cast<int>(ref->words.size());
   return sum / static_cast<int>(refs.size());
 }
 
+std::unique_ptr<MetricScratch> Nist::newScratch() const { return std::make_unique<NistScratch>(); }
+
 // A clipped pattern occurs in some reference, and so does its prefix, which comes
 // earlier in the list: its node is known by then.
-void Nist::sumMatchesByOrder(const std::vector<int>& clipCount,
-                             const std::vector<NgramPattern>& patterns,
-                             std::vector<double>& matched) {
+void Nist::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                             double* stats) const {
+  std::vector<unsigned>& patternNodes = static_cast<NistScratch*>(scratch)->patternNodes;
+  const std::vector<NgramPattern>& patterns = segment.counts->getPatterns();
+  const std::vector<int>& clipCount = segment.counts->getClipCount();
+  std::fill_n(stats, statisticsSize(), 0.0);
   patternNodes.resize(patterns.size());
   for (size_t k = 0; k < patterns.size(); ++k) {
     const NgramPattern& pattern = patterns[k];
@@ -103,17 +108,20 @@ void Nist::sumMatchesByOrder(const std::vector<int>& clipCount,
       unsigned prefix = pattern.prefix < 0 ? 0 : patternNodes[pattern.prefix];
       if (prefix != NgramInfoTable::NONE) node = ngramInfo.find(prefix, pattern.word);
       if (node != NgramInfoTable::NONE) {
-        matched[pattern.length - 1] += clipCount[k] * ngramInfo.weight(node);
+        stats[infoAt(static_cast<int>(pattern.length))] += clipCount[k] * ngramInfo.weight(node);
       }
     }
     patternNodes[k] = node;
   }
+  const int candWords = static_cast<int>(segment.cand->words.size());
+  for (int n = 1; n <= maxNgramLength; ++n) stats[countAt(n)] = ngramsIn(candWords, n);
+  stats[segmentRefLengthAt()] = getRefCount(candWords, *segment.refs);
 }
 
-double Nist::bPenalty(int candSize, int refLength, int refCount) {
+double Nist::bPenalty(double candSize, double refLength, double refCount) {
   constexpr double scoreBeta = 0.5;
   constexpr double ratioBeta = 1.5;
-  const double ratio = static_cast<double>(refCount) * candSize / refLength;
+  const double ratio = refCount * candSize / refLength;
   if (ratio >= 1) return 1;
   if (ratio == 0) return 0;
   const double beta = std::log(scoreBeta) / (std::log(ratioBeta) * std::log(ratioBeta));
@@ -121,36 +129,15 @@ double Nist::bPenalty(int candSize, int refLength, int refCount) {
   return std::exp(beta * (logRatio * logRatio));
 }
 
-double Nist::computeRating(std::span<const int> ngramCountVect,
-                           std::span<const double> ngramInfoVect, double refLength,
-                           int refCount) const {
+double Nist::rating(const double* sums, double refLength, double refCount) const {
   if (refLength == 0) return 0;
   double sum = 0;
-  for (int n : ngrams) sum += ngramInfoVect[n - 1] / std::max(ngramCountVect[n - 1], 1);
-  return bPenalty(ngramCountVect[0], static_cast<int>(refLength), refCount) * sum;
+  for (int n : ngrams) sum += sums[infoAt(n)] / std::max(sums[countAt(n)], 1.0);
+  return bPenalty(sums[countAt(1)], refLength, refCount) * sum;
 }
 
-NistMetricInfo::NistMetricInfo(Nist* parent, int numOfNgrams)
-    : NgramMetricInfo(parent), sumInfo(numOfNgrams), candNgramsCount(numOfNgrams) {}
+double Nist::score(const double* sums) const { return rating(sums, refWordsSum, refCount); }
 
-void NistMetricInfo::updateSentenceLevelMetricInfo(double refLength, int candWords,
-                                                   const std::vector<double>& matched,
-                                                   int sentenceCount) {
-  const int w = sentenceCount;
-  const auto maxN = static_cast<int>(sumInfo.size());
-  for (int n = 1; n <= maxN; ++n) {
-    candNgramsCount[n - 1] += w * ngramsIn(candWords, n);
-    sumInfo[n - 1] += w * matched[n - 1];
-  }
-  if (segmentRatingsWanted()) {
-    std::array<int, NgramMetric::MAX_NGRAM_ORDER> counts;
-    for (int n = 1; n <= maxN; ++n) counts[n - 1] = ngramsIn(candWords, n);
-    segmentMTrating = nist().computeRating(counts, matched, refLength, 1);
-  }
-}
-
-void NistMetricInfo::computeRating() {
-  const auto& references = Metric::references;
-  const int refCount = references.empty() ? 0 : static_cast<int>(references.front().size());
-  MTrating = nist().computeRating(candNgramsCount, sumInfo, Nist::refWordsSum, refCount);
+double Nist::segmentScore(const double* stats) const {
+  return rating(stats, stats[segmentRefLengthAt()], 1);
 }

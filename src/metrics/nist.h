@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <vector>
 
 #include "../metric.h"
@@ -43,44 +42,37 @@ class NgramInfoTable {
 
 // NIST: the information of the clipped matches of each listed order over the number of
 // candidate n-grams of that order, summed, times a brevity penalty.
+//
+// Statistics: per order n = 1..maxNgramLength the information of the clipped matches,
+// then per order the candidate n-grams, then the segment's mean reference length, which
+// only a segment's own score uses: totals weigh against all reference words of the run.
 class Nist : public NgramMetric {
  public:
   explicit Nist(const char* ngramsInput);
-  void initialize() override;
-  std::unique_ptr<MetricInfo> getNewMetricInfo() override;
   // The mean reference length of the segment (truncated); used for segment ratings only.
-  int getRefCount(int candCount, const vectSb& refs) override;
+  int getRefCount(int candCount, const vectSb& refs) const override;
+  // Builds the information table from all references.
+  void prepare(const Corpus& corpus, RunResources&) override;
 
-  static double bPenalty(int candSize, int refLength, int refCount);
-  double computeRating(std::span<const int> ngramCountVect, std::span<const double> ngramInfoVect,
-                       double refLength, int refCount) const;
-  // Builds the shared table from all references, for n-grams up to globalMaxNgramLength.
-  static void computeNgramCount();
+  size_t statisticsSize() const override { return 2 * static_cast<size_t>(maxNgramLength) + 1; }
+  std::unique_ptr<MetricScratch> newScratch() const override;
+  void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                         double* stats) const override;
+  double score(const double* sums) const override;
+  double segmentScore(const double* stats) const override;
 
-  static inline NgramInfoTable ngramInfo;
-  static inline int refWordsSum = 0;
-  static inline bool computeNist = false;
+  static double bPenalty(double candSize, double refLength, double refCount);
+  const NgramInfoTable& getInfoTable() const { return ngramInfo; }
+  int getRefWordsSum() const { return refWordsSum; }
 
- protected:
-  void sumMatchesByOrder(const std::vector<int>& clipCount,
-                         const std::vector<NgramPattern>& patterns,
-                         std::vector<double>& matched) override;
-
- private:
-  std::vector<unsigned> patternNodes;  // per pattern, its node in ngramInfo
-};
-
-class NistMetricInfo : public NgramMetricInfo {
- public:
-  NistMetricInfo(Nist* parent, int numOfNgrams);
-  void computeRating() override;
-  void updateSentenceLevelMetricInfo(double refLength, int candWords,
-                                     const std::vector<double>& matched,
-                                     int sentenceCount) override;
+  size_t infoAt(int n) const { return static_cast<size_t>(n - 1); }
+  size_t countAt(int n) const { return static_cast<size_t>(maxNgramLength + n - 1); }
+  size_t segmentRefLengthAt() const { return 2 * static_cast<size_t>(maxNgramLength); }
 
  private:
-  const Nist& nist() const { return *static_cast<const Nist*>(parentMetric); }
+  double rating(const double* sums, double refLength, double refCount) const;
 
-  std::vector<double> sumInfo;
-  std::vector<int> candNgramsCount;
+  NgramInfoTable ngramInfo;
+  int refWordsSum = 0;
+  int refCount = 0;  // references per segment
 };

@@ -2,29 +2,14 @@
 
 PER::PER() { name = U"PER"; }
 
-std::unique_ptr<MetricInfo> PER::getNewMetricInfo() {
-  return std::make_unique<PERMetricInfo>(this);
+void PER::computeStatistics(const SegmentInput& segment, MetricScratch*, double* stats) const {
+  const UnigramMatches& matches = segment.counts->getUnigramMatches();
+  stats[0] = matches.distCount;
+  stats[1] = matches.distRefLength;
 }
 
-void PER::updateSentenceLevelCount(int candLength, int, int, int distCount, int distRefLength,
-                                   int sentenceNumber, int candidateNumber) {
-  updateRecords<PERMetricInfo>(sentenceNumber, candidateNumber,
-                               [&](PERMetricInfo& record, int count) {
-                                 record.updateSentenceLevelMetricInfo(distRefLength, candLength,
-                                                                      distCount, count);
-                               });
-}
-
-double PER::computeRating(double distance, int refLength) {
+double PER::score(const double* sums) const {
+  const double distance = sums[0];
+  const double refLength = sums[1];
   return refLength != 0 && distance < refLength ? distance / refLength : 1.0;
 }
-
-void PERMetricInfo::updateSentenceLevelMetricInfo(double refLength, int, int count,
-                                                  int sentenceCount) {
-  const int length = static_cast<int>(refLength);
-  distance += sentenceCount * count;
-  refCount += sentenceCount * length;
-  if (segmentRatingsWanted()) segmentMTrating = PER::computeRating(count, length);
-}
-
-void PERMetricInfo::computeRating() { MTrating = PER::computeRating(distance, refCount); }

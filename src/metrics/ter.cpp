@@ -5,23 +5,18 @@
 #include <limits>
 #include <stdexcept>
 
-TER::TER()
+TERAligner::TERAligner()
     : S(static_cast<size_t>(MATRIX_SIZE) * MATRIX_SIZE, 0),
       P(S.size(), Letter::NONE),
       baseS(S.size(), 0),
       baseP(S.size(), Letter::NONE),
       suffixCost(S.size(), 0),
       possShifts(MAX_SHIFT_SIZE + 1) {
-  name = U"TER";
 }
 
-std::unique_ptr<MetricInfo> TER::getNewMetricInfo() {
-  return std::make_unique<TERMetricInfo>(this);
-}
-
-void TER::updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
-                                   int sentenceNumber, int candidateNumber) {
-  setHypothesis(cand->words);
+std::pair<int, int> TERAligner::alignSegment(const SentenceBlock<SimpleWord>& cand,
+                                             const vectSb& refSent) {
+  setHypothesis(cand.words);
   totalBestAlign.noAlignment = true;
   for (const auto* reference : refSent) {
     setReference(reference->words);
@@ -48,28 +43,22 @@ void TER::updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb
       totalBestAlign.numWords = std::max(totalBestAlign.numWords, shiftAlign.numWords);
     }
   }
-  const int candLength = static_cast<int>(hyp.size());
-  updateRecords<TERMetricInfo>(sentenceNumber, candidateNumber,
-                               [&](TERMetricInfo& record, int count) {
-                                 record.updateSentenceLevelMetricInfo(
-                                     totalBestAlign.numEdits, candLength,
-                                     totalBestAlign.numWords, count);
-                               });
+  return {totalBestAlign.numEdits, totalBestAlign.numWords};
 }
 
-void TER::setReference(const std::vector<SimpleWord>& words) {
+void TERAligner::setReference(const std::vector<SimpleWord>& words) {
   ref = words;
   buildWordMatches();
 }
 
-void TER::minEditDist(const std::vector<SimpleWord>& curHyp, Alignment& curAlign) {
+void TERAligner::minEditDist(const std::vector<SimpleWord>& curHyp, Alignment& curAlign) {
   const int H = static_cast<int>(curHyp.size());
   curAlign.numEdits = beamSearch(curHyp, Run::FRESH, -1, H + 1, std::numeric_limits<int>::max());
   traceBack(H, -1, curAlign.alignment);
   curAlign.numWords = static_cast<int>(ref.size());
 }
 
-void TER::ensureRoom(size_t refLength, size_t hypLength) {
+void TERAligner::ensureRoom(size_t refLength, size_t hypLength) {
   if (refLength + 1 <= matrixSize && hypLength + 1 <= matrixSize) return;
   matrixSize = std::max(refLength, hypLength) + 26;
   const size_t cells = matrixSize * matrixSize;
@@ -84,7 +73,7 @@ void TER::ensureRoom(size_t refLength, size_t hypLength) {
 // first: the diagonal and the insertion from the previous column, then the deletion
 // within the column. A resumed run repeats the base run's loop over column `from`, which
 // writes nothing into that column, only into the next.
-int TER::beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, int sameAfter,
+int TERAligner::beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, int sameAfter,
                     int limit) {
   const int R = static_cast<int>(ref.size());
   const int H = static_cast<int>(curHyp.size());
@@ -186,7 +175,7 @@ int TER::beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, in
   return costAt(H)[R];
 }
 
-void TER::computeSuffixCosts(const std::vector<SimpleWord>& h) {
+void TERAligner::computeSuffixCosts(const std::vector<SimpleWord>& h) {
   const int R = static_cast<int>(ref.size());
   const int H = static_cast<int>(h.size());
   int* last = suffixCost.data() + offset(H);
@@ -201,7 +190,7 @@ void TER::computeSuffixCosts(const std::vector<SimpleWord>& h) {
   }
 }
 
-void TER::traceBack(int hypLength, int from, std::vector<char>& alignment) const {
+void TERAligner::traceBack(int hypLength, int from, std::vector<char>& alignment) const {
   alignment.clear();
   int i = static_cast<int>(ref.size());
   int j = hypLength;
@@ -223,18 +212,21 @@ void TER::traceBack(int hypLength, int from, std::vector<char>& alignment) const
   std::reverse(alignment.begin(), alignment.end());
 }
 
-double TER::computeRating(int numWords, int numEdits) {
+TER::TER() { name = U"TER"; }
+
+std::unique_ptr<MetricScratch> TER::newScratch() const { return std::make_unique<TERAligner>(); }
+
+void TER::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                            double* stats) const {
+  const auto [edits, refWords] =
+      static_cast<TERAligner*>(scratch)->alignSegment(*segment.cand, *segment.refs);
+  stats[0] = edits;
+  stats[1] = refWords;
+}
+
+double TER::score(const double* sums) const {
+  const double numEdits = sums[0];
+  const double numWords = sums[1];
   if (numWords <= 0) return numEdits > 0 ? 1.0 : 0.0;
-  return std::min(static_cast<double>(numEdits) / numWords, 1.0);
+  return std::min(numEdits / numWords, 1.0);
 }
-
-void TERMetricInfo::updateSentenceLevelMetricInfo(double edits, int, double numRefWords,
-                                                  int sentenceCount) {
-  const int refWords = static_cast<int>(numRefWords);
-  const int segmentEdits = static_cast<int>(edits);
-  numWords += refWords * sentenceCount;
-  numEdits += sentenceCount * segmentEdits;
-  if (segmentRatingsWanted()) segmentMTrating = TER::computeRating(refWords, segmentEdits);
-}
-
-void TERMetricInfo::computeRating() { MTrating = TER::computeRating(numWords, numEdits); }

@@ -6,9 +6,9 @@
 #include "../metric.h"
 #include "terShift.h"
 
-// Translation edit rate: the fewest insertions, deletions, substitutions and block shifts
-// that turn the candidate into a reference, over the chosen references' length.
-class TER : public DistanceMetric {
+// The search of translation edit rate for one thread of segments: the beam-limited edit
+// distance and the greedy block shifts, with the matrices reused from segment to segment.
+class TERAligner : public MetricScratch {
  public:
   // One block move of hypothesis words.
   struct Shift {
@@ -33,10 +33,10 @@ class TER : public DistanceMetric {
     int numWords = 0;
   };
 
-  TER();
-  std::unique_ptr<MetricInfo> getNewMetricInfo() override;
-  void updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
-                                int sentenceNumber, int candidateNumber) override;
+  TERAligner();
+  // The edits of the segment against its best reference, and that reference's length
+  // (the longest among the references with the fewest edits).
+  std::pair<int, int> alignSegment(const SentenceBlock<SimpleWord>& cand, const vectSb& refSent);
 
   // The candidate of the segment, then each reference in turn.
   void setHypothesis(const std::vector<SimpleWord>& words) { hyp = words; }
@@ -56,8 +56,6 @@ class TER : public DistanceMetric {
                            std::vector<SimpleWord>& p) {
     performShift(words, s.start, s.end, s.newloc, p);
   }
-
-  static double computeRating(int numWords, int numEdits);
 
   static constexpr unsigned MAX_SHIFT_DIST = 50;
   static constexpr unsigned MAX_SHIFT_SIZE = 10;
@@ -123,14 +121,16 @@ class TER : public DistanceMetric {
   std::pair<Shift, Alignment> bestAlignPair;
 };
 
-class TERMetricInfo : public DistanceMetricInfo {
+// Translation edit rate: the fewest insertions, deletions, substitutions and block shifts
+// that turn the candidate into a reference, over the chosen references' length.
+//
+// Statistics: the edits, the chosen reference's length.
+class TER : public DistanceMetric {
  public:
-  using DistanceMetricInfo::DistanceMetricInfo;
-  void computeRating() override;
-  void updateSentenceLevelMetricInfo(double edits, int, double numRefWords,
-                                     int sentenceCount) override;
-
- private:
-  int numWords = 0;
-  int numEdits = 0;
+  TER();
+  size_t statisticsSize() const override { return 2; }
+  std::unique_ptr<MetricScratch> newScratch() const override;
+  void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                         double* stats) const override;
+  double score(const double* sums) const override;
 };

@@ -49,9 +49,9 @@ int RefLocations::first(SimpleWord word) const {
   return found != firstPositions.end() && found->first == word ? found->second : -1;
 }
 
-void TER::buildWordMatches() { refLoc.build(hyp, ref); }
+void TERAligner::buildWordMatches() { refLoc.build(hyp, ref); }
 
-void TER::findAlignErr(const Alignment& align, std::vector<char>& herr, std::vector<char>& rerr,
+void TERAligner::findAlignErr(const Alignment& align, std::vector<char>& herr, std::vector<char>& rerr,
                        std::vector<int>& rAlign) {
   int hpos = -1;
   int rpos = -1;
@@ -80,7 +80,7 @@ void TER::findAlignErr(const Alignment& align, std::vector<char>& herr, std::vec
 
 // List k receives the moves of blocks of k + 1 words: block start ascending, then the
 // reference position the block matches ascending, then the offset from -1 up.
-void TER::gatherAllPossShifts(const Alignment& align, const std::vector<char>& herr,
+void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<char>& herr,
                               const std::vector<char>& rerr, const std::vector<int>& rAlign,
                               std::vector<std::vector<Shift>>& shifts) {
   const std::vector<SimpleWord>& h = align.afterShift;
@@ -138,7 +138,7 @@ void TER::gatherAllPossShifts(const Alignment& align, const std::vector<char>& h
 }
 
 // Longest blocks first; among moves that save the same, the first generated stays.
-void TER::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign,
+void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign,
                         std::pair<Shift, Alignment>& bestAlign) {
   herr.assign(curHyp.size(), 0);
   rerr.assign(ref.size(), 0);
@@ -193,7 +193,7 @@ void TER::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& 
   }
 }
 
-void TER::performShift(const std::vector<SimpleWord>& words, int start, int end, int newloc,
+void TERAligner::performShift(const std::vector<SimpleWord>& words, int start, int end, int newloc,
                        std::vector<SimpleWord>& p) {
   const int last = static_cast<int>(words.size()) - 1;
   p.clear();

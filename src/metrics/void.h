@@ -9,6 +9,6 @@ class Void : public LEMetric {
  public:
   explicit Void(const std::string& params);
   int getLEItem(const LEMetricWord*) const override { return 0; }
-  unsigned computeClippedSize(int LEItem, const LENodes& candWords,
-                              const LENodes& refWords) override;
+  unsigned computeClippedSize(int LEItem, const LENodes& candWords, const LENodes& refWords,
+                              LEScratch& scratch) const override;
 };

@@ -4,39 +4,24 @@
 
 WER::WER() { name = U"WER"; }
 
-void WER::initialize() {
-  if (computeWER && previousRow.empty()) initDistanceTable();
-}
-
-void WER::initDistanceTable() {
-  size_t maxRefLength = 1;
-  for (const vectSb& segment : references) {
-    for (const auto* ref : segment) maxRefLength = std::max(maxRefLength, ref->words.size());
-  }
-  previousRow.assign(maxRefLength, 0);
-  currentRow.assign(maxRefLength, 0);
-}
-
-std::unique_ptr<MetricInfo> WER::getNewMetricInfo() {
-  return std::make_unique<WERMetricInfo>(this);
-}
+std::unique_ptr<MetricScratch> WER::newScratch() const { return std::make_unique<Rows>(); }
 
 // Row i holds the distances of the first i+1 candidate words to every reference prefix;
 // the first row and column count a leading mismatch up to the first shared word.
 int WER::computeDistance(const SentenceBlock<SimpleWord>& cand,
-                         const SentenceBlock<SimpleWord>& ref) {
+                         const SentenceBlock<SimpleWord>& ref, Rows& rows) {
   const size_t m = cand.words.size();
   const size_t n = ref.words.size();
   if (m == 0) return static_cast<int>(n);
   if (n == 0) return static_cast<int>(m);
-  if (previousRow.size() < n) {
-    previousRow.resize(n);
-    currentRow.resize(n);
+  if (rows.previous.size() < n) {
+    rows.previous.resize(n);
+    rows.current.resize(n);
   }
   const size_t firstRefWordInCand = cand.getPosition(ref.words[0]);
   const size_t firstCandWordInRef = ref.getPosition(cand.words[0]);
-  int* previous = previousRow.data();
-  int* current = currentRow.data();
+  int* previous = rows.previous.data();
+  int* current = rows.current.data();
   for (size_t j = 0; j < n; ++j) previous[j] = static_cast<int>(j) + (j < firstCandWordInRef);
   for (size_t i = 1; i < m; ++i) {
     const SimpleWord candWord = cand.words[i];
@@ -50,19 +35,23 @@ int WER::computeDistance(const SentenceBlock<SimpleWord>& cand,
   return previous[n - 1];
 }
 
-double WER::computeRating(double distance, int refLength) {
+double WER::score(const double* sums) const {
+  const double distance = sums[0];
+  const double refLength = sums[1];
   if (refLength == 0) return 1.0;
   return distance < refLength ? distance / refLength : 1.0;
 }
 
-void WER::updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
-                                   int sentenceNumber, int candidateNumber) {
+void WER::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                            double* stats) const {
+  const SentenceBlock<SimpleWord>& cand = *segment.cand;
+  const vectSb& refSent = *segment.refs;
   size_t longestRef = 0;
   for (const auto* ref : refSent) longestRef = std::max(longestRef, ref->words.size());
-  int distance = static_cast<int>(std::max(cand->words.size(), longestRef));
+  int distance = static_cast<int>(std::max(cand.words.size(), longestRef));
   int refLen = 0;
   for (const auto* ref : refSent) {
-    int tmpDist = computeDistance(*cand, *ref);
+    int tmpDist = computeDistance(cand, *ref, *static_cast<Rows*>(scratch));
     int length = static_cast<int>(ref->words.size());
     if (tmpDist < distance) {
       distance = tmpDist;
@@ -71,16 +60,6 @@ void WER::updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb
       refLen = std::max(refLen, length);
     }
   }
-  updateRecords<WERMetricInfo>(sentenceNumber, candidateNumber, [&](WERMetricInfo& record, int count) {
-    record.updateSentenceLevelMetricInfo(distance, refLen, 0, count);
-  });
+  stats[0] = distance;
+  stats[1] = refLen;
 }
-
-void WERMetricInfo::updateSentenceLevelMetricInfo(double dist, int refLen, double,
-                                                  int sentenceCount) {
-  distance += sentenceCount * static_cast<int>(dist);
-  refLength += refLen * sentenceCount;
-  if (segmentRatingsWanted()) segmentMTrating = WER::computeRating(dist, refLen);
-}
-
-void WERMetricInfo::computeRating() { MTrating = WER::computeRating(distance, refLength); }

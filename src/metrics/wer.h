@@ -5,35 +5,22 @@
 #include "../metric.h"
 
 // Word error rate: edit distance to the closest reference over the chosen references' length.
+//
+// Statistics: the edits, the chosen reference's length.
 class WER : public DistanceMetric {
  public:
   WER();
-  void initialize() override;
-  std::unique_ptr<MetricInfo> getNewMetricInfo() override;
-  void updateSentenceLevelCount(SentenceBlock<SimpleWord>* cand, const vectSb& refSent,
-                                int sentenceNumber, int candidateNumber) override;
+  size_t statisticsSize() const override { return 2; }
+  std::unique_ptr<MetricScratch> newScratch() const override;
+  void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                         double* stats) const override;
+  double score(const double* sums) const override;
 
+  // Two rows of the distance table suffice; they grow to the longest reference.
+  struct Rows : MetricScratch {
+    std::vector<int> previous;
+    std::vector<int> current;
+  };
   static int computeDistance(const SentenceBlock<SimpleWord>& cand,
-                             const SentenceBlock<SimpleWord>& ref);
-  using DistanceMetric::computeRating;
-  static double computeRating(double distance, int refLength);
-
-  static inline bool computeWER = false;
-
- private:
-  static void initDistanceTable();
-  // Two rows of the distance table suffice; sized once for the longest reference.
-  static inline std::vector<int> previousRow;
-  static inline std::vector<int> currentRow;
-};
-
-class WERMetricInfo : public DistanceMetricInfo {
- public:
-  using DistanceMetricInfo::DistanceMetricInfo;
-  void computeRating() override;
-  void updateSentenceLevelMetricInfo(double dist, int refLen, double, int sentenceCount) override;
-
- private:
-  int distance = 0;
-  int refLength = 0;
+                             const SentenceBlock<SimpleWord>& ref, Rows& rows);
 };

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "input/ldrInputParser.h"
-#include "metric.h"
-#include "quorvan.h"
 #include "support/runTool.h"
 #include "wordStorage.h"
 
@@ -136,41 +134,37 @@ class LDRThroughConverter : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("LDR_ROOT", QUORVAN_SOURCE_DIR, 1);
-    Metric::defaultWord = ws.addWord(U"##defWord##");
-    Metric::defaultMeteorWord =
-        makeWordRecord<MeteorWord>(Metric::defaultWord, Metric::defaultWord);
+    placeholders.word = ws.addWord(U"##defWord##");
+    placeholders.meteorWord = records.meteorWord(placeholders.word, placeholders.word);
   }
-  void TearDown() override {
-    unsetenv("LDR_ROOT");
-    Quorvan::storeTransl = 0;
-    Quorvan::meteorRefTr.clear();
-    Quorvan::leMetricRefTr.clear();
-    Metric::defaultWord = nullptr;
-    Metric::defaultMeteorWord = nullptr;
-  }
+  void TearDown() override { unsetenv("LDR_ROOT"); }
   WordStorage ws;
-  vectTr plain;
+  WordRecords records;
+  Placeholders placeholders;
+  ReadContext context{ws, records, placeholders};
+  CollectedTranslations collected;
+  vectTr& plain = collected.plain;
 };
 
 TEST_F(LDRThroughConverter, ReadsEachLevelOfAShippedFile) {
   std::string file = FIXTURES + "/ref.ldr";
-  Quorvan::storeTransl = LEMETRIC_WORDS;
-  LDRInputParser tree(&ws, "SEnglishT");
-  ASSERT_EQ(tree.parseTranslation(file, plain, 1), 0);
-  ASSERT_EQ(Quorvan::leMetricRefTr.size(), 1u);
-  const auto& nodes = Quorvan::leMetricRefTr[0]->sentences[0]->words;
+  context.storeTransl = LEMETRIC_WORDS;
+  LDRInputParser tree(context, "SEnglishT");
+  ASSERT_EQ(tree.parseTranslation(file, collected, 1), 0);
+  ASSERT_EQ(collected.nodes.size(), 1u);
+  const auto& nodes = collected.nodes[0]->sentences[0]->words;
   ASSERT_EQ(nodes.size(), 2u);
   EXPECT_EQ(*nodes[1]->t_lemma, U"sit");
   EXPECT_EQ(*nodes[1]->formeme, U"v:fin");
   ASSERT_EQ(nodes[1]->sons.size(), 1u);
   EXPECT_EQ(*nodes[1]->sons[0]->functor, U"ACT");
 
-  Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
-  LDRInputParser analytical(&ws, "SEnglishA");
-  ASSERT_EQ(analytical.parseTranslation(file, plain, 1), 0);
+  context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
+  LDRInputParser analytical(context, "SEnglishA");
+  ASSERT_EQ(analytical.parseTranslation(file, collected, 1), 0);
   ASSERT_EQ(plain.size(), 1u);
   ASSERT_EQ(plain[0]->sentences.size(), 2u);
-  const auto& words = Quorvan::meteorRefTr[0]->sentences[1]->words;
+  const auto& words = collected.meteor[0]->sentences[1]->words;
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(*words[0]->word, U"dogs");
   EXPECT_EQ(*words[0]->lemma, U"dog");

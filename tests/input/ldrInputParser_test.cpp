@@ -43,37 +43,21 @@ class LDRReader : public ::testing::Test {
     input = root + "/doc.ldr";
     writeFile(input, "not read by the stand-in\n");
     setenv("LDR_ROOT", root.c_str(), 1);
-    Metric::defaultWord = ws.addWord(U"##defWord##");
-    Metric::defaultMeteorWord =
-        makeWordRecord<MeteorWord>(Metric::defaultWord, Metric::defaultWord);
-    SimpleWord d = Metric::defaultWord;
-    Metric::defaultLEMetricWord =
-        makeWordRecord<LEMetricWord>(d, d, d, d, d, std::vector<LEMetricWord*>{});
-    Quorvan::storeTransl = PLAIN_WORDS;
-    Quorvan::caseSensitive = false;
+    SimpleWord d = placeholders.word = ws.addWord(U"##defWord##");
+    placeholders.meteorWord = records.meteorWord(d, d);
+    placeholders.node = records.node(d, d, d, d, d, std::vector<LEMetricWord*>{});
   }
 
-  void TearDown() override {
-    unsetenv("LDR_ROOT");
-    Quorvan::storeTransl = 0;
-    Quorvan::caseSensitive = false;
-    Quorvan::meteorCandTr.clear();
-    Quorvan::meteorRefTr.clear();
-    Quorvan::leMetricCandTr.clear();
-    Quorvan::leMetricRefTr.clear();
-    Metric::defaultWord = nullptr;
-    Metric::defaultMeteorWord = nullptr;
-    Metric::defaultLEMetricWord = nullptr;
-  }
+  void TearDown() override { unsetenv("LDR_ROOT"); }
 
   // Converts `input` through the stand-in, which writes `converted` and ends with `status`.
   int read(const std::string& layer, const std::string& converted, int trType = 0,
            const std::string& status = "0") {
     writeFile(stubDir + "/converted", converted);
     writeFile(stubDir + "/status", status);
-    LDRInputParser parser(&ws, layer);
+    LDRInputParser parser(context, layer);
     testing::internal::CaptureStderr();
-    int result = parser.parseTranslation(input, plain, trType);
+    int result = parser.parseTranslation(input, collected, trType);
     err = testing::internal::GetCapturedStderr();
     return result;
   }
@@ -95,7 +79,11 @@ class LDRReader : public ::testing::Test {
   }
 
   WordStorage ws;
-  vectTr plain;
+  WordRecords records;
+  Placeholders placeholders;
+  ReadContext context{ws, records, placeholders, PLAIN_WORDS, false};
+  CollectedTranslations collected;
+  vectTr& plain = collected.plain;
   std::string root;
   std::string stubDir;
   std::string input;
@@ -104,6 +92,9 @@ class LDRReader : public ::testing::Test {
 
 TEST(LDRLayer, LastLetterGivesLevel) {
   WordStorage ws;
+  WordRecords records;
+  Placeholders placeholders;
+  const ReadContext context{ws, records, placeholders};
   struct Case {
     const char* layer;
     const char* stored;
@@ -114,14 +105,14 @@ TEST(LDRLayer, LastLetterGivesLevel) {
                         {"TCzecha", "TCzecha", -1},    {"t", "t", -1},
                         {"TCzechX", "TCzechX", -1}};
   for (const Case& c : cases) {
-    LDRInputParser parser(&ws, c.layer);
+    LDRInputParser parser(context, c.layer);
     EXPECT_EQ(parser.getLayer(), c.stored) << c.layer;
     EXPECT_EQ(parser.getLevel(), c.level) << c.layer;
   }
 }
 
 TEST_F(LDRReader, StreamFormLeavesTheWorkToTheFileNameForm) {
-  LDRInputParser parser(&ws, "TCzechA");
+  LDRInputParser parser(context, "TCzechA");
   InputFile stream;
   ASSERT_TRUE(stream.open(input));
   EXPECT_EQ(parser.parseTranslation(stream, plain, nullptr), -1);
@@ -187,7 +178,7 @@ TEST_F(LDRReader, MissingConverterCannotStart) {
 }
 
 TEST_F(LDRReader, UnreadableRecordsStoreNothingAndKeepTheConvertedFile) {
-  Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
+  context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
   const char* bad[] = {
       "w l x N\n###EOF###\n",  // position not a number
       "w l 1 N\n",             // no end marker, white space after the last record
@@ -200,7 +191,7 @@ TEST_F(LDRReader, UnreadableRecordsStoreNothingAndKeepTheConvertedFile) {
     EXPECT_EQ(read("TCzechA", converted), 5) << converted;
     EXPECT_EQ(err, "ERROR: Could not extract translations from TCzechA\n") << converted;
     EXPECT_TRUE(plain.empty());
-    EXPECT_TRUE(Quorvan::meteorCandTr.empty());
+    EXPECT_TRUE(collected.meteor.empty());
     std::string left = converterArgs()[1];
     EXPECT_EQ(readFile(left), converted);
     std::filesystem::remove(left);
@@ -214,20 +205,20 @@ TEST_F(LDRReader, LevelAndKindRefusals) {
             "layer\n");
   EXPECT_TRUE(plain.empty());
 
-  Quorvan::storeTransl = LEMETRIC_WORDS;
+  context.storeTransl = LEMETRIC_WORDS;
   EXPECT_EQ(read("TCzechM", "w l\n###EOF###\n"), 20);
   EXPECT_EQ(err,
             "ERROR: cannot extract necessary information for syntactic/semantic metrics from "
             "morphological level\n");
-  EXPECT_TRUE(Quorvan::leMetricCandTr.empty());
+  EXPECT_TRUE(collected.nodes.empty());
 
-  Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
+  context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
   EXPECT_EQ(read("TCzechA", "w l 1 N\n###EOF###\n", 7), 10);
   EXPECT_EQ(
       err,
       "ERROR: bad parameter trType 7 in function LDRTectoInputParser::parseTranslation(...)\n");
   EXPECT_EQ(plain.size(), 1u);
-  EXPECT_TRUE(Quorvan::meteorCandTr.empty() && Quorvan::meteorRefTr.empty());
+  EXPECT_TRUE(collected.meteor.empty());
 }
 
 TEST_F(LDRReader, MorphologicalRecords) {
@@ -254,29 +245,28 @@ TEST_F(LDRReader, MorphologicalRecords) {
 }
 
 TEST_F(LDRReader, MorphologicalWordsAndLemmasFollowCaseSensitivity) {
-  Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
+  context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
   const char* converted = "Kočky KOČKA\nSpí Spát\n###EOF###\n";
   ASSERT_EQ(read("TCzechM", converted, 1), 0);
   EXPECT_EQ(texts(*plain[0]), (Sentences{{U"koČka", U"spát"}}));
-  ASSERT_EQ(Quorvan::meteorRefTr.size(), 1u);
-  EXPECT_TRUE(Quorvan::meteorCandTr.empty());
-  const auto& words = Quorvan::meteorRefTr[0]->sentences[0]->words;
+  ASSERT_EQ(collected.meteor.size(), 1u);
+  const auto& words = collected.meteor[0]->sentences[0]->words;
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(*words[0]->word, U"kočky");
   EXPECT_EQ(*words[0]->lemma, U"koČka");
-  EXPECT_EQ(Quorvan::meteorRefTr[0]->sysName, adjustType(input));
+  EXPECT_EQ(collected.meteor[0]->sysName, adjustType(input));
 
-  Quorvan::caseSensitive = true;
+  context.caseSensitive = true;
   plain.clear();
   ASSERT_EQ(read("TCzechM", converted, 1), 0);
   EXPECT_EQ(texts(*plain[0]), (Sentences{{U"Kočky", U"Spí"}}));
-  const auto& exact = Quorvan::meteorRefTr[1]->sentences[0]->words;
+  const auto& exact = collected.meteor[1]->sentences[0]->words;
   EXPECT_EQ(*exact[1]->word, U"Spí");
   EXPECT_EQ(*exact[1]->lemma, U"spát");
 }
 
 TEST_F(LDRReader, AnalyticalPositionsWithGapsAndDuplicates) {
-  Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
+  context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
   struct Case {
     const char* converted;
     Sentences words;
@@ -291,25 +281,25 @@ TEST_F(LDRReader, AnalyticalPositionsWithGapsAndDuplicates) {
   };
   for (const Case& c : cases) {
     plain.clear();
-    Quorvan::meteorCandTr.clear();
+    collected.meteor.clear();
     ASSERT_EQ(read("TCzechA", c.converted), 0) << c.converted;
     EXPECT_EQ(texts(*plain[0]), c.words) << c.converted;
   }
-  const auto& words = Quorvan::meteorCandTr[0]->sentences[0]->words;
+  const auto& words = collected.meteor[0]->sentences[0]->words;
   ASSERT_EQ(words.size(), 1u);
   EXPECT_EQ(*words[0]->word, U"a");
 
-  Quorvan::meteorCandTr.clear();
+  collected.meteor.clear();
   ASSERT_EQ(read("TCzechA", "Dogs DOG 2 N\nx X 3 N\n###EOF###\n"), 0);
-  const auto& gap = Quorvan::meteorCandTr[0]->sentences[0]->words;
+  const auto& gap = collected.meteor[0]->sentences[0]->words;
   ASSERT_EQ(gap.size(), 2u);
-  EXPECT_EQ(gap[0], Metric::defaultMeteorWord);
+  EXPECT_EQ(gap[0], placeholders.meteorWord);
   EXPECT_EQ(*gap[1]->word, U"dogs");
   EXPECT_EQ(*gap[1]->lemma, U"dog");
 }
 
 TEST_F(LDRReader, TectogrammaticalNodes) {
-  Quorvan::storeTransl = LEMETRIC_WORDS;
+  context.storeTransl = LEMETRIC_WORDS;
   const char* converted =
       "Praha 2 n.denot ACT 3 n:1 Dog|#|n.denot|#|PAT|#|n:4 x|#|y ###EOL###\n"
       "First 4 v PRED 0 v:fin ###EOL###\n"
@@ -319,12 +309,12 @@ TEST_F(LDRReader, TectogrammaticalNodes) {
       "#####\n";
   ASSERT_EQ(read("SEnglishT", converted), 0);
   EXPECT_TRUE(plain.empty());
-  ASSERT_EQ(Quorvan::leMetricCandTr.size(), 1u);
-  const auto& sentences = Quorvan::leMetricCandTr[0]->sentences;
+  ASSERT_EQ(collected.nodes.size(), 1u);
+  const auto& sentences = collected.nodes[0]->sentences;
   ASSERT_EQ(sentences.size(), 3u);
   const auto& first = sentences[0]->words;
   ASSERT_EQ(first.size(), 2u);
-  EXPECT_EQ(first[0], Metric::defaultLEMetricWord);
+  EXPECT_EQ(first[0], placeholders.node);
   const LEMetricWord& node = *first[1];
   EXPECT_EQ(*node.t_lemma, U"praha");
   EXPECT_EQ(*node.sempos, U"n.denot");
@@ -339,12 +329,12 @@ TEST_F(LDRReader, TectogrammaticalNodes) {
   EXPECT_EQ(*sentences[1]->words[0]->t_lemma, U"one");
   EXPECT_TRUE(sentences[2]->words.empty());
 
-  Quorvan::storeTransl = PLAIN_WORDS | METEOR_WORDS;
-  Quorvan::caseSensitive = true;
+  context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
+  context.caseSensitive = true;
   ASSERT_EQ(read("SEnglishT", converted), 0);
   EXPECT_EQ(texts(*plain[0]), (Sentences{{U"##defWord##", U"Praha"}, {U"one"}, {}}));
-  const auto& meteor = Quorvan::meteorCandTr[0]->sentences[0]->words;
-  EXPECT_EQ(meteor[0], Metric::defaultMeteorWord);
+  const auto& meteor = collected.meteor[0]->sentences[0]->words;
+  EXPECT_EQ(meteor[0], placeholders.meteorWord);
   EXPECT_EQ(meteor[1]->word, meteor[1]->lemma);
   EXPECT_EQ(*meteor[1]->word, U"Praha");
 }
@@ -379,6 +369,8 @@ TEST_F(LDRReader, TectogrammaticalEndings) {
 
 TEST(LDRSon, FieldsBetweenSeparators) {
   WordStorage ws;
+  WordRecords records;
+  const ReadContext context{ws, records, {}};
   struct Case {
     const char* son;
     const char32_t* fields[4];
@@ -393,7 +385,7 @@ TEST(LDRSon, FieldsBetweenSeparators) {
       {"a|#b|#|c", {U"a|#b", U"c", U"", U""}},
   };
   for (const Case& c : cases) {
-    LEMetricWord* son = LDRInputParser::parseSon(&ws, adjustType(c.son));
+    LEMetricWord* son = LDRInputParser::parseSon(context, adjustType(c.son));
     EXPECT_EQ(*son->t_lemma, c.fields[0]) << c.son;
     EXPECT_EQ(*son->sempos, c.fields[1]) << c.son;
     EXPECT_EQ(*son->functor, c.fields[2]) << c.son;

@@ -28,8 +28,9 @@ Parsed parse(const std::string& content) {
   InputFile file;
   EXPECT_TRUE(file.open(path));
   WordStorage storage;
-  WhiteSpaceTokenizer tokenizer(&storage);
-  MTevalInputParser parser(&storage);
+  WordRecords records;
+  WhiteSpaceTokenizer tokenizer(&storage, false);
+  MTevalInputParser parser(ReadContext{storage, records, {}});
   vectTr translations;
   Parsed parsed{parser.parseTranslation(file, translations, &tokenizer), {}};
   for (const auto& translation : translations) {

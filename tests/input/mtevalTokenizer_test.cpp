@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "quorvan.h"
 #include "support.h"
 
 namespace {
@@ -15,9 +14,9 @@ struct TokenizerCase {
   std::vector<string_T> words;
 };
 
-void expectWords(const std::vector<TokenizerCase>& cases) {
+void expectWords(const std::vector<TokenizerCase>& cases, bool caseSensitive = false) {
   WordStorage storage;
-  MTevalTokenizer tokenizer(&storage);
+  MTevalTokenizer tokenizer(&storage, caseSensitive);
   for (const TokenizerCase& c : cases) {
     auto sentence = tokenizer.parseSentence(c.line);
     std::vector<string_T> words;
@@ -54,7 +53,5 @@ TEST(MTevalTokenizer, SplitsByMtevalRules) {
 }
 
 TEST(MTevalTokenizer, KeepsCaseWhenCaseSensitive) {
-  Quorvan::caseSensitive = true;
-  expectWords({{U"It's U.S.-made", {U"It's", U"U", U".", U"S", U".", U"-made"}}});
-  Quorvan::caseSensitive = false;
+  expectWords({{U"It's U.S.-made", {U"It's", U"U", U".", U"S", U".", U"-made"}}}, true);
 }

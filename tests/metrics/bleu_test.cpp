@@ -4,14 +4,19 @@
 
 #include <cmath>
 
-#include "metrics/ngramHarness.h"
-#include "quorvan.h"
+#include "metrics/metricHarness.h"
 
 namespace {
 
-using BleuTest = RunStateTest;
+// The summed statistics of BLEU from its parts.
+std::vector<double> sums(const Bleu& bleu, std::vector<double> found, std::vector<double> total,
+                         double candLength, double refLength) {
+  found.resize(bleu.getMaxNgramLength());
+  total.resize(bleu.getMaxNgramLength());
+  return concat({found, total, {candLength, refLength}});
+}
 
-TEST_F(BleuTest, NgramListSyntax) {
+TEST(BleuTest, NgramListSyntax) {
   struct Case {
     const char* text;
     std::vector<int> orders;  // empty: refused
@@ -27,26 +32,24 @@ TEST_F(BleuTest, NgramListSyntax) {
       {"4294967297", {}},    {"1-4294967297", {}},
   };
   for (const Case& c : cases) {
-    NgramMetric::globalMaxNgramLength = 2;
     if (c.orders.empty()) {
       EXPECT_THROW(Bleu{c.text}, const char*) << c.text;
-      EXPECT_EQ(NgramMetric::globalMaxNgramLength, 2) << c.text;
     } else {
       Bleu bleu(c.text);
       EXPECT_EQ(bleu.getNgrams(), c.orders) << c.text;
       EXPECT_EQ(bleu.getMaxNgramLength(), c.orders.back()) << c.text;
-      EXPECT_EQ(NgramMetric::globalMaxNgramLength, std::max(2, c.orders.back())) << c.text;
+      EXPECT_EQ(bleu.countsOrder(), c.orders.back()) << c.text;
     }
   }
 }
 
-TEST_F(BleuTest, NameCarriesAnyListButTheDefault) {
+TEST(BleuTest, NameCarriesAnyListButTheDefault) {
   EXPECT_EQ(Bleu("1-4").getName(), U"BLEU");
   EXPECT_EQ(Bleu("1,2,3,4").getName(), U"BLEU_1,2,3,4");
   EXPECT_EQ(Bleu("1,3").getName(), U"BLEU_1,3");
 }
 
-TEST_F(BleuTest, ClosestReferenceLengthPrefersTheShorter) {
+TEST(BleuTest, ClosestReferenceLengthPrefersTheShorter) {
   struct Case {
     int cand;
     std::vector<const char*> refs;
@@ -69,60 +72,60 @@ TEST_F(BleuTest, ClosestReferenceLengthPrefersTheShorter) {
   }
 }
 
-TEST_F(BleuTest, RatingFormula) {
+TEST(BleuTest, RatingFormula) {
   Bleu bleu("1-4");
-  EXPECT_DOUBLE_EQ(bleu.computeRating(std::vector{3, 2, 1, 0}, std::vector{3, 2, 1, 0}, 3, 3), 1.0);
+  auto score = [&](std::vector<double> found, std::vector<double> total, double c, double r) {
+    return bleu.score(sums(bleu, found, total, c, r).data());
+  };
+  EXPECT_DOUBLE_EQ(score({3, 2, 1, 0}, {3, 2, 1, 0}, 3, 3), 1.0);
   // Orders without matches count as precision 1.
-  EXPECT_NEAR(bleu.computeRating(std::vector{2, 0, 0, 0}, std::vector{4, 3, 2, 1}, 4, 4), 0.8409,
-              5e-5);
-  EXPECT_NEAR(bleu.computeRating(std::vector{5, 4, 3, 2}, std::vector{5, 4, 3, 2}, 5, 10),
-              std::exp(-1.0), 1e-15);
-  EXPECT_EQ(bleu.computeRating(std::vector{0, 0, 0, 0}, std::vector{4, 3, 2, 1}, 4, 4), 0.0);
-  EXPECT_EQ(bleu.computeRating(std::vector{0, 0, 0, 0}, std::vector{0, 0, 0, 0}, 0, 4), 0.0);
-  EXPECT_EQ(bleu.computeRating(std::vector{1, 0, 0, 0}, std::vector{1, 0, 0, 0}, 1, 0), 0.0);
+  EXPECT_NEAR(score({2, 0, 0, 0}, {4, 3, 2, 1}, 4, 4), 0.8409, 5e-5);
+  EXPECT_NEAR(score({5, 4, 3, 2}, {5, 4, 3, 2}, 5, 10), std::exp(-1.0), 1e-15);
+  EXPECT_EQ(score({0, 0, 0, 0}, {4, 3, 2, 1}, 4, 4), 0.0);
+  EXPECT_EQ(score({0, 0, 0, 0}, {0, 0, 0, 0}, 0, 4), 0.0);
+  EXPECT_EQ(score({1, 0, 0, 0}, {1, 0, 0, 0}, 1, 0), 0.0);
   // The mean divides by the largest order, not by the number of orders.
   Bleu sparse("1,3");
-  EXPECT_DOUBLE_EQ(sparse.computeRating(std::vector{2, 1, 1}, std::vector{4, 3, 2}, 4, 4),
+  EXPECT_DOUBLE_EQ(sparse.score(sums(sparse, {2, 1, 1}, {4, 3, 2}, 4, 4).data()),
                    std::exp((std::log(0.5) + std::log(0.5)) / 3));
 }
 
 // Two segments whose total is not the mean of their ratings.
-TEST_F(BleuTest, TotalIsComputedFromSummedCounts) {
-  NgramRun run({{"a b c d", {"a b c d"}}, {"x y", {"p q r s t u"}}});
-  Quorvan::verbose = 1;
-  Bleu& bleu = run.addNgram<Bleu>("1-2");
+TEST(BleuTest, TotalIsComputedFromSummedCounts) {
+  MetricRun run({{"a b c d", {"a b c d"}}, {"x y", {"p q r s t u"}}});
+  Bleu& bleu = run.add<Bleu>("1-2");
   run.run();
   // Unigrams 4/6, bigrams 3/4; length 6 against 10.
   const double expected = std::exp((std::log(4.0 / 6) + std::log(3.0 / 4)) / 2) * std::exp(1 - 10.0 / 6);
-  EXPECT_DOUBLE_EQ(bleu.getMetricInfo(0).getMTrating(), expected);
-  EXPECT_EQ(bleu.getMetricInfo(0).getSegmentMTrating(), 0.0);  // the last segment has no match
+  EXPECT_DOUBLE_EQ(run.total(bleu), expected);
+  EXPECT_EQ(run.segmentScore(bleu, 0), 1.0);
+  EXPECT_EQ(run.segmentScore(bleu, 1), 0.0);  // no match
 }
 
 // A sample that drew the first segment twice and the second never sums it twice.
-TEST_F(BleuTest, SamplesWeighSegmentsByTheirDraws) {
+TEST(BleuTest, SamplesWeighSegmentsByTheirDraws) {
   const std::vector<Segment> segments = {{"a b c", {"a b x y"}}, {"a", {"b"}}};
-  NgramRun sampled(segments);
-  sampled.useSamples(1, {{{0, 2}}, {}});
-  Bleu& bleu = sampled.addNgram<Bleu>("1-4");
+  MetricRun sampled(segments);
+  Bleu& bleu = sampled.add<Bleu>("1-4");
   sampled.run();
-  const double fromSample = bleu.getBootstrapRow(0)[0]->getMTrating();
+  const double fromSample = sampled.sample(bleu, {2, 0});
 
-  NgramRun twice({segments[0], segments[0]});
-  Bleu& reference = twice.addNgram<Bleu>("1-4");
+  MetricRun twice({segments[0], segments[0]});
+  Bleu& reference = twice.add<Bleu>("1-4");
   twice.run();
-  EXPECT_DOUBLE_EQ(fromSample, reference.getMetricInfo(0).getMTrating());
+  EXPECT_DOUBLE_EQ(fromSample, twice.total(reference));
   EXPECT_GT(fromSample, 0.0);
 }
 
-TEST_F(BleuTest, ShorterListSkipsLongerPatternsOfAnotherMetric) {
-  NgramRun run({Segment{"a b c d", {"a b c x"}}});
-  Bleu& shortList = run.addNgram<Bleu>("1-2");
-  Bleu& longList = run.addNgram<Bleu>("1-4");
+TEST(BleuTest, ShorterListSkipsLongerPatternsOfAnotherMetric) {
+  MetricRun run({Segment{"a b c d", {"a b c x"}}});
+  Bleu& shortList = run.add<Bleu>("1-2");
+  Bleu& longList = run.add<Bleu>("1-4");
   run.run();
   const double unigrams = std::log(3.0 / 4);
   const double bigrams = std::log(2.0 / 3);
-  EXPECT_DOUBLE_EQ(shortList.getMetricInfo(0).getMTrating(), std::exp((unigrams + bigrams) / 2));
-  EXPECT_DOUBLE_EQ(longList.getMetricInfo(0).getMTrating(),
+  EXPECT_DOUBLE_EQ(run.total(shortList), std::exp((unigrams + bigrams) / 2));
+  EXPECT_DOUBLE_EQ(run.total(longList),
                    std::exp((unigrams + bigrams + std::log(1.0 / 2)) / 4));
 }
 

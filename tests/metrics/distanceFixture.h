@@ -26,25 +26,22 @@ class DistanceFixture {
     return block.get();
   }
 
-  // Prepares one record for one candidate system, without bootstrap samples.
-  static void prepare(Metric& metric) {
-    Metric::numOfCandidates = 1;
-    Metric::bootstrapSize = 0;
-    metric.addMetricInfos(1);
-    metric.initBootstrapVector();
-  }
-
   // Feeds segments (candidate, references) in order and returns the total rating.
-  double total(DistanceMetric& metric,
+  double total(const Metric& metric,
                const std::vector<std::pair<std::string, std::vector<std::string>>>& segments) {
-    prepare(metric);
-    for (size_t i = 0; i < segments.size(); ++i) {
+    auto scratch = metric.newScratch();
+    std::vector<double> sums(metric.statisticsSize());
+    std::vector<double> stats(metric.statisticsSize());
+    for (const auto& [cand, refTexts] : segments) {
       vectSb refs;
-      for (const std::string& ref : segments[i].second) refs.push_back(sentence(ref));
-      metric.updateSentenceLevelCount(sentence(segments[i].first), refs, static_cast<int>(i), 0);
+      for (const std::string& ref : refTexts) refs.push_back(sentence(ref));
+      SegmentInput segment;
+      segment.cand = sentence(cand);
+      segment.refs = &refs;
+      metric.computeStatistics(segment, scratch.get(), stats.data());
+      for (size_t d = 0; d < sums.size(); ++d) sums[d] += stats[d];
     }
-    metric.computeRating();
-    return metric.getMetricInfo(0).getMTrating();
+    return metric.score(sums.data());
   }
 
  private:

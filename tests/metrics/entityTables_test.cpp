@@ -61,8 +61,8 @@ TEST_F(LEMetricTest, NamesAndItemCounts) {
 // of it warns: grouping, reference, then both sides again for the union size.
 TEST_F(LEMetricTest, PlaceholderNodeMatchesItselfInTheLastItem) {
   SimpleWord placeholder = word("##defWord##");
-  LEMetricWord* node = makeWordRecord<LEMetricWord>(placeholder, placeholder, placeholder,
-                                                    placeholder, placeholder, LENodes{});
+  LEMetricWord* node =
+      records.node(placeholder, placeholder, placeholder, placeholder, placeholder, LENodes{});
   struct Case {
     std::unique_ptr<LEMetric> metric;
     int item;
@@ -77,7 +77,7 @@ TEST_F(LEMetricTest, PlaceholderNodeMatchesItselfInTheLastItem) {
   for (Case& c : cases) {
     LECounts counts;
     testing::internal::CaptureStderr();
-    c.metric->computeSentenceLECounts(counts, {node}, {node});
+    c.metric->computeSentenceLECounts(counts, {node}, {node}, scratch);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(counts[c.item], std::make_pair(1, 1)) << c.item;
     EXPECT_EQ(err, c.warning + c.warning + c.warning + c.warning) << c.item;

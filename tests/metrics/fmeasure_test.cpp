@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "metrics/ngramHarness.h"
-#include "quorvan.h"
+#include "metrics/metricHarness.h"
 
 namespace {
+
+double score(const char* weights, double matches, double candLength, double refLength) {
+  const double sums[] = {matches, candLength, refLength};
+  return Fmeasure(weights).score(sums);
+}
 
 TEST(Fmeasure, WeightTextAndName) {
   struct Case {
@@ -30,30 +34,28 @@ TEST(Fmeasure, WeightTextAndName) {
 }
 
 TEST(Fmeasure, LargerFirstWeightMovesTowardsRecall) {
-  EXPECT_DOUBLE_EQ(Fmeasure("3,1").computeRating(1, 2, 1), 0.8);  // P = 0.5, R = 1
-  EXPECT_DOUBLE_EQ(Fmeasure("1,1").computeRating(2, 3, 3), 2.0 / 3);
-  EXPECT_EQ(Fmeasure("1,1").computeRating(0, 3, 3), 0.0);
-  EXPECT_EQ(Fmeasure("1,1").computeRating(1, 0, 3), 0.0);
-  EXPECT_EQ(Fmeasure("1,1").computeRating(1, 3, 0), 0.0);
+  EXPECT_DOUBLE_EQ(score("3,1", 1, 2, 1), 0.8);  // P = 0.5, R = 1
+  EXPECT_DOUBLE_EQ(score("1,1", 2, 3, 3), 2.0 / 3);
+  EXPECT_EQ(score("1,1", 0, 3, 3), 0.0);
+  EXPECT_EQ(score("1,1", 1, 0, 3), 0.0);
+  EXPECT_EQ(score("1,1", 1, 3, 0), 0.0);
 }
 
 // With P = R the rating is P whatever the weights, also when their sum exceeds an int.
 TEST(Fmeasure, LargestWeightsDoNotOverflow) {
-  EXPECT_DOUBLE_EQ(Fmeasure("2147483647,1").computeRating(2, 3, 3), 2.0 / 3);
-  EXPECT_DOUBLE_EQ(Fmeasure("2147483647,2147483647").computeRating(2, 3, 3), 2.0 / 3);
+  EXPECT_DOUBLE_EQ(score("2147483647,1", 2, 3, 3), 2.0 / 3);
+  EXPECT_DOUBLE_EQ(score("2147483647,2147483647", 2, 3, 3), 2.0 / 3);
 }
 
 // Matches 2 + 1 of 3 + 2 candidate words and 3 + 1 reference words.
 TEST(Fmeasure, TotalIsComputedFromSummedCounts) {
-  NgramRun run({{"a b c", {"a b d", "a x"}}, {"a a", {"a"}}});
-  Quorvan::verbose = 1;
-  Fmeasure& fmeasure = run.addUnigram<Fmeasure>("1,1");
+  MetricRun run({{"a b c", {"a b d", "a x"}}, {"a a", {"a"}}});
+  Fmeasure& fmeasure = run.add<Fmeasure>("1,1");
   run.run();
   const double precision = 3.0 / 5;
   const double recall = 3.0 / 4;
-  EXPECT_DOUBLE_EQ(fmeasure.getMetricInfo(0).getMTrating(),
-                   2 * precision * recall / (precision + recall));
-  EXPECT_DOUBLE_EQ(fmeasure.getMetricInfo(0).getSegmentMTrating(), 2.0 / 3);
+  EXPECT_DOUBLE_EQ(run.total(fmeasure), 2 * precision * recall / (precision + recall));
+  EXPECT_DOUBLE_EQ(run.segmentScore(fmeasure, 1), 2.0 / 3);
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ TEST_F(GTMTest, TheDelimiterKeepsRunsInsideOneReference) {
   const auto second = words("y b");
   joined.insert(joined.end(), second.begin(), second.end());
   joined.push_back(metric.getDelimiter());
-  metric.initHitRuns(cand, joined);
-  const auto& runs = metric.getRuns();
+  GTMMatcher matcher;
+  matcher.initHitRuns(cand, joined);
+  const auto& runs = matcher.getRuns();
   EXPECT_EQ(runs.size(), 2u);
   EXPECT_TRUE(std::all_of(runs.begin(), runs.end(), [](const auto& r) { return r.second == 1; }));
   // one word of each reference matched: sqrt(1 + 1) over 2 candidate and 2 reference words
@@ -87,16 +88,16 @@ TEST_F(GTMTest, TheDelimiterKeepsRunsInsideOneReference) {
 }
 
 TEST_F(GTMTest, RunsOfEveryLengthFromEveryStartLongestFirst) {
-  GTM metric("1");
-  metric.initHitRuns(words("a b c"), words("a b c"));
+  GTMMatcher matcher;
+  matcher.initHitRuns(words("a b c"), words("a b c"));
   // cells 0, 4 and 8 lie on one diagonal of a 3 x 3 grid
-  EXPECT_EQ(metric.getRuns(), (std::vector<std::pair<int, int>>{
-                                  {0, 3}, {0, 2}, {4, 2}, {0, 1}, {4, 1}, {8, 1}}));
-  EXPECT_EQ(metric.rightMost(0), 8);
-  EXPECT_EQ(metric.runLength(0, 8), 3);
-  EXPECT_THROW(metric.p2i(3, 0), std::out_of_range);
-  EXPECT_THROW(metric.i2p(-1), std::out_of_range);
-  EXPECT_THROW(metric.runLength(0, 1), std::out_of_range);
+  EXPECT_EQ(matcher.getRuns(), (std::vector<std::pair<int, int>>{
+                                   {0, 3}, {0, 2}, {4, 2}, {0, 1}, {4, 1}, {8, 1}}));
+  EXPECT_EQ(matcher.rightMost(0), 8);
+  EXPECT_EQ(matcher.runLength(0, 8), 3);
+  EXPECT_THROW(matcher.p2i(3, 0), std::out_of_range);
+  EXPECT_THROW(matcher.i2p(-1), std::out_of_range);
+  EXPECT_THROW(matcher.runLength(0, 1), std::out_of_range);
 }
 
 TEST_F(GTMTest, TotalIsTheFMeasureOfSummedCounts) {

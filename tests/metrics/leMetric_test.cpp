@@ -41,12 +41,12 @@ TEST_F(LEMetricTest, MatchingAndUnionOfOneSentencePair) {
     for (const char* lemma : c.cand) cand.push_back(node(lemma));
     for (const char* lemma : c.ref) ref.push_back(node(lemma));
     Counts counts;
-    metric.computeSentenceLECounts(counts, cand, ref);
+    metric.computeSentenceLECounts(counts, cand, ref, scratch);
     EXPECT_EQ(counts, onlyItem(1, 0, c.matched, c.unionSize)) << c.what;
     double expected = c.unionSize == 0 ? 0.0 : static_cast<double>(c.matched) / c.unionSize;
     EXPECT_DOUBLE_EQ(metric.score(counts), expected) << c.what;
   }
-  EXPECT_EQ(metric.score({}), 0.0);
+  EXPECT_EQ(metric.score(LECounts{}), 0.0);
 }
 
 TEST_F(LEMetricTest, ItemsAreCountedSeparatelyAndDivideByAllItems) {
@@ -55,7 +55,7 @@ TEST_F(LEMetricTest, ItemsAreCountedSeparatelyAndDivideByAllItems) {
                   node("here", {.sempos = "adv.pron.def"})};
   LENodes ref = {node("a"), node("go", {.sempos = "v"}), node("run", {.sempos = "v"})};
   Counts counts;
-  metric.computeSentenceLECounts(counts, cand, ref);
+  metric.computeSentenceLECounts(counts, cand, ref, scratch);
   Counts expected(21, {0, 0});
   expected[0] = {1, 2};
   expected[18] = {1, 2};
@@ -64,7 +64,7 @@ TEST_F(LEMetricTest, ItemsAreCountedSeparatelyAndDivideByAllItems) {
 
   // The same lemma under another item is no match.
   LENodes verbRef = {node("a", {.sempos = "v"})};
-  metric.computeSentenceLECounts(counts, {node("a")}, verbRef);
+  metric.computeSentenceLECounts(counts, {node("a")}, verbRef, scratch);
   EXPECT_EQ(counts, onlyItem(21, 18, 0, 1));
 }
 
@@ -103,7 +103,7 @@ TEST_F(LEMetricTest, SubTypeTestsNarrowTheMatch) {
   for (const Case& c : cases) {
     Void metric(c.params);
     Counts counts;
-    metric.computeSentenceLECounts(counts, {c.cand}, {c.ref});
+    metric.computeSentenceLECounts(counts, {c.cand}, {c.ref}, scratch);
     EXPECT_EQ(counts[0].first, c.matched) << c.params;
   }
 }
@@ -112,7 +112,7 @@ TEST_F(LEMetricTest, SubTypeMatchSkipsFailingCandidatesForALaterOne) {
   Void metric("wordFunc");
   LENodes cand = {node("a", {.functor = "ACT"}), node("a", {.functor = "PAT"})};
   Counts counts;
-  metric.computeSentenceLECounts(counts, cand, {node("a", {.functor = "PAT"})});
+  metric.computeSentenceLECounts(counts, cand, {node("a", {.functor = "PAT"})}, scratch);
   EXPECT_EQ(counts, onlyItem(1, 0, 1, 2));
 }
 
@@ -160,20 +160,21 @@ TEST_F(LEMetricTest, BestReferenceIsTheFirstWithTheHighestScore) {
       {"a zero-score first reference is kept", {{node("x")}, {}}, onlyItem(21, 0, 0, 3)},
   };
   for (const Case& c : cases) {
-    std::vector<Document> refs;
-    for (const LENodes& ref : c.refs) refs.push_back({ref});
-    load({{cand}}, refs);
-    metric.initialize();
+    vectSbLEMetric refs;
+    std::vector<std::unique_ptr<SentenceBlock<LEMetricWord*>>> sentences;
+    for (const LENodes& ref : c.refs) {
+      refs.push_back(sentences.emplace_back(std::make_unique<SentenceBlock<LEMetricWord*>>()).get());
+      refs.back()->words = ref;
+    }
     Counts counts;
-    metric.getLECounts(0, counts);
+    metric.getLECounts(cand, refs, scratch, counts);
     EXPECT_EQ(counts, c.best) << c.what;
   }
 }
 
 // Two sentences of two systems; the totals are ratios of summed counts, not means of
 // segment scores, and every metric reads the same sentence in step.
-TEST_F(LEMetricTest, MetricsShareTheSentenceCursorAndRateFromSums) {
-  Quorvan::verbose = 1;
+TEST_F(LEMetricTest, MetricsReadTheSameSentencesAndRateFromSums) {
   SemPOS semPos("");
   Void voidMetric("");
   Functor functor("wordSempos");
@@ -185,41 +186,30 @@ TEST_F(LEMetricTest, MetricsShareTheSentenceCursorAndRateFromSums) {
   run({&semPos, &voidMetric, &functor}, systems, references);
 
   // Void, system 0: (1, 2) then (1, 2); system 1: (1, 1) then (1, 3).
-  EXPECT_DOUBLE_EQ(voidMetric.getMetricInfo(0).getMTrating(), 2.0 / 4);
-  EXPECT_DOUBLE_EQ(voidMetric.getMetricInfo(1).getMTrating(), 2.0 / 4);
-  EXPECT_DOUBLE_EQ(voidMetric.getMetricInfo(1).getSegmentMTrating(), 1.0 / 3);
+  EXPECT_DOUBLE_EQ(total(voidMetric, 0), 2.0 / 4);
+  EXPECT_DOUBLE_EQ(total(voidMetric, 1), 2.0 / 4);
+  EXPECT_DOUBLE_EQ(segmentScore(voidMetric, 1, 1), 1.0 / 3);
   // SemPOS, system 1: item 0 (1, 1) + (0, 2), item 18 (1, 1).
-  EXPECT_DOUBLE_EQ(semPos.getMetricInfo(1).getMTrating(), (1.0 / 3 + 1.0) / 21);
-  EXPECT_DOUBLE_EQ(semPos.getMetricInfo(1).getSegmentMTrating(), 1.0 / 21);
+  EXPECT_DOUBLE_EQ(total(semPos, 1), (1.0 / 3 + 1.0) / 21);
+  EXPECT_DOUBLE_EQ(segmentScore(semPos, 1, 1), 1.0 / 21);
   // Functor: every node is ACT; the go nodes agree in sempos, so sub-type 1 passes.
-  EXPECT_DOUBLE_EQ(functor.getMetricInfo(1).getMTrating(), 2.0 / 4 / 69);
+  EXPECT_DOUBLE_EQ(total(functor, 1), 2.0 / 4 / 69);
   EXPECT_EQ(functor.getName(), U"Functor_wordSempos");
 }
 
-TEST_F(LEMetricTest, SegmentRatingsOnlyInVerboseMode) {
-  Void metric("");
-  run({&metric}, {{{node("a")}}}, {{{node("a")}}});
-  EXPECT_DOUBLE_EQ(metric.getMetricInfo(0).getMTrating(), 1.0);
-  EXPECT_EQ(metric.getMetricInfo(0).getSegmentMTrating(), 0.0);
-}
-
 TEST_F(LEMetricTest, BootstrapSamplesWeighSegmentsByTheirDraws) {
-  Metric::bootstrapSize = 2;
-  // Sample 0 drew segment 0 three times and segment 1 once; sample 1 drew segment 1 twice.
-  Metric::bootstrapSentences = {{{0, 3}}, {{0, 1}, {1, 2}}};
   Void metric("");
   std::vector<Document> systems = {{{node("a"), node("b")}, {node("c")}}};
   std::vector<Document> references = {{{node("a")}, {node("c")}}};
   run({&metric}, systems, references);
-  const MetricInfo& total = metric.getMetricInfo(0);
-  EXPECT_DOUBLE_EQ(total.getMTrating(), 2.0 / 3);
-  EXPECT_DOUBLE_EQ(total.getLowerMTrating(), 4.0 / 7);
-  EXPECT_DOUBLE_EQ(total.getUpperMTrating(), 1.0);
+  EXPECT_DOUBLE_EQ(total(metric, 0), 2.0 / 3);
+  // Segment 0 drawn three times and segment 1 once; segment 1 drawn twice.
+  EXPECT_DOUBLE_EQ(sample(metric, 0, {3, 1}), 4.0 / 7);
+  EXPECT_DOUBLE_EQ(sample(metric, 0, {0, 2}), 1.0);
 }
 
 TEST_F(LEMetricTest, NoSegmentGivesZero) {
   Void metric("");
-  metric.addMetricInfos(1);
-  metric.computeRating();
-  EXPECT_EQ(metric.getMetricInfo(0).getMTrating(), 0.0);
+  const std::vector<double> sums(metric.statisticsSize(), 0.0);
+  EXPECT_EQ(metric.score(sums.data()), 0.0);
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "corpus.h"
 #include "metrics/leMetric.h"
-#include "quorvan.h"
+#include "segmentStatistics.h"
 #include "support.h"
 #include "wordStorage.h"
 
@@ -19,16 +21,14 @@ struct Fields {
   LENodes sons = {};
 };
 
-// Builds tree nodes and runs entity metrics over sentences the way the driver does.
+// Builds tree nodes and scores entity metrics over sentences the way a run does.
 class LEMetricTest : public ::testing::Test {
  protected:
-
   SimpleWord word(const char* text) { return storage.addWord(adjustType(text)); }
 
   LEMetricWord* node(const char* tLemma, Fields fields = {}) {
-    return makeWordRecord<LEMetricWord>(word(tLemma), word(fields.sempos), word(fields.functor),
-                                        word(fields.parent), word(fields.formeme),
-                                        std::move(fields.sons));
+    return records.node(word(tLemma), word(fields.sempos), word(fields.functor),
+                        word(fields.parent), word(fields.formeme), std::move(fields.sons));
   }
 
   // Sentences of each system (or reference set) in document order.
@@ -47,50 +47,49 @@ class LEMetricTest : public ::testing::Test {
     return result;
   }
 
-  // Regroups the documents and places the shared cursors on the first sentence.
-  void load(const std::vector<Document>& systems, const std::vector<Document>& references) {
-    candTr = translations(systems);
-    refTr = translations(references);
-    LEMetric::leMetricCandidates.clear();
-    LEMetric::leMetricReferences.clear();
-    Metric::orderTranslations(candTr, LEMetric::leMetricCandidates);
-    Metric::orderTranslations(refTr, LEMetric::leMetricReferences);
-    Metric::numOfCandidates = static_cast<unsigned>(systems.size());
-    Metric::numOfSentences = static_cast<unsigned>(systems.front().size());
-  }
-
-  // The driver's sentence loop over several entity metrics at once.
+  // The statistics of every segment of every system, for each metric.
   void run(const std::vector<LEMetric*>& metrics, const std::vector<Document>& systems,
            const std::vector<Document>& references) {
-    load(systems, references);
+    candTr = translations(systems);
+    refTr = translations(references);
+    corpus = Corpus{};
+    orderTranslations(candTr, corpus.leMetricCandidates);
+    orderTranslations(refTr, corpus.leMetricReferences);
+    const size_t segments = corpus.leMetricCandidates.size();
+    stats.clear();
     for (LEMetric* metric : metrics) {
-      metric->addMetricInfos(Metric::numOfCandidates);
-      metric->initBootstrapVector();
-      metric->initialize();
-    }
-    for (unsigned i = 0; i < Metric::numOfSentences; ++i) {
-      for (unsigned j = 0; j < Metric::numOfCandidates; ++j) {
-        for (LEMetric* metric : metrics) {
-          metric->updateSentenceLevelCount(static_cast<int>(i), static_cast<int>(j));
+      auto buffers = metric->newScratch();
+      for (size_t j = 0; j < systems.size(); ++j) {
+        SegmentStatistics& entry =
+            stats.try_emplace({metric, j}, segments, metric->statisticsSize()).first->second;
+        for (size_t i = 0; i < segments; ++i) {
+          SegmentInput segment;
+          segment.nodeCand = corpus.leMetricCandidates[i][j];
+          segment.nodeRefs = &corpus.leMetricReferences[i];
+          metric->computeStatistics(segment, buffers.get(), entry.row(i));
         }
       }
-      LEMetric::getNextCandRefSentence();
     }
-    for (LEMetric* metric : metrics) metric->computeRating();
   }
 
-  void TearDown() override {
-    LEMetric::leMetricCandidates.clear();
-    LEMetric::leMetricReferences.clear();
-    Metric::numOfCandidates = 0;
-    Metric::numOfSentences = 0;
-    Metric::bootstrapSize = 0;
-    Metric::confLevel = 0;
-    Metric::bootstrapSentences.clear();
-    Quorvan::verbose = 0;
+  double total(const LEMetric& metric, size_t system) { return sample(metric, system, {}); }
+  double segmentScore(const LEMetric& metric, size_t system, size_t segment) {
+    return metric.segmentScore(stats.at({&metric, system}).row(segment));
+  }
+  // The score of the segments weighted by their draws; no draws: every segment once.
+  double sample(const LEMetric& metric, size_t system, std::vector<int> draws) {
+    const SegmentStatistics& entry = stats.at({&metric, system});
+    if (draws.empty()) draws.assign(entry.segments(), 1);
+    std::vector<double> sums(metric.statisticsSize());
+    entry.weightedSum(draws, sums.data());
+    return metric.score(sums.data());
   }
 
   WordStorage storage;
+  WordRecords records;
+  LEScratch scratch;
   vectTrLEMetric candTr;
   vectTrLEMetric refTr;
+  Corpus corpus;
+  std::map<std::pair<const LEMetric*, size_t>, SegmentStatistics> stats;
 };

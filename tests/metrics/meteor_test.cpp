@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "quorvan.h"
+#include "metrics/metricHarness.h"
 #include "support.h"
 #include "support/runTool.h"
 
@@ -14,20 +14,7 @@ namespace {
 
 class MeteorTest : public testing::Test {
  protected:
-  void SetUp() override {
-    // A dictionary that is already loaded keeps the metric from reading the installed one.
-    Meteor::synonyms.emplace(word("##unrelated##"), 0);
-    Meteor::meteorCandidates.clear();
-    Meteor::meteorReferences.clear();
-    Metric::bootstrapSize = 0;
-    Quorvan::verbose = 0;
-  }
-  void TearDown() override {
-    Meteor::synonyms.clear();
-    Meteor::meteorCandidates.clear();
-    Meteor::meteorReferences.clear();
-    Quorvan::verbose = 0;
-  }
+  void SetUp() override { resources.map.emplace(word("##unrelated##"), 0); }
 
   SimpleWord word(std::string_view text) { return storage.addWord(adjustType(text)); }
 
@@ -39,27 +26,33 @@ class MeteorTest : public testing::Test {
     while (tokens >> token) {
       size_t slash = token.find('/');
       std::string lemma = slash == std::string::npos ? token : token.substr(slash + 1);
-      block->addWordPtr(makeWordRecord<MeteorWord>(word(token.substr(0, slash)), word(lemma)));
+      block->addWordPtr(records.meteorWord(word(token.substr(0, slash)), word(lemma)));
     }
     return block;
   }
 
   std::vector<int> align(const std::string& cand, const std::string& ref, int budget = 10000) {
-    Meteor meteor(&storage, "");
+    Meteor meteor("");
     meteor.maxComputations = budget;
-    return meteor.alignSentence(*sentence(cand), *sentence(ref));
+    auto candSentence = sentence(cand);
+    auto refSentence = sentence(ref);
+    Corpus corpus;
+    corpus.meteorReferences = {{refSentence.get()}};
+    meteor.prepare(corpus, resources);
+    Meteor::MeteorData data;
+    return meteor.alignSentence(*candSentence, *refSentence, data);
   }
 
   void setSynonyms(std::initializer_list<std::pair<const char*, int>> entries) {
-    Meteor::synonyms.clear();
-    for (auto [text, index] : entries) Meteor::synonyms.emplace(word(text), index);
+    resources.map.clear();
+    for (auto [text, index] : entries) resources.map.emplace(word(text), index);
   }
 
-  // One translation per system or reference, each a list of sentences.
+  // One translation per system or reference, each a list of sentences. Fills the
+  // systems' totals and, sentence by sentence and system by system, the segment scores.
   using Document = std::vector<std::string>;
-  std::unique_ptr<Meteor> run(const std::vector<Document>& systems,
-                              const std::vector<Document>& references,
-                              const std::string& param = "") {
+  void run(const std::vector<Document>& systems, const std::vector<Document>& references,
+           const std::string& param = "") {
     auto toTranslations = [&](const std::vector<Document>& documents) {
       vectTrMeteor translations;
       for (const Document& document : documents) {
@@ -70,29 +63,34 @@ class MeteorTest : public testing::Test {
     };
     candTr = toTranslations(systems);
     refTr = toTranslations(references);
-    Metric::orderTranslations(candTr, Meteor::meteorCandidates);
-    Metric::orderTranslations(refTr, Meteor::meteorReferences);
-    Metric::numOfSentences = static_cast<unsigned>(systems.front().size());
-    Metric::numOfCandidates = static_cast<unsigned>(systems.size());
-    auto meteor = std::make_unique<Meteor>(&storage, param);
-    meteor->addMetricInfos(Metric::numOfCandidates);
-    meteor->initBootstrapVector();
-    meteor->initialize();
-    for (unsigned i = 0; i < Metric::numOfSentences; ++i) {
-      for (unsigned j = 0; j < Metric::numOfCandidates; ++j) {
-        meteor->updateSentenceLevelCount(static_cast<int>(i), static_cast<int>(j));
-        segmentScores.push_back(meteor->getMetricInfo(j).getSegmentMTrating());
+    Corpus corpus;
+    orderTranslations(candTr, corpus.meteorCandidates);
+    orderTranslations(refTr, corpus.meteorReferences);
+    Meteor meteor(param);
+    meteor.prepare(corpus, resources);
+    auto scratch = meteor.newScratch();
+    std::vector<std::vector<double>> sums(systems.size(), std::vector<double>(4));
+    double stats[4];
+    for (size_t i = 0; i < corpus.meteorCandidates.size(); ++i) {
+      for (size_t j = 0; j < systems.size(); ++j) {
+        SegmentInput segment;
+        segment.meteorCand = corpus.meteorCandidates[i][j];
+        segment.meteorRefs = &corpus.meteorReferences[i];
+        meteor.computeStatistics(segment, scratch.get(), stats);
+        segmentScores.push_back(meteor.segmentScore(stats));
+        for (size_t d = 0; d < 4; ++d) sums[j][d] += stats[d];
       }
-      Meteor::getNextCandRefSentence();
     }
-    meteor->computeRating();
-    return meteor;
+    for (const auto& system : sums) totals.push_back(meteor.score(system.data()));
   }
 
   WordStorage storage;
+  WordRecords records;
+  TestResources resources{storage};
   vectTrMeteor candTr;
   vectTrMeteor refTr;
   std::vector<double> segmentScores;
+  std::vector<double> totals;
 };
 
 TEST_F(MeteorTest, AlignmentPasses) {
@@ -139,9 +137,8 @@ TEST_F(MeteorTest, SearchBudgetKeepsTheBestFoundSoFar) {
 }
 
 TEST(MeteorScore, Formula) {
-  WordStorage storage;
-  Meteor meteor(&storage, "");
-  Meteor orig(&storage, "orig");
+  Meteor meteor("");
+  Meteor orig("orig");
   EXPECT_EQ(meteor.getName(), U"Meteor");
   EXPECT_EQ(orig.getName(), U"Meteor_orig");
   EXPECT_DOUBLE_EQ(meteor.computeRating(3, 1, 3, 3), 1.0);
@@ -165,26 +162,23 @@ TEST(MeteorScore, Chunks) {
 }
 
 TEST(MeteorScore, RefusesAnUnknownParameter) {
-  WordStorage storage;
-  EXPECT_THROW(Meteor(&storage, "Orig"), const char*);
+  EXPECT_THROW(Meteor("Orig"), const char*);
 }
 
 TEST_F(MeteorTest, DocumentScoreFromSummedCounts) {
-  Quorvan::verbose = 1;
-  auto meteor = run({{"a b c", "d e f"}}, {{"a b c", "d e f"}});
+  run({{"a b c", "d e f"}}, {{"a b c", "d e f"}});
   EXPECT_EQ(segmentScores, (std::vector<double>{1.0, 1.0}));
   // two chunks over six matches: the whole-sentence exception no longer applies
-  EXPECT_DOUBLE_EQ(meteor->getMetricInfo(0).getMTrating(), 1 - 0.28 * std::pow(2.0 / 6, 0.83));
+  EXPECT_DOUBLE_EQ(totals[0], 1 - 0.28 * std::pow(2.0 / 6, 0.83));
 }
 
 TEST_F(MeteorTest, BestReferencePerSegment) {
-  auto meteor =
-      run({{"a b", "x"}, {"a b c d", ""}}, {{"a b c d", "y y y"}, {"", "z z"}, {"a b", "x"}});
+  run({{"a b", "x"}, {"a b c d", ""}}, {{"a b c d", "y y y"}, {"", "z z"}, {"a b", "x"}});
   // System 0 takes the last reference in both segments: 3 matches, 2 chunks in all.
-  EXPECT_DOUBLE_EQ(meteor->getMetricInfo(0).getMTrating(), 1 - 0.28 * std::pow(2.0 / 3, 0.83));
+  EXPECT_DOUBLE_EQ(totals[0], 1 - 0.28 * std::pow(2.0 / 3, 0.83));
   // System 1's empty candidate scores 0 against every reference, so the first one's
   // length counts: 4 matches of 4 candidate words over 7 reference words.
-  EXPECT_DOUBLE_EQ(meteor->getMetricInfo(1).getMTrating(),
+  EXPECT_DOUBLE_EQ(totals[1],
                    1 / (0.8 / (4.0 / 7) + 0.2 / 1.0) * (1 - 0.28 * std::pow(1.0 / 4, 0.83)));
 }
 

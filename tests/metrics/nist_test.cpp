@@ -5,16 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include "metrics/ngramHarness.h"
-#include "quorvan.h"
+#include "metrics/metricHarness.h"
 
 namespace {
 
-using NistTest = RunStateTest;
-
 // 25 reference sentences, 50 words: "w" is in two of them, the bigram "w v" in three of
 // the twelve that hold "w2".
-TEST_F(NistTest, InformationWeights) {
+TEST(NistTest, InformationWeights) {
   Words words;
   NgramInfoTable table;
   int refId = 0;
@@ -32,7 +29,7 @@ TEST_F(NistTest, InformationWeights) {
   EXPECT_EQ(table.weight(words.words("absent")), 0.0);
 }
 
-TEST_F(NistTest, BrevityPenalty) {
+TEST(NistTest, BrevityPenalty) {
   EXPECT_NEAR(Nist::bPenalty(30, 100, 2), 0.3328, 5e-5);
   EXPECT_NEAR(Nist::bPenalty(2, 3, 1), 0.5, 1e-12);
   EXPECT_EQ(Nist::bPenalty(50, 100, 2), 1.0);
@@ -40,7 +37,7 @@ TEST_F(NistTest, BrevityPenalty) {
   EXPECT_EQ(Nist::bPenalty(0, 100, 2), 0.0);
 }
 
-TEST_F(NistTest, SegmentReferenceLengthIsTheTruncatedMean) {
+TEST(NistTest, SegmentReferenceLengthIsTheTruncatedMean) {
   Words words;
   Nist nist("1-5");
   vectSb refs = {words.sentence("1 2 3 4 5 6 7 8 9 10"), words.sentence("1 2 3 4 5 6 7 8 9 10 11"),
@@ -48,49 +45,48 @@ TEST_F(NistTest, SegmentReferenceLengthIsTheTruncatedMean) {
   EXPECT_EQ(nist.getRefCount(3, refs), 11);
 }
 
-TEST_F(NistTest, RatingSumsInformationPerCandidateNgramOfListedOrders) {
+TEST(NistTest, RatingSumsInformationPerCandidateNgramOfListedOrders) {
   Nist nist("1,3");
-  const std::vector<int> counts = {4, 3, 0};
-  const std::vector<double> info = {8.0, 100.0, 3.0};
+  // A segment's own score weighs against its mean reference length, the last statistic.
+  auto score = [&](double refLength) {
+    return nist.segmentScore(concat({{8.0, 100.0, 3.0}, {4, 3, 0}, {refLength}}).data());
+  };
   // Order 2 is not listed; order 3 has no candidate n-grams and divides by 1.
-  EXPECT_DOUBLE_EQ(nist.computeRating(counts, info, 4, 1), 8.0 / 4 + 3.0);
-  EXPECT_EQ(nist.computeRating(counts, info, 0, 1), 0.0);
+  EXPECT_DOUBLE_EQ(score(4), 8.0 / 4 + 3.0);
+  EXPECT_EQ(score(0), 0.0);
 }
 
 // Reference words: 4 + 4 = 8 in 2 sentences; candidate totals 3 words, 2 bigrams.
-TEST_F(NistTest, TotalFromSummedInformation) {
-  NgramRun run({{"a b c", {"a b c d"}}, {"", {"e a f g"}}});
-  Nist& nist = run.addNgram<Nist>("1-2");
-  Nist::computeNist = true;
+TEST(NistTest, TotalFromSummedInformation) {
+  MetricRun run({{"a b c", {"a b c d"}}, {"", {"e a f g"}}});
+  Nist& nist = run.add<Nist>("1-2");
   run.run();
   const double a = std::log2(8.0 / 2);
   const double bc = std::log2(8.0 / 1);
   const double bigrams = std::log2(2.0 / 1) + std::log2(1.0 / 1);
   const double penalty = std::exp(std::log(0.5) / std::pow(std::log(1.5), 2) *
                                   std::pow(std::log(3.0 / 8), 2));
-  EXPECT_NEAR(nist.getMetricInfo(0).getMTrating(), penalty * ((a + 2 * bc) / 3 + bigrams / 2),
+  EXPECT_NEAR(run.total(nist), penalty * ((a + 2 * bc) / 3 + bigrams / 2),
               1e-12);
 }
 
-TEST_F(NistTest, MetricsShareOneTableBuiltForTheLongestList) {
+TEST(NistTest, ALongerListOfAnotherMetricLeavesTheWeightsAlone) {
   const std::vector<Segment> segments = {{"a b c a b", {"a b c", "c a b x"}},
                                          {"x y a", {"a x y", "y a b"}}};
-  NgramRun together(segments);
-  Nist& shortList = together.addNgram<Nist>("1-2");
-  Nist& longList = together.addNgram<Nist>("1-4");
-  Nist::computeNist = true;
+  MetricRun together(segments);
+  Nist& shortList = together.add<Nist>("1-2");
+  Nist& longList = together.add<Nist>("1-4");
   together.run();
-  const double shared = shortList.getMetricInfo(0).getMTrating();
-  EXPECT_GT(longList.getMetricInfo(0).getMTrating(), shared);
+  const double shared = together.total(shortList);
+  EXPECT_GT(together.total(longList), shared);
 
-  NgramRun alone(segments);
-  Nist& single = alone.addNgram<Nist>("1-2");
-  Nist::computeNist = true;
+  MetricRun alone(segments);
+  Nist& single = alone.add<Nist>("1-2");
   alone.run();
-  EXPECT_DOUBLE_EQ(single.getMetricInfo(0).getMTrating(), shared);
+  EXPECT_DOUBLE_EQ(alone.total(single), shared);
 }
 
-TEST_F(NistTest, Names) {
+TEST(NistTest, Names) {
   EXPECT_EQ(Nist("1-5").getName(), U"NIST");
   EXPECT_EQ(Nist("1-4").getName(), U"NIST_1-4");
   EXPECT_THROW(Nist(""), const char*);

@@ -13,14 +13,14 @@ class TERTest : public ::testing::Test, public DistanceFixture {
  protected:
   std::string alignmentOf(const std::string& hyp, const std::string& ref, int& edits) {
     ter.setReference(words(ref));
-    TER::Alignment align;
+    TERAligner::Alignment align;
     ter.minEditDist(words(hyp), align);
     edits = align.numEdits;
     EXPECT_EQ(align.numWords, static_cast<int>(words(ref).size()));
     return std::string(align.alignment.begin(), align.alignment.end());
   }
 
-  TER ter;
+  TERAligner ter;
 };
 
 TEST_F(TERTest, EditDistanceAndPathLetters) {
@@ -60,17 +60,17 @@ TEST_F(TERTest, PerformShiftMovesTheBlock) {
   const auto text = words("a b c d e");
   for (const Case& c : cases) {
     std::vector<SimpleWord> moved;
-    TER::performShift(text, c.start, c.end, c.newloc, moved);
+    TERAligner::performShift(text, c.start, c.end, c.newloc, moved);
     EXPECT_EQ(moved, words(c.result)) << c.start << ' ' << c.end << ' ' << c.newloc;
   }
 }
 
 TEST_F(TERTest, FindAlignErrFlagsErrorsAndRejectsUnknownLetters) {
-  TER::Alignment align;
+  TERAligner::Alignment align;
   align.alignment = {'D', ' ', 'S', 'I'};
   std::vector<char> herr(3, 0), rerr(3, 0);
   std::vector<int> rAlign(3, 0);
-  TER::findAlignErr(align, herr, rerr, rAlign);
+  TERAligner::findAlignErr(align, herr, rerr, rAlign);
   EXPECT_EQ(herr, (std::vector<char>{0, 1, 1}));
   EXPECT_EQ(rerr, (std::vector<char>{1, 0, 1}));
   EXPECT_EQ(rAlign, (std::vector<int>{-1, 0, 1}));
@@ -78,7 +78,7 @@ TEST_F(TERTest, FindAlignErrFlagsErrorsAndRejectsUnknownLetters) {
   align.alignment = {' ', 'X'};
   testing::internal::CaptureStderr();
   try {
-    TER::findAlignErr(align, herr, rerr, rAlign);
+    TERAligner::findAlignErr(align, herr, rerr, rAlign);
     ADD_FAILURE() << "no error";
   } catch (const std::logic_error& error) {
     EXPECT_STREQ(error.what(), "TER.findAlignErr: ERROR!  Invalid mini align sequence");
@@ -91,23 +91,23 @@ TEST_F(TERTest, FindAlignErrFlagsErrorsAndRejectsUnknownLetters) {
 // reference position, and the word aligned to reference position 0 may also go to the
 // very front.
 TEST_F(TERTest, CandidateMovesInGenerationOrderAndTheFirstBestWins) {
-  TER::Alignment med;
+  TERAligner::Alignment med;
   med.afterShift = words("b a");
   ter.setHypothesis(med.afterShift);
   ter.setReference(words("a b"));
   ter.minEditDist(med.afterShift, med);
   std::vector<char> herr(2, 0), rerr(2, 0);
   std::vector<int> rAlign(2, 0);
-  TER::findAlignErr(med, herr, rerr, rAlign);
-  std::vector<std::vector<TER::Shift>> shifts;
+  TERAligner::findAlignErr(med, herr, rerr, rAlign);
+  std::vector<std::vector<TERAligner::Shift>> shifts;
   ter.gatherAllPossShifts(med, herr, rerr, rAlign, shifts);
-  ASSERT_EQ(shifts.size(), TER::MAX_SHIFT_SIZE + 1);
+  ASSERT_EQ(shifts.size(), TERAligner::MAX_SHIFT_SIZE + 1);
   std::vector<std::vector<int>> moves;
-  for (const TER::Shift& s : shifts[0]) moves.push_back({s.start, s.end, s.moveto, s.newloc});
+  for (const TERAligner::Shift& s : shifts[0]) moves.push_back({s.start, s.end, s.moveto, s.newloc});
   EXPECT_EQ(moves, (std::vector<std::vector<int>>{{0, 0, 1, 1}, {1, 1, -1, -1}, {1, 1, 0, 0}}));
   for (size_t k = 1; k < shifts.size(); ++k) EXPECT_TRUE(shifts[k].empty()) << k;
 
-  std::pair<TER::Shift, TER::Alignment> best;
+  std::pair<TERAligner::Shift, TERAligner::Alignment> best;
   ter.calcBestShift(med.afterShift, med, best);
   ASSERT_FALSE(best.first.noShift);
   EXPECT_EQ(best.first.start, 0);
@@ -115,7 +115,7 @@ TEST_F(TERTest, CandidateMovesInGenerationOrderAndTheFirstBestWins) {
   EXPECT_EQ(best.second.afterShift, words("a b"));
   EXPECT_EQ(best.second.numEdits, 0);
 
-  TER::Alignment exact;
+  TERAligner::Alignment exact;
   exact.afterShift = words("a b");
   ter.minEditDist(exact.afterShift, exact);
   ter.calcBestShift(exact.afterShift, exact, best);
@@ -151,7 +151,7 @@ TEST_F(TERTest, SegmentScores) {
 
 TEST_F(TERTest, TotalIsTheRatioOfSums) {
   // 2 edits over 2 words, then 1 edit over 8 words.
-  EXPECT_DOUBLE_EQ(total(ter, {{"x y", {"a b"}}, {"a b c d e f g h", {"a b c d e f g z"}}}),
+  EXPECT_DOUBLE_EQ(total(TER(), {{"x y", {"a b"}}, {"a b c d e f g h", {"a b c d e f g z"}}}),
                    3.0 / 10);
 }
 

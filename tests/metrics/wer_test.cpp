@@ -2,41 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "wordStorage.h"
+#include "metrics/distanceFixture.h"
 
 namespace {
 
-class WerTest : public ::testing::Test {
+class WerTest : public ::testing::Test, public DistanceFixture {
  protected:
-  SentenceBlock<SimpleWord>* sentence(const std::string& text) {
-    auto block = std::make_unique<SentenceBlock<SimpleWord>>();
-    std::istringstream words(text);
-    std::string word;
-    while (words >> word) block->addWordPtr(storage.addWord(string_T(word.begin(), word.end())));
-    blocks.push_back(std::move(block));
-    return blocks.back().get();
-  }
-
   // One system scored over the given (candidate, references) segments.
   double score(const std::vector<std::pair<std::string, std::vector<std::string>>>& segments) {
-    Metric::numOfCandidates = 1;
-    Metric::bootstrapSize = 0;
-    WER wer;
-    wer.addMetricInfos(1);
-    wer.initBootstrapVector();
-    for (size_t i = 0; i < segments.size(); ++i) {
-      vectSb refs;
-      for (const auto& ref : segments[i].second) refs.push_back(sentence(ref));
-      wer.updateSentenceLevelCount(sentence(segments[i].first), refs, static_cast<int>(i), 0);
-    }
-    wer.computeRating();
-    return wer.getMetricInfo(0).getMTrating();
+    return total(WER(), segments);
+  }
+  int distance(const std::string& cand, const std::string& ref) {
+    return WER::computeDistance(*sentence(cand), *sentence(ref), rows);
   }
 
-  WordStorage storage;
-  std::vector<std::unique_ptr<SentenceBlock<SimpleWord>>> blocks;
+  WER::Rows rows;
 };
 
 TEST_F(WerTest, EditDistance) {
@@ -52,7 +32,7 @@ TEST_F(WerTest, EditDistance) {
       {"the cat sat", "cat sat the", 2},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(WER::computeDistance(*sentence(c.cand), *sentence(c.ref)), c.distance)
+    EXPECT_EQ(distance(c.cand, c.ref), c.distance)
         << c.cand << " / " << c.ref;
   }
 }
@@ -60,8 +40,8 @@ TEST_F(WerTest, EditDistance) {
 TEST_F(WerTest, LongSentencesDoNotWrap) {
   std::string cand;
   for (int i = 0; i < 70000; ++i) cand += "a ";
-  EXPECT_EQ(WER::computeDistance(*sentence(cand), *sentence("b a")), 69999);
-  EXPECT_EQ(WER::computeDistance(*sentence("b a"), *sentence(cand)), 69999);
+  EXPECT_EQ(distance(cand, "b a"), 69999);
+  EXPECT_EQ(distance("b a", cand), 69999);
 }
 
 TEST_F(WerTest, ReferenceChoiceAndRatings) {

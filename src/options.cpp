@@ -1,0 +1,249 @@
+#include "options.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "metrics/bleu.h"
+#include "metrics/fmeasure.h"
+#include "metrics/functor.h"
+#include "metrics/gtm.h"
+#include "metrics/meteor.h"
+#include "metrics/nist.h"
+#include "metrics/per.h"
+#include "metrics/semPos.h"
+#include "metrics/ter.h"
+#include "metrics/void.h"
+#include "metrics/wer.h"
+#include "quorvan.h"
+#include "support.h"
+
+namespace {
+
+using Values = std::span<const char* const>;
+
+const char* valueOr(Values values, const char* fallback) {
+  return values.empty() ? fallback : values.front();
+}
+
+// Constructs a metric into its family; a refused argument prints the option's line and
+// leaves the metric out.
+template <class M, class... Args>
+void addMetric(RunSettings& settings, std::vector<std::unique_ptr<Metric>>& family,
+               const char* refusal, Args&&... args) {
+  try {
+    family.push_back(std::make_unique<M>(std::forward<Args>(args)...));
+    settings.storeTransl |= family.back()->translationKind();
+  } catch (const char*) {
+    std::cerr << refusal << '\n';
+  }
+}
+
+void chooseFormat(RunSettings& settings, ReaderKind reader, unsigned format) {
+  settings.reader = reader;
+  settings.fileFormat = (settings.fileFormat & ~PLAIN_FORMAT) | format;
+}
+
+ScanStep candidates(RunSettings& settings, Values values) {
+  settings.candidateFile.insert(settings.candidateFile.end(), values.begin(), values.end());
+  if (!settings.candidateFile.empty()) return ScanStep::CONTINUE;
+  std::cerr << "ERROR: Candidate translation file missing\n";
+  Quorvan::printShortHelp();
+  return ScanStep::REFUSED;
+}
+
+ScanStep references(RunSettings& settings, Values values) {
+  settings.referenceFile.insert(settings.referenceFile.end(), values.begin(), values.end());
+  if (!settings.referenceFile.empty()) return ScanStep::CONTINUE;
+  std::cerr << "ERROR: Reference translation(s) are missing\n";
+  return ScanStep::REFUSED;
+}
+
+ScanStep output(RunSettings& settings, Values values) {
+  settings.hasOutputFile = !values.empty();
+  if (settings.hasOutputFile) {
+    settings.outputFile = values.front();
+  } else {
+    std::cerr << "Warning: Output file missing (using standard output)\n";
+  }
+  return ScanStep::CONTINUE;
+}
+
+ScanStep confidenceIntervals(RunSettings& settings, Values values) {
+  int size = values.empty() ? 1000 : strToInt(values.front());
+  if (size == -1) {
+    std::cerr << "Warning: parameter -conf is not followed by a number. Using default size of "
+                 "samples (1000)\n";
+    size = 1000;
+  }
+  settings.bootstrapSize = size;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep confidenceLevel(RunSettings& settings, Values values) {
+  settings.confLevel = 25;
+  if (values.empty()) return ScanStep::CONTINUE;
+  const double level = std::strtod(values.front(), nullptr);
+  if (level > 0 && level < 1) {
+    settings.confLevel = static_cast<int>((1 - level) * 500);
+  } else {
+    std::cerr << "Warning: parameter -cl is not followed by a float number in (0, 1). Using "
+                 "default confidence level (95%)\n";
+  }
+  return ScanStep::CONTINUE;
+}
+
+ScanStep help(RunSettings&, Values) {
+  Quorvan::printHelp();
+  return ScanStep::HELP;
+}
+
+ScanStep per(RunSettings& settings, Values) {
+  try {
+    settings.unigramMetrics.push_back(std::make_unique<PER>());
+    settings.storeTransl |= PLAIN_WORDS;
+  } catch (...) {
+    std::cerr << "ERROR: while initializing PER (metric will not be computed)\n";
+  }
+  return ScanStep::CONTINUE;
+}
+
+ScanStep wer(RunSettings& settings, Values) {
+  try {
+    settings.distanceMetrics.push_back(std::make_unique<WER>());
+    settings.storeTransl |= PLAIN_WORDS;
+  } catch (...) {
+    std::cerr << "Error while initializing WER (metric will not be computed)\n";
+  }
+  return ScanStep::CONTINUE;
+}
+
+template <class M>
+ScanStep leMetric(RunSettings& settings, Values values, const char* refusal) {
+  addMetric<M>(settings, settings.leMetrics, refusal, std::string(valueOr(values, "")));
+  return ScanStep::CONTINUE;
+}
+
+const Option OPTIONS[] = {
+    {"-c", "--candidate", ValueKind::LIST, candidates},
+    {"-r", "--reference", ValueKind::LIST, references},
+    {"-o", "--output", ValueKind::OPTIONAL, output},
+    {"-M", "--mteval-file-format", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       chooseFormat(s, ReaderKind::MTEVAL, MTEVAL_FORMAT);
+       return ScanStep::CONTINUE;
+     }},
+    {"-T", "--tokenize", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.tokenizer = TokenizerKind::MTEVAL;
+       return ScanStep::CONTINUE;
+     }},
+    {"-MT", "--mteval-input", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.tokenizer = TokenizerKind::MTEVAL;
+       chooseFormat(s, ReaderKind::MTEVAL, MTEVAL_FORMAT);
+       return ScanStep::CONTINUE;
+     }},
+    {"-LDR", "--lindral-input", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       s.ldrLayer = valueOr(values, "TCzechA");
+       chooseFormat(s, ReaderKind::LDR, LDR_FORMAT);
+       return ScanStep::CONTINUE;
+     }},
+    {"-s", "--case-sensitive", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.caseSensitive = true;
+       return ScanStep::CONTINUE;
+     }},
+    {"-conf", "--confidence-intervals", ValueKind::OPTIONAL, confidenceIntervals},
+    {"-cl", "--confidence-level", ValueKind::OPTIONAL, confidenceLevel},
+    {"-v", "--verbose", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.verbose = 1;
+       return ScanStep::CONTINUE;
+     }},
+    {"-h", "-help", ValueKind::NONE, help},
+    {nullptr, "--output_bs_scores", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.getBootstrap = true;
+       return ScanStep::CONTINUE;
+     }},
+    {"-d", "--dir-input", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.dirInput = true;
+       return ScanStep::CONTINUE;
+     }},
+    {"-b", "--bleu", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       addMetric<Bleu>(s, s.ngramMetrics,
+                       "ERROR: Bad usage of parameter -b (metric will not be computed)",
+                       valueOr(values, "1-4"));
+       return ScanStep::CONTINUE;
+     }},
+    {"-n", "--nist", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       addMetric<Nist>(s, s.ngramMetrics,
+                       "ERROR: Bad usage of parameter -n (metric will not be computed)",
+                       valueOr(values, "1-5"));
+       return ScanStep::CONTINUE;
+     }},
+    {"-p", "--per", ValueKind::NONE, per},
+    {"-f", "--fmeasure", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       addMetric<Fmeasure>(s, s.unigramMetrics,
+                           "ERROR: Bad usage of -f parameter (metric will not be computed)",
+                           valueOr(values, "1,1"));
+       return ScanStep::CONTINUE;
+     }},
+    {"-w", "--wer", ValueKind::NONE, wer},
+    {"-g", "--gtm", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       addMetric<GTM>(s, s.distanceMetrics,
+                      "ERROR: Bad usage of -g parameter (metric will not be computed)",
+                      valueOr(values, "1"));
+       return ScanStep::CONTINUE;
+     }},
+    {"-t", "--ter", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       addMetric<TER>(s, s.distanceMetrics,
+                      "ERROR: Bad usage of -t parameter (metric will not be computed)");
+       return ScanStep::CONTINUE;
+     }},
+    {"-m", "--meteor", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       addMetric<Meteor>(s, s.meteorMetrics,
+                         "ERROR: Bad usage of -m parameter (metric will not be computed)",
+                         std::string(valueOr(values, "")));
+       return ScanStep::CONTINUE;
+     }},
+    {"-sempos", "--semantic-pos-overlap", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       return leMetric<SemPOS>(
+           s, values, "ERROR: Bad usage of -sempos parameter (metric will not be computed)");
+     }},
+    {"-func", "--functor-overlap", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       return leMetric<Functor>(
+           s, values, "ERROR: Bad usage of -func parameter (metric will not be computed)");
+     }},
+    {"-void", "--void-overlap", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       return leMetric<Void>(s, values,
+                             "ERROR: Bad usage of -void parameter (metric will not be computed)");
+     }},
+};
+
+bool matches(const char* arg, const char* form) {
+  return form != nullptr && std::strcmp(arg, form) == 0;
+}
+
+}  // namespace
+
+std::span<const Option> optionTable() { return OPTIONS; }
+
+const Option* findOption(const char* arg) {
+  for (const Option& option : OPTIONS) {
+    if (matches(arg, option.shortForm) || matches(arg, option.longForm)) return &option;
+  }
+  return nullptr;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "metric.h"
+#include "typedef.h"
+
+enum class ReaderKind { PLAIN, MTEVAL, LDR };
+enum class TokenizerKind { WHITE_SPACE, MTEVAL };
+
+// Everything the command line sets: inputs, reading, the selected metrics, the bootstrap
+// and the report. A run is built from one of these.
+struct RunSettings {
+  std::vector<std::string> candidateFile;
+  std::vector<std::string> referenceFile;
+  bool hasOutputFile = false;
+  std::string outputFile;
+  // Every format flag an option added; used only to refuse combinations.
+  unsigned fileFormat = PLAIN_FORMAT;
+  ReaderKind reader = ReaderKind::PLAIN;
+  std::string ldrLayer;
+  TokenizerKind tokenizer = TokenizerKind::WHITE_SPACE;
+  // The kinds of translation the selected metrics need.
+  unsigned storeTransl = 0;
+  bool caseSensitive = false;
+  int verbose = 0;
+  bool dirInput = false;
+
+  int bootstrapSize = 0;
+  // Per mille of samples cut from each end of the sorted sample scores.
+  int confLevel = 0;
+  // Fixed draws written to bootstrapCount, and raw sample scores in the report.
+  bool getBootstrap = false;
+  int precision = 4;
+
+  // Each family in command-line order; the report lists the families in this order.
+  std::vector<std::unique_ptr<Metric>> ngramMetrics;
+  std::vector<std::unique_ptr<Metric>> unigramMetrics;
+  std::vector<std::unique_ptr<Metric>> distanceMetrics;
+  std::vector<std::unique_ptr<Metric>> meteorMetrics;
+  std::vector<std::unique_ptr<Metric>> leMetrics;
+
+  // The command line after the program name, as typed.
+  std::vector<std::string> arguments;
+
+  bool anyMetric() const {
+    return !ngramMetrics.empty() || !unigramMetrics.empty() || !distanceMetrics.empty() ||
+           !meteorMetrics.empty() || !leMetrics.empty();
+  }
+};

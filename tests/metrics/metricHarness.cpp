@@ -1,0 +1,84 @@
+#include "metrics/metricHarness.h"
+
+#include <algorithm>
+
+#include "segmentDispatch.h"
+#include "support.h"
+
+SentenceBlock<SimpleWord>* Words::sentence(std::string_view text) {
+  auto& sentence = sentences.emplace_back(std::make_unique<SentenceBlock<SimpleWord>>());
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = std::min(text.find(' ', i), text.size());
+    if (end > i) sentence->addWordPtr(wordStorage.addWord(adjustType(text.substr(i, end - i))));
+    i = end + 1;
+  }
+  return sentence.get();
+}
+
+MetricRun::MetricRun(const std::vector<Segment>& segments) {
+  for (const Segment& segment : segments) {
+    corpus.candidates.push_back({words.sentence(segment.cand)});
+    vectSb& refs = corpus.references.emplace_back();
+    for (const char* ref : segment.refs) refs.push_back(words.sentence(ref));
+  }
+  corpus.numOfSentences = static_cast<unsigned>(segments.size());
+  corpus.numOfCandidates = 1;
+}
+
+void MetricRun::run() {
+  TestResources resources(words.storage());
+  int order = 0;
+  for (auto& metric : metrics) {
+    metric->prepare(corpus, resources);
+    order = std::max(order, metric->countsOrder());
+    stats.emplace_back(corpus.numOfSentences, metric->statisticsSize());
+  }
+  SegmentDispatch dispatch;
+  for (size_t m = 0; m < metrics.size(); ++m) {
+    auto scratch = metrics[m]->newScratch();
+    for (size_t i = 0; i < corpus.numOfSentences; ++i) {
+      SegmentInput segment;
+      segment.cand = corpus.candidates[i][0];
+      segment.refs = &corpus.references[i];
+      if (order > 0) {
+        dispatch.count(*segment.cand, *segment.refs, order);
+        segment.counts = &dispatch;
+      }
+      metrics[m]->computeStatistics(segment, scratch.get(), stats[m].row(i));
+    }
+  }
+}
+
+const SegmentStatistics& MetricRun::of(const Metric& metric) const {
+  for (size_t m = 0; m < metrics.size(); ++m) {
+    if (metrics[m].get() == &metric) return stats[m];
+  }
+  throw std::logic_error("metric not in this run");
+}
+
+double MetricRun::total(const Metric& metric) const {
+  std::vector<double> sums(metric.statisticsSize());
+  of(metric).sum(sums.data());
+  return metric.score(sums.data());
+}
+
+double MetricRun::segmentScore(const Metric& metric, size_t segment) const {
+  return metric.segmentScore(of(metric).row(segment));
+}
+
+const double* MetricRun::statistics(const Metric& metric, size_t segment) const {
+  return of(metric).row(segment);
+}
+
+double MetricRun::sample(const Metric& metric, const std::vector<int>& draws) const {
+  std::vector<double> sums(metric.statisticsSize());
+  of(metric).weightedSum(draws, sums.data());
+  return metric.score(sums.data());
+}
+
+std::vector<double> concat(std::initializer_list<std::vector<double>> parts) {
+  std::vector<double> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
