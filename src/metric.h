@@ -13,6 +13,9 @@
 #include "typedef.h"
 
 class SynonymMap;
+
+// Named numbers that explain a score (precisions, lengths, penalties), in a fixed order.
+using Details = std::vector<std::pair<std::string, double>>;
 class WordStorage;
 
 // Everything one segment of one candidate system gives the metrics: the candidate's
@@ -72,6 +75,10 @@ class Metric {
   virtual double score(const double* sums) const = 0;
   // The score of one segment alone; most metrics score it like any sum.
   virtual double segmentScore(const double* stats) const { return score(stats); }
+  // Error rates point down: a lower score is a better translation.
+  virtual bool lowerIsBetter() const { return false; }
+  // What the score of summed statistics was made of.
+  virtual Details details(const double*) const { return {}; }
 
  protected:
   string_T name;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <iostream>
 
 #include "metrics/bleu.h"
@@ -93,6 +94,41 @@ ScanStep confidenceLevel(RunSettings& settings, Values values) {
   return ScanStep::CONTINUE;
 }
 
+// A whole decimal number from 0 to limit, or -1.
+long long boundedNumber(Values values, long long limit) {
+  if (values.empty()) return -1;
+  const std::string_view text = values.front();
+  if (text.empty() || text.size() > 19) return -1;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+    if (value > limit) return -1;
+  }
+  return value;
+}
+
+ScanStep seed(RunSettings& settings, Values values) {
+  const long long value = boundedNumber(values, 4294967295LL);
+  if (value < 0) {
+    std::cerr << "ERROR: Bad usage of --seed\n";
+    return ScanStep::REFUSED;
+  }
+  settings.hasSeed = true;
+  settings.seed = static_cast<unsigned>(value);
+  return ScanStep::CONTINUE;
+}
+
+ScanStep threads(RunSettings& settings, Values values) {
+  const long long value = boundedNumber(values, 1000000);
+  if (value < 1) {
+    std::cerr << "ERROR: Bad usage of --threads\n";
+    return ScanStep::REFUSED;
+  }
+  settings.threads = static_cast<unsigned>(value);
+  return ScanStep::CONTINUE;
+}
+
 ScanStep help(RunSettings&, Values) {
   Quorvan::printHelp();
   return ScanStep::HELP;
@@ -163,6 +199,8 @@ const Option OPTIONS[] = {
        return ScanStep::CONTINUE;
      }},
     {"-h", "-help", ValueKind::NONE, help},
+    {nullptr, "--seed", ValueKind::REQUIRED, seed},
+    {nullptr, "--threads", ValueKind::REQUIRED, threads},
     {nullptr, "--output_bs_scores", ValueKind::NONE,
      [](RunSettings& s, Values) {
        s.getBootstrap = true;

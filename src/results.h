@@ -9,6 +9,7 @@
 // One metric's results for every candidate system, in system order.
 struct MetricResults {
   string_T name;
+  bool lowerIsBetter = false;
   std::vector<MetricInfo> systems;
 };
 

@@ -331,6 +331,7 @@ void Run::computeTotals() {
     const Metric& metric = *metrics[m];
     MetricResults& entry = result.metrics.emplace_back();
     entry.name = metric.getName();
+    entry.lowerIsBetter = metric.lowerIsBetter();
     entry.systems.resize(systems);
     sums.resize(metric.statisticsSize());
     for (unsigned j = 0; j < systems; ++j) {
@@ -338,6 +339,7 @@ void Run::computeTotals() {
       MetricInfo& info = entry.systems[j];
       stats.sum(sums.data());
       info.MTrating = metric.score(sums.data());
+      info.details = metric.details(sums.data());
       if (!result.segmentScores) continue;
       info.segmentMTratings.resize(stats.segments());
       for (size_t i = 0; i < stats.segments(); ++i) {
@@ -351,13 +353,12 @@ void Run::computeTotals() {
 void Run::computeIntervals() {
   const int size = settings.bootstrapSize;
   std::FILE* countFile = nullptr;
-  unsigned seed;
+  unsigned seed = static_cast<unsigned>(std::time(nullptr));
   if (settings.getBootstrap) {
     seed = 12345;
     countFile = std::fopen("bootstrapCount", "w");
-  } else {
-    seed = static_cast<unsigned>(std::time(nullptr));
   }
+  if (settings.hasSeed) seed = settings.seed;
   const unsigned systems = corpus.numOfCandidates;
   SampleDrawer drawer(seed, corpus.numOfSentences);
   std::vector<int> counts;

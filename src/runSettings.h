@@ -34,6 +34,12 @@ struct RunSettings {
   // Fixed draws written to bootstrapCount, and raw sample scores in the report.
   bool getBootstrap = false;
   int precision = 4;
+  // A fixed seed for every random draw of the run; without one the bootstrap draws are
+  // seeded from the clock (or with 12345 for raw sample output).
+  bool hasSeed = false;
+  unsigned seed = 0;
+  // Worker threads; 0 for every core the process may use.
+  unsigned threads = 0;
 
   // Each family in command-line order; the report lists the families in this order.
   std::vector<std::unique_ptr<Metric>> ngramMetrics;

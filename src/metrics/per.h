@@ -13,4 +13,5 @@ class PER : public UnigramMetric {
   void computeStatistics(const SegmentInput& segment, MetricScratch*,
                          double* stats) const override;
   double score(const double* sums) const override;
+  bool lowerIsBetter() const override { return true; }
 };

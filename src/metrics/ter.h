@@ -133,4 +133,5 @@ class TER : public DistanceMetric {
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
   double score(const double* sums) const override;
+  bool lowerIsBetter() const override { return true; }
 };
