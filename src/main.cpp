@@ -4,7 +4,7 @@
 
 int main(int argc, char** argv) {
   Quorvan quorvan;
-  if (quorvan.getParameters(argc, argv) != 0) return 1;
+  if (int scan = quorvan.getParameters(argc, argv); scan != 0) return scan == 3 ? 0 : 1;
   std::time_t start = std::time(nullptr);
   Run run(quorvan.takeSettings());
   if (run.readInputFiles() != 0) return 1;

@@ -199,8 +199,18 @@ const Option OPTIONS[] = {
        return ScanStep::CONTINUE;
      }},
     {"-h", "-help", ValueKind::NONE, help},
-    {nullptr, "--seed", ValueKind::REQUIRED, seed},
-    {nullptr, "--threads", ValueKind::REQUIRED, threads},
+    {nullptr, "--help", ValueKind::NONE,
+     [](RunSettings&, Values) {
+       printLongHelp();
+       return ScanStep::INFORMED;
+     },
+     "", "Print this help and end with status 0"},
+    {nullptr, "--seed", ValueKind::REQUIRED, seed, "N",
+     "Seed every random draw of the run with N (0 to 4294967295): the same seed gives\n"
+     "\t\t\tthe same bootstrap samples on every machine with the same C library"},
+    {nullptr, "--threads", ValueKind::REQUIRED, threads, "N",
+     "Use N worker threads (default: every core the process may use); the results\n"
+     "\t\t\tare the same for every N"},
     {nullptr, "--output_bs_scores", ValueKind::NONE,
      [](RunSettings& s, Values) {
        s.getBootstrap = true;
@@ -278,6 +288,24 @@ bool matches(const char* arg, const char* form) {
 }  // namespace
 
 std::span<const Option> optionTable() { return OPTIONS; }
+
+void printLongHelp() {
+  Quorvan::printHelp();
+  std::string text = "Further options:\n\n";
+  for (const Option& option : OPTIONS) {
+    if (option.help == nullptr) continue;
+    text += "\t ";
+    text += option.longForm;
+    if (*option.valueHelp != '\0') {
+      text += ' ';
+      text += option.valueHelp;
+    }
+    text += "\n\t\t";
+    text += option.help;
+    text += "\n\n";
+  }
+  std::cout << text;
+}
 
 const Option* findOption(const char* arg) {
   for (const Option& option : OPTIONS) {

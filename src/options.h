@@ -4,8 +4,9 @@
 
 #include "runSettings.h"
 
-// What an option does to the scan.
-enum class ScanStep { CONTINUE, REFUSED, HELP };
+// What an option does to the scan: go on, refuse the command line, or end it after
+// printing help (status 1, as "-h" always has) or information (status 0).
+enum class ScanStep { CONTINUE, REFUSED, HELP, INFORMED };
 
 // How an option takes its value: none; the next argument unless it begins with "-";
 // every following argument up to one that begins with "-"; or the next argument,
@@ -20,9 +21,16 @@ struct Option {
   const char* longForm;
   ValueKind kind;
   ScanStep (*apply)(RunSettings& settings, std::span<const char* const> values);
+  // For the options beyond the classic help text: the value's name ("" for none) and
+  // what the option does, as "--help" lists them after that text.
+  const char* valueHelp = nullptr;
+  const char* help = nullptr;
 };
 
 std::span<const Option> optionTable();
 
 // The option matching arg exactly and in full, or null.
 const Option* findOption(const char* arg);
+
+// The classic help text, then every option that has a help line.
+void printLongHelp();

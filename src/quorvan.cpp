@@ -43,6 +43,7 @@ int Quorvan::getParameters(int argc, char** argv) {
       case ScanStep::CONTINUE: break;
       case ScanStep::REFUSED: return 1;
       case ScanStep::HELP: return 2;
+      case ScanStep::INFORMED: return 3;
     }
   }
   if (checkParameters() != 0) {

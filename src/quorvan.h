@@ -9,7 +9,7 @@
 // The driver: the command line, then one run, then the report.
 class Quorvan {
  public:
-  // 0 = run, 1 = command line refused, 2 = help printed.
+  // 0 = run, 1 = command line refused, 2 = help printed, 3 = information printed.
   int getParameters(int argc, char** argv);
   int checkParameters();
   static void printHelp();

@@ -46,8 +46,6 @@ TEST_F(DriverTest, RefusedCommandLines) {
       {{"-c", "s1.txt", "-r", "ref.txt"}, "ERROR: No metrics were specified\n", true},
       {{"-r", "ref.txt", "-w"}, "ERROR: Candidate file missing\n", true},
       {{"-c", "s1.txt", "-w"}, "ERROR: Reference file missing\n", true},
-      {{"-c", "s1.txt", "-r", "ref.txt", "-w", "--help"},
-       "ERROR: Parameter mismatch at --help\n", true},
       {{"-c", "s1.txt", "-r", "ref.txt", "-W"}, "ERROR: Parameter mismatch at -W\n", true},
       {{"-c", "s1.txt", "-r", "ref.txt", "-w", "-conf", "-5"},
        "ERROR: Parameter mismatch at -5\n", true},
@@ -62,6 +60,16 @@ TEST_F(DriverTest, RefusedCommandLines) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, c.usage ? USAGE : "") << c.err;
   }
+}
+
+TEST_F(DriverTest, LongHelpAddsTheFurtherOptionsAndEndsWithStatusZero) {
+  ToolRun classic = run({"-h"});
+  ToolRun result = run({"-c", "s1.txt", "--help", "-not-examined"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  ASSERT_EQ(result.out.rfind(classic.out, 0), 0u);
+  EXPECT_NE(result.out.find("Further options:\n\n\t --help\n"), std::string::npos);
+  EXPECT_NE(result.out.find("\t --threads N\n\t\tUse N worker threads"), std::string::npos);
 }
 
 TEST_F(DriverTest, HelpEndsWithStatusOne) {
