@@ -5,21 +5,36 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <iostream>
 
 #include "support.h"
 
-bool InputFile::open(const std::string& path) {
+bool InputFile::open(const std::string& path) { return openAs(path, false) == Opening::OPENED; }
+
+InputFile::Opening InputFile::openIfRegular(const std::string& path) { return openAs(path, true); }
+
+InputFile::Opening InputFile::openAs(const std::string& path, bool regularOnly) {
   name = path;
   content.clear();
   decoded.clear();
   isDecoded = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  warningText.clear();
+  // Even a non-blocking open of a pipe would meet a writer, who would then write into a
+  // pipe that is closed unread: look before opening.
+  struct stat before {};
+  if (regularOnly && ::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode) &&
+      !S_ISDIR(before.st_mode)) {
+    return Opening::NOT_REGULAR;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+  if (fd < 0) return Opening::FAILED;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
-    return false;
+    return Opening::FAILED;
+  }
+  if (regularOnly && !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return Opening::NOT_REGULAR;
   }
   if (info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
   char block[1 << 16];
@@ -36,7 +51,7 @@ bool InputFile::open(const std::string& path) {
     }
   }
   ::close(fd);
-  return ok;
+  return ok ? Opening::OPENED : Opening::FAILED;
 }
 
 stringView_T InputFile::text() {
@@ -60,7 +75,7 @@ int NormalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
     stringView_T line = text.substr(start, end - start);
     if (firstLine && (line.find(U"<tstset") != stringView_T::npos ||
                       line.find(U"<refset") != stringView_T::npos)) {
-      std::cerr << "WARNING: Input file (probably) does not have correct input format\n";
+      stream.warnings() += "WARNING: Input file (probably) does not have correct input format\n";
     }
     firstLine = false;
     translation->addSentence(sTokenizer->parseSentence(line));

@@ -17,15 +17,25 @@ class InputReadError : public std::runtime_error {
 // An opened input file: its bytes, read in one block, decoded from UTF-8 on demand.
 class InputFile {
  public:
+  enum class Opening { OPENED, FAILED, NOT_REGULAR };
   // False when the file cannot be opened or read.
   bool open(const std::string& path);
+  // Reads a regular file only; anything else is left unopened, without waiting for a
+  // pipe's writer.
+  Opening openIfRegular(const std::string& path);
   const std::string& getName() const { return name; }
   const std::string& bytes() const { return content; }
   // The decoded text; throws InputReadError when it is not valid UTF-8.
   stringView_T text();
+  // Whole lines for the standard error stream that reading the file gave; the run
+  // prints them when the file's turn comes.
+  std::string& warnings() { return warningText; }
 
  private:
+  Opening openAs(const std::string& path, bool regularOnly);
+
   std::string name;
+  std::string warningText;
   std::string content;
   string_T decoded;
   bool isDecoded = false;
