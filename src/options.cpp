@@ -18,6 +18,7 @@
 #include "metrics/wer.h"
 #include "quorvan.h"
 #include "support.h"
+#include "version.h"
 
 namespace {
 
@@ -129,6 +130,31 @@ ScanStep threads(RunSettings& settings, Values values) {
   return ScanStep::CONTINUE;
 }
 
+ScanStep format(RunSettings& settings, Values values) {
+  const std::string_view name = valueOr(values, "");
+  if (name == "text") {
+    settings.format = ReportFormat::TEXT;
+  } else if (name == "json") {
+    settings.format = ReportFormat::JSON;
+  } else if (name == "tsv") {
+    settings.format = ReportFormat::TSV;
+  } else {
+    std::cerr << "ERROR: Bad usage of --format\n";
+    return ScanStep::REFUSED;
+  }
+  return ScanStep::CONTINUE;
+}
+
+ScanStep digits(RunSettings& settings, Values values) {
+  const long long value = boundedNumber(values, 17);
+  if (value < 1) {
+    std::cerr << "ERROR: Bad usage of --digits\n";
+    return ScanStep::REFUSED;
+  }
+  settings.precision = static_cast<int>(value);
+  return ScanStep::CONTINUE;
+}
+
 ScanStep help(RunSettings&, Values) {
   Quorvan::printHelp();
   return ScanStep::HELP;
@@ -211,6 +237,34 @@ const Option OPTIONS[] = {
     {nullptr, "--threads", ValueKind::REQUIRED, threads, "N",
      "Use N worker threads (default: every core the process may use); the results\n"
      "\t\t\tare the same for every N"},
+    {nullptr, "--format", ValueKind::REQUIRED, format, "text|json|tsv",
+     "Write the report as text (default), as one JSON document, or as tab-separated\n"
+     "\t\t\tvalues; JSON and TSV give every number in full and the run's signature"},
+    {nullptr, "--digits", ValueKind::REQUIRED, digits, "N",
+     "Significant digits of the numbers of the text report, 1 to 17 (default 4); 17\n"
+     "\t\t\tgives each number in full, as short as it reads back the same"},
+    {nullptr, "--details", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.showDetails = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "Text report: list what each total is made of (precisions, lengths, penalties)\n"
+     "\t\t\tunder its line"},
+    {nullptr, "--signature", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.showSignature = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "Text report: end with the run's signature, one line naming every setting\n"
+     "\t\t\tthat changes a score"},
+    {nullptr, "--version", ValueKind::NONE,
+     [](RunSettings&, Values) {
+       std::cout << "quorvan " << quorvanVersion() << '\n';
+       return ScanStep::INFORMED;
+     },
+     "", "Print the program's version and end with status 0"},
     {nullptr, "--output_bs_scores", ValueKind::NONE,
      [](RunSettings& s, Values) {
        s.getBootstrap = true;

@@ -4,7 +4,11 @@
 #include <iostream>
 
 #include "options.h"
+#include "signature.h"
+#include "version.h"
+#include "writers/jsonReport.h"
 #include "writers/textReport.h"
+#include "writers/tsvReport.h"
 
 namespace {
 
@@ -80,8 +84,21 @@ RunSettings Quorvan::takeSettings() {
   return std::move(settings);
 }
 
+std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) const {
+  const RunSettings& settings = run.getSettings();
+  const ReportHeader header{arguments, start, end, quorvanVersion(),
+                            runSignature(settings, run.getMetrics(), run.getResult())};
+  switch (settings.format) {
+    case ReportFormat::JSON: return JsonReport().write(run.getResult(), header);
+    case ReportFormat::TSV: return TsvReport().write(run.getResult(), header);
+    case ReportFormat::TEXT: break;
+  }
+  const TextOptions text{precision, settings.showDetails, settings.showSignature};
+  return TextReport(text).write(run.getResult(), header);
+}
+
 bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) const {
-  const std::string report = TextReport(precision).write(run.getResult(), {arguments, start, end});
+  const std::string report = this->report(run, start, end);
   if (!hasOutputFile) {
     std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);

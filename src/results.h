@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,13 @@ struct RunResult {
   size_t maxSystemNameLength = 0;
   unsigned numOfSentences = 0;
   unsigned numOfCandidates = 0;
+  // References per segment.
+  unsigned numOfReferences = 0;
   // In report order.
   std::vector<MetricResults> metrics;
   int bootstrapSize = 0;
   bool segmentScores = false;
   bool rawSamples = false;
+  // The seed of the bootstrap draws, when there were any.
+  std::optional<unsigned> drawSeed;
 };

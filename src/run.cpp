@@ -246,6 +246,8 @@ int Run::checkTranslations() {
   corpus.numOfCandidates = systems;
   result.numOfSentences = sentences;
   result.numOfCandidates = systems;
+  result.numOfReferences = static_cast<unsigned>(
+      std::max({referenceTr.plain.size(), referenceTr.meteor.size(), referenceTr.nodes.size()}));
   return 0;
 }
 
@@ -359,6 +361,7 @@ void Run::computeIntervals() {
     countFile = std::fopen("bootstrapCount", "w");
   }
   if (settings.hasSeed) seed = settings.seed;
+  if (size > 0) result.drawSeed = seed;
   const unsigned systems = corpus.numOfCandidates;
   SampleDrawer drawer(seed, corpus.numOfSentences);
   std::vector<int> counts;

@@ -17,6 +17,7 @@ std::string TextReport::write(const RunResult& result, const ReportHeader& heade
   writeTotals(out, result);
   out += '\n';
   if (result.segmentScores) writeSegments(out, result);
+  if (options.signature) out += "Signature: " + header.signature + '\n';
   return out;
 }
 
@@ -44,7 +45,18 @@ void TextReport::writeTotals(std::string& out, const RunResult& result) const {
         }
       }
       out += '\n';
+      if (options.details) writeDetails(out, info);
     }
+  }
+}
+
+void TextReport::writeDetails(std::string& out, const MetricInfo& info) const {
+  for (const auto& [name, value] : info.details) {
+    out += '\t';
+    out += name;
+    out += ":\t";
+    out += formatNumber(value, precision, true);
+    out += '\n';
   }
 }
 
