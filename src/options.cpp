@@ -187,7 +187,7 @@ ScanStep leMetric(RunSettings& settings, Values values, const char* refusal) {
 }
 
 const Option OPTIONS[] = {
-    {"-c", "--candidate", ValueKind::LIST, candidates},
+    {"-c", "--candidate", ValueKind::FILE_LIST, candidates},
     {"-r", "--reference", ValueKind::LIST, references},
     {"-o", "--output", ValueKind::OPTIONAL, output},
     {"-M", "--mteval-file-format", ValueKind::NONE,

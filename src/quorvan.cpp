@@ -1,6 +1,8 @@
 #include "quorvan.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "options.h"
@@ -16,6 +18,9 @@ namespace {
 std::vector<const char*> takeValues(const Option& option, int argc, char** argv, int& i) {
   std::vector<const char*> values;
   auto nextIsValue = [&] { return i + 1 < argc && argv[i + 1][0] != '-'; };
+  auto nextIsFile = [&] {
+    return nextIsValue() || (i + 1 < argc && std::strcmp(argv[i + 1], "-") == 0);
+  };
   switch (option.kind) {
     case ValueKind::NONE: break;
     case ValueKind::OPTIONAL:
@@ -23,6 +28,9 @@ std::vector<const char*> takeValues(const Option& option, int argc, char** argv,
       break;
     case ValueKind::LIST:
       while (nextIsValue()) values.push_back(argv[++i]);
+      break;
+    case ValueKind::FILE_LIST:
+      while (nextIsFile()) values.push_back(argv[++i]);
       break;
     case ValueKind::REQUIRED:
       if (i + 1 < argc) values.push_back(argv[++i]);
@@ -70,6 +78,12 @@ int Quorvan::checkParameters() {
     refusal = "ERROR: Reference file missing";
   } else if (!settings.anyMetric()) {
     refusal = "ERROR: No metrics were specified";
+  } else if (const auto count =
+                 std::count(settings.candidateFile.begin(), settings.candidateFile.end(), "-");
+             count > 1) {
+    refusal = "ERROR: Standard input (-) can be read only once";
+  } else if (count == 1 && (settings.reader != ReaderKind::PLAIN || settings.dirInput)) {
+    refusal = "ERROR: Standard input (-) is read as plain text only, not with -M, -MT, -LDR or -d";
   }
   if (refusal == nullptr) return 0;
   std::cerr << refusal << '\n';

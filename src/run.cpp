@@ -136,7 +136,10 @@ int Run::readSide(Side side) {
       CollectedTranslations partial;
       int code;
       try {
-        if (!stream.open(file)) throw InputReadError();
+        const bool standardInput = candidate && !settings.dirInput && file == "-";
+        if (!(standardInput ? stream.openStandardInput() : stream.open(file))) {
+          throw InputReadError();
+        }
         // A directory is one document: its system names come from its first file that
         // gives translations, and a name taken from a file name is the directory's.
         code = candidate ? readCandTranslation(settings.dirInput ? argument : file, stream, partial,
