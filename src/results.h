@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +27,12 @@ struct RunResult {
   // In report order.
   std::vector<MetricResults> metrics;
   int bootstrapSize = 0;
+  // Resamples and trials of the paired tests; 0 for a test not run.
+  int pairedBootstrapSize = 0;
+  int pairedRandomizationTrials = 0;
   bool segmentScores = false;
   bool rawSamples = false;
-  // The seed of the bootstrap draws, when there were any.
+  // The seeds of the bootstrap draws and of the paired tests' draws, when there were any.
   std::optional<unsigned> drawSeed;
+  std::optional<std::uint64_t> pairedSeed;
 };

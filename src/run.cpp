@@ -13,6 +13,8 @@
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
+#include "pairedTests.h"
+#include "parallel.h"
 #include "segmentDispatch.h"
 #include "support.h"
 
@@ -91,6 +93,8 @@ Run::Run(RunSettings runSettings)
   result.segmentScores = settings.verbose == 1;
   result.rawSamples = settings.getBootstrap;
   result.bootstrapSize = settings.bootstrapSize;
+  result.pairedBootstrapSize = settings.pairedBootstrapSize;
+  result.pairedRandomizationTrials = settings.pairedRandomizationTrials;
 }
 
 // The translations point into the words, and the metrics into both.
@@ -111,6 +115,23 @@ int Run::readInputFiles() {
   if (int failed = readSide(Side::REFERENCE); failed != 0) return failed;
   if (int failed = checkTranslations(); failed != 0) return failed;
   orderTranslations();
+  return choosePairedBaseline();
+}
+
+int Run::choosePairedBaseline() {
+  if (!settings.pairedTests()) return 0;
+  if (corpus.numOfCandidates < 2) {
+    std::cerr << "ERROR: A paired test needs at least two candidate systems\n";
+    return 1;
+  }
+  if (!settings.hasBaseline) return 0;
+  const auto& names = result.systemNames;
+  const auto found = std::find(names.begin(), names.end(), adjustType(settings.baselineName));
+  if (found == names.end()) {
+    std::cerr << "ERROR: Unknown baseline " << settings.baselineName << '\n';
+    return 1;
+  }
+  pairedBaseline = static_cast<size_t>(found - names.begin());
   return 0;
 }
 
@@ -285,6 +306,7 @@ void Run::computeMTValues() {
   computeStatistics();
   computeTotals();
   computeIntervals();
+  if (settings.pairedTests()) computePairedTests();
 }
 
 void Run::computeStatistics() {
@@ -390,4 +412,15 @@ void Run::computeIntervals() {
           intervalOf(info.sampleRatings, settings.confLevel);
     }
   }
+}
+
+void Run::computePairedTests() {
+  PairedTestPlan plan;
+  plan.bootstrapSamples = settings.pairedBootstrapSize;
+  plan.randomizationTrials = settings.pairedRandomizationTrials;
+  plan.baseline = pairedBaseline;
+  if (settings.hasSeed) plan.seed = settings.seed;
+  result.pairedSeed = plan.seed;
+  plan.threads = settings.threads == 0 ? availableCores() : settings.threads;
+  runPairedTests(metrics, statistics, plan, result.metrics);
 }

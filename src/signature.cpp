@@ -44,6 +44,13 @@ std::string runSignature(const RunSettings& settings, const std::vector<Metric*>
     if (!settings.getBootstrap) fields.push_back(levelField(settings.confLevel));
     fields.push_back("seed:" + std::to_string(*result.drawSeed));
   }
+  if (settings.pairedBootstrapSize > 0) {
+    fields.push_back("paired-bs:" + std::to_string(settings.pairedBootstrapSize));
+  }
+  if (settings.pairedRandomizationTrials > 0) {
+    fields.push_back("paired-ar:" + std::to_string(settings.pairedRandomizationTrials));
+  }
+  if (result.pairedSeed) fields.push_back("paired-seed:" + std::to_string(*result.pairedSeed));
 
   std::string signature;
   std::vector<std::string_view> written;

@@ -13,8 +13,8 @@ struct TextOptions {
   bool signature = false;
 };
 
-// The plain-text report: the header, every metric's total line for every system, then,
-// with segment scores, one block per segment and system.
+// The plain-text report: the header, every metric's total line for every system, a
+// section per paired test, then, with segment scores, one block per segment and system.
 class TextReport {
  public:
   explicit TextReport(TextOptions options) : options(options), precision(options.precision) {}
@@ -24,6 +24,9 @@ class TextReport {
   void writeTotals(std::string& out, const RunResult& result) const;
   void writeDetails(std::string& out, const MetricInfo& info) const;
   void writeSegments(std::string& out, const RunResult& result) const;
+  void writePairedTest(std::string& out, const RunResult& result, bool bootstrap) const;
+  void writePairedLine(std::string& out, const RunResult& result, const MetricResults& metric,
+                       size_t j, bool bootstrap) const;
 
   TextOptions options;
   int precision;

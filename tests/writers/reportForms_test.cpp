@@ -192,6 +192,41 @@ TEST_F(ReportForms, JsonTsvAndTextGiveTheSameNumbers) {
   }
 }
 
+// The paired tests' numbers of the text section (at 17 digits) in JSON and TSV.
+TEST_F(ReportForms, PairedTestsInJsonAndTsvMatchTheText) {
+  const std::vector<std::string> args =
+      EXAMPLE + std::vector<std::string>{"-b", "-t", "--paired-bs", "100", "--paired-ar", "100"};
+  const std::string text = output(args + std::vector<std::string>{"--digits", "17"});
+  const Json results = json(args)["results"];
+  const std::vector<std::string> tsv =
+      lines(output(args + std::vector<std::string>{"--format", "tsv"}));
+  ASSERT_EQ(tsv.size(), 5u);
+  for (size_t k = 0; k < results.size(); ++k) {
+    const Json& entry = results[k];
+    const std::vector<std::string> cells = split(tsv[k + 1], "\t");
+    ASSERT_EQ(cells.size(), 12u);
+    if (entry["system"] == "system-a.txt") {
+      EXPECT_EQ(entry["baseline"], true);
+      EXPECT_EQ(cells[6], "1");
+      continue;
+    }
+    EXPECT_EQ(cells[6], "0");
+    const double p = entry["paired_bs"]["p"].get<double>();
+    const double mean = entry["paired_bs"]["mean"].get<double>();
+    const double halfWidth = entry["paired_bs"]["half_width"].get<double>();
+    const double arP = entry["paired_ar"]["p"].get<double>();
+    EXPECT_EQ(number(cells[7]), p);
+    EXPECT_EQ(number(cells[8]), mean);
+    EXPECT_EQ(number(cells[9]), halfWidth);
+    EXPECT_EQ(number(cells[10]), arP);
+    const std::string bootstrapLine =
+        formatNumber(mean, 17, true) + " \u00b1 " + formatNumber(halfWidth, 17, true);
+    EXPECT_NE(text.find(bootstrapLine), std::string::npos) << bootstrapLine << '\n' << text;
+    EXPECT_NE(text.find("p = " + formatNumber(p, 17, false)), std::string::npos);
+    EXPECT_NE(text.find("p = " + formatNumber(arP, 17, false)), std::string::npos);
+  }
+}
+
 TEST_F(ReportForms, DetailsInTextMatchJson) {
   const std::vector<std::string> args = EXAMPLE + ALL_PLAIN_METRICS;
   const std::vector<std::string> report =
@@ -252,6 +287,10 @@ TEST_F(ReportForms, SignatureNamesEverySettingThatChangesAScore) {
        base + "case:ascii-lc|input:plain|tok:space|conf:3|seed:12345"},
       {EXAMPLE + std::vector<std::string>{"-w", "-conf", "0", "--seed", "5", "-cl"},
        base + "case:ascii-lc|input:plain|tok:space"},
+      {EXAMPLE + std::vector<std::string>{"-w", "--paired-bs", "50", "--paired-ar", "60"},
+       base + "case:ascii-lc|input:plain|tok:space|paired-bs:50|paired-ar:60|paired-seed:12345"},
+      {EXAMPLE + std::vector<std::string>{"-w", "--paired-ar", "60", "--seed", "8", "-conf", "5"},
+       base + "case:ascii-lc|input:plain|tok:space|conf:5|cl:1|seed:8|paired-ar:60|paired-seed:8"},
       {EXAMPLE +
            std::vector<std::string>{"-w", "--threads", "3", "--digits", "6", "-v", "--details"},
        base + "case:ascii-lc|input:plain|tok:space"},
