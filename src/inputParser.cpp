@@ -8,50 +8,64 @@
 
 #include "support.h"
 
-bool InputFile::open(const std::string& path) { return openAs(path, false) == Opening::OPENED; }
-
-InputFile::Opening InputFile::openIfRegular(const std::string& path) { return openAs(path, true); }
-
-InputFile::Opening InputFile::openAs(const std::string& path, bool regularOnly) {
-  name = path;
+void InputFile::reset(const std::string& newName) {
+  name = newName;
   content.clear();
   decoded.clear();
   isDecoded = false;
   warningText.clear();
+}
+
+bool InputFile::open(const std::string& path) {
+  reset(path);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = readAll(fd);
+  ::close(fd);
+  return ok;
+}
+
+InputFile::Opening InputFile::openIfRegular(const std::string& path) {
+  reset(path);
   // Even a non-blocking open of a pipe would meet a writer, who would then write into a
   // pipe that is closed unread: look before opening.
+  auto other = [](const struct stat& info) {
+    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+  };
   struct stat before {};
-  if (regularOnly && ::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode) &&
-      !S_ISDIR(before.st_mode)) {
-    return Opening::NOT_REGULAR;
-  }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+  if (::stat(path.c_str(), &before) == 0 && other(before)) return Opening::NOT_REGULAR;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Opening::FAILED;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return Opening::FAILED;
-  }
-  if (regularOnly && !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) == 0 && other(info)) {
     ::close(fd);
     return Opening::NOT_REGULAR;
   }
-  if (info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
+  const bool ok = readAll(fd);
+  ::close(fd);
+  return ok ? Opening::OPENED : Opening::FAILED;
+}
+
+bool InputFile::openStandardInput() {
+  reset("-");
+  return readAll(STDIN_FILENO);
+}
+
+bool InputFile::readAll(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  if (S_ISREG(info.st_mode) && info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
   char block[1 << 16];
-  bool ok = true;
   for (;;) {
     ssize_t got = ::read(fd, block, sizeof block);
     if (got > 0) {
       content.append(block, static_cast<size_t>(got));
     } else if (got == 0) {
-      break;
+      return true;
     } else if (errno != EINTR) {
-      ok = false;
-      break;
+      return false;
     }
   }
-  ::close(fd);
-  return ok ? Opening::OPENED : Opening::FAILED;
 }
 
 stringView_T InputFile::text() {

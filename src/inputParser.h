@@ -23,6 +23,8 @@ class InputFile {
   // Reads a regular file only; anything else is left unopened, without waiting for a
   // pipe's writer.
   Opening openIfRegular(const std::string& path);
+  // Reads standard input to its end, under the name "-"; false when it cannot be read.
+  bool openStandardInput();
   const std::string& getName() const { return name; }
   const std::string& bytes() const { return content; }
   // The decoded text; throws InputReadError when it is not valid UTF-8.
@@ -32,7 +34,8 @@ class InputFile {
   std::string& warnings() { return warningText; }
 
  private:
-  Opening openAs(const std::string& path, bool regularOnly);
+  void reset(const std::string& newName);
+  bool readAll(int fd);
 
   std::string name;
   std::string warningText;

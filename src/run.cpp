@@ -13,6 +13,7 @@
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
+#include "pairedTests.h"
 #include "parallel.h"
 #include "segmentDispatch.h"
 #include "support.h"
@@ -89,6 +90,8 @@ Run::Run(RunSettings runSettings)
   result.segmentScores = settings.verbose == 1;
   result.rawSamples = settings.getBootstrap;
   result.bootstrapSize = settings.bootstrapSize;
+  result.pairedBootstrapSize = settings.pairedBootstrapSize;
+  result.pairedRandomizationTrials = settings.pairedRandomizationTrials;
 }
 
 // The translations point into the words, and the metrics into both.
@@ -105,23 +108,45 @@ int Run::readInputFiles() {
   placeholders.meteorWord = wordRecords.meteorWord(placeholders.word, placeholders.word);
   SimpleWord p = placeholders.word;
   placeholders.node = wordRecords.node(p, p, p, p, p, std::vector<LEMetricWord*>{});
-  std::vector<InputArgument> candidates = listInputs(settings.candidateFile);
-  std::vector<InputArgument> references = listInputs(settings.referenceFile);
+  std::vector<InputArgument> candidates = listInputs(Side::CANDIDATE);
+  std::vector<InputArgument> references = listInputs(Side::REFERENCE);
   readAhead(candidates, references);
   if (int failed = readSide(Side::CANDIDATE, candidates); failed != 0) return failed;
   if (int failed = readSide(Side::REFERENCE, references); failed != 0) return failed;
   if (int failed = checkTranslations(); failed != 0) return failed;
   orderTranslations();
+  return choosePairedBaseline();
+}
+
+int Run::choosePairedBaseline() {
+  if (!settings.pairedTests()) return 0;
+  if (corpus.numOfCandidates < 2) {
+    std::cerr << "ERROR: A paired test needs at least two candidate systems\n";
+    return 1;
+  }
+  if (!settings.hasBaseline) return 0;
+  const auto& names = result.systemNames;
+  const auto found = std::find(names.begin(), names.end(), adjustType(settings.baselineName));
+  if (found == names.end()) {
+    std::cerr << "ERROR: Unknown baseline " << settings.baselineName << '\n';
+    return 1;
+  }
+  pairedBaseline = static_cast<size_t>(found - names.begin());
   return 0;
 }
 
-std::vector<Run::InputArgument> Run::listInputs(const std::vector<std::string>& arguments) const {
+std::vector<Run::InputArgument> Run::listInputs(Side side) const {
+  const bool candidate = side == Side::CANDIDATE;
+  const std::vector<std::string>& arguments =
+      candidate ? settings.candidateFile : settings.referenceFile;
   std::vector<InputArgument> inputs(arguments.size());
   for (size_t k = 0; k < arguments.size(); ++k) {
     InputArgument& input = inputs[k];
     input.argument = arguments[k];
     if (!settings.dirInput) {
-      input.files.emplace_back().path = input.argument;
+      FileReading& file = input.files.emplace_back();
+      file.path = input.argument;
+      file.standardInput = candidate && file.path == "-";
       continue;
     }
     input.listed = listDirectory(input.argument, input.entries);
@@ -133,14 +158,16 @@ std::vector<Run::InputArgument> Run::listInputs(const std::vector<std::string>& 
 }
 
 // Every regular file is read on a worker thread before its turn comes; what reading it
-// printed waits for that turn. Other files (pipes, devices) are read in their turn, as
-// opening one may wait for a writer.
+// printed waits for that turn. Other files (pipes, devices, standard input) are read in
+// their turn, as opening one may wait for a writer.
 void Run::readAhead(std::vector<InputArgument>& candidates,
                     std::vector<InputArgument>& references) {
   std::vector<FileReading*> files;
   for (auto* side : {&candidates, &references}) {
     for (InputArgument& input : *side) {
-      for (FileReading& file : input.files) files.push_back(&file);
+      for (FileReading& file : input.files) {
+        if (!file.standardInput) files.push_back(&file);
+      }
     }
   }
   parallelFor(threadCount, files.size(), [&](size_t k) { readStreamForm(*files[k], true); });
@@ -149,7 +176,9 @@ void Run::readAhead(std::vector<InputArgument>& candidates,
 void Run::readStreamForm(FileReading& file, bool regularOnly) {
   InputFile stream;
   try {
-    if (regularOnly) {
+    if (file.standardInput) {
+      if (!stream.openStandardInput()) throw InputReadError();
+    } else if (regularOnly) {
       const InputFile::Opening opening = stream.openIfRegular(file.path);
       if (opening == InputFile::Opening::NOT_REGULAR) return;
       if (opening == InputFile::Opening::FAILED) throw InputReadError();
@@ -299,6 +328,8 @@ int Run::checkTranslations() {
   corpus.numOfCandidates = systems;
   result.numOfSentences = sentences;
   result.numOfCandidates = systems;
+  result.numOfReferences = static_cast<unsigned>(
+      std::max({referenceTr.plain.size(), referenceTr.meteor.size(), referenceTr.nodes.size()}));
   return 0;
 }
 
@@ -333,6 +364,7 @@ void Run::computeMTValues() {
   computeStatistics();
   computeTotals();
   computeIntervals();
+  if (settings.pairedTests()) computePairedTests();
 }
 
 // The buffers of one worker thread of the segment loop.
@@ -467,6 +499,7 @@ void Run::computeIntervals() {
     countFile = std::fopen("bootstrapCount", "w");
   }
   if (settings.hasSeed) seed = settings.seed;
+  if (size > 0) result.drawSeed = seed;
   const unsigned systems = corpus.numOfCandidates;
   const size_t segments = corpus.numOfSentences;
   const size_t pairs = metrics.size() * systems;
@@ -505,4 +538,15 @@ void Run::computeIntervals() {
     std::tie(info.lowerMTrating, info.upperMTrating) =
         intervalOf(info.sampleRatings, settings.confLevel);
   });
+}
+
+void Run::computePairedTests() {
+  PairedTestPlan plan;
+  plan.bootstrapSamples = settings.pairedBootstrapSize;
+  plan.randomizationTrials = settings.pairedRandomizationTrials;
+  plan.baseline = pairedBaseline;
+  if (settings.hasSeed) plan.seed = settings.seed;
+  result.pairedSeed = plan.seed;
+  plan.threads = threadCount;
+  runPairedTests(metrics, statistics, plan, result.metrics);
 }

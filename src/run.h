@@ -25,7 +25,8 @@ class Run : private RunResources {
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
-  // Reads every candidate and reference file and lines them up; 0 on success.
+  // Reads every candidate and reference file, lines them up, and finds the baseline of
+  // the paired tests; 0 on success.
   int readInputFiles();
   // The statistics of every segment, then the totals and intervals.
   void computeMTValues();
@@ -50,6 +51,7 @@ class Run : private RunResources {
   // One input file and what the stream form of the reader made of it.
   struct FileReading {
     std::string path;
+    bool standardInput = false;  // "-" among the candidates
     bool done = false;
     std::exception_ptr failure;  // the InputReadError that ended reading
     int code = 0;
@@ -63,7 +65,7 @@ class Run : private RunResources {
     std::vector<std::string> entries;
     std::vector<FileReading> files;
   };
-  std::vector<InputArgument> listInputs(const std::vector<std::string>& arguments) const;
+  std::vector<InputArgument> listInputs(Side side) const;
   void readAhead(std::vector<InputArgument>& candidates, std::vector<InputArgument>& references);
   // Safe on several threads at once, each with its own file.
   void readStreamForm(FileReading& file, bool regularOnly);
@@ -74,6 +76,7 @@ class Run : private RunResources {
   void recordSystemName(string_T name);
   int checkTranslations();
   void orderTranslations();
+  int choosePairedBaseline();
 
   struct SegmentWorker;
   void computeStatistics();
@@ -81,6 +84,7 @@ class Run : private RunResources {
   static void printWarnings(std::vector<SegmentWorker>& workers);
   void computeTotals();
   void computeIntervals();
+  void computePairedTests();
 
   const SynonymMap& synonyms() override;
   WordStorage& words() override { return wordStorage; }
@@ -101,4 +105,5 @@ class Run : private RunResources {
   // Per metric, then per system.
   std::vector<SegmentStatistics> statistics;
   RunResult result;
+  size_t pairedBaseline = 0;
 };

@@ -13,7 +13,6 @@
 
 #include "quorvan.h"
 #include "support/runTool.h"
-#include "writers/textReport.h"
 
 namespace {
 
@@ -127,13 +126,10 @@ std::string runHere(const std::vector<std::string>& args) {
   for (std::string& arg : argvText) argv.push_back(arg.data());
   Quorvan quorvan;
   if (quorvan.getParameters(static_cast<int>(argv.size()), argv.data()) != 0) return "refused";
-  const RunSettings& settings = quorvan.getSettings();
-  ReportHeader header{settings.arguments, 0, 0};
-  const int precision = settings.precision;
   Run run(quorvan.takeSettings());
   if (run.readInputFiles() != 0) return "not read";
   run.computeMTValues();
-  return withoutTimestamp(TextReport(precision).write(run.getResult(), header));
+  return withoutTimestamp(quorvan.report(run, 0, 0));
 }
 
 // Runs share nothing: one after the other, or at the same time, they report what two

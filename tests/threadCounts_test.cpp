@@ -113,9 +113,30 @@ std::string sgml(const std::string& set, const std::vector<std::vector<std::stri
   return text + "</" + set + ">\n";
 }
 
+// What names the thread count or the clock: the text report's lines before the totals,
+// and the JSON report's command line, date and seconds.
+std::string withoutRunLines(const std::string& report) {
+  const size_t totals = report.find("Total score:");
+  if (totals != std::string::npos) return report.substr(totals);
+  std::string kept;
+  for (size_t start = 0; start < report.size();) {
+    size_t end = report.find('\n', start);
+    end = end == std::string::npos ? report.size() : end + 1;
+    const std::string line = report.substr(start, end - start);
+    const size_t key = line.find_first_not_of(' ');
+    if (key == std::string::npos ||
+        (line.compare(key, 10, "\"command\":") != 0 && line.compare(key, 7, "\"date\":") != 0 &&
+         line.compare(key, 10, "\"seconds\":") != 0)) {
+      kept += line;
+    }
+    start = end;
+  }
+  return kept;
+}
+
 struct Outcome {
   int status;
-  std::string report;  // from the totals on
+  std::string report;  // without what names the thread count or the clock
   std::string err;
   std::string draws;
 };
@@ -174,17 +195,14 @@ class ThreadCounts : public ::testing::Test {
     std::string draws;
     if (std::filesystem::exists(*dir + "/bootstrapCount"))
       draws = readFile(*dir + "/bootstrapCount");
-    // The parameters line names the thread count.
-    const size_t totals = result.out.find("Total score:");
-    return {result.status, totals == std::string::npos ? result.out : result.out.substr(totals),
-            result.err, draws};
+    return {result.status, withoutRunLines(result.out), result.err, draws};
   }
 
   // Every thread count gives what one thread gives.
   static void expectSameForEveryThreadCount(const std::vector<std::string>& args) {
     const Outcome one = run(args, "1");
     ASSERT_EQ(one.status, 0) << one.err;
-    ASSERT_NE(one.report.find("Total score:"), std::string::npos) << one.report << one.err;
+    ASSERT_FALSE(one.report.empty()) << one.err;
     for (const char* threads : {"2", "3", "8", "64", ""}) {
       const Outcome other = run(args, threads);
       EXPECT_EQ(other.status, one.status) << threads;
@@ -229,6 +247,15 @@ TEST_F(ThreadCounts, BootstrapSamplesAndIntervals) {
       with(with(GENERATED, ALL_PLAIN), {"-conf", "200", "--output_bs_scores"}));
   expectSameForEveryThreadCount(
       with(GENERATED, {"-b", "-n", "-t", "-g", "-conf", "300", "-cl", "0.9", "--seed", "7"}));
+}
+
+TEST_F(ThreadCounts, ReportFormsAndPairedTests) {
+  expectSameForEveryThreadCount(
+      with(with(GENERATED, ALL_PLAIN), {"--paired-bs", "200", "--paired-ar", "300", "-v"}));
+  expectSameForEveryThreadCount(
+      with(with(GENERATED, ALL_PLAIN), {"--format", "json", "-v", "-conf", "50", "--seed", "4"}));
+  expectSameForEveryThreadCount(
+      with(GENERATED, {"-b", "-n", "-t", "--format", "tsv", "-v", "--paired-bs", "50"}));
 }
 
 TEST_F(ThreadCounts, OtherInputForms) {

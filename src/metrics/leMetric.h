@@ -40,6 +40,11 @@ class LEMetric : public Metric {
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
   double score(const double* sums) const override;
+  // The matched nodes and the union sizes summed over the items, the items, and the items
+  // that any node fell into (the score is the mean ratio over all items).
+  Details details(const double* sums) const override;
+  // The kind and its sub-type tests, for example "sempos:wordFunc,sonsTlemma".
+  std::string signatureField() const override;
 
   // The node's item; a warning for an unlisted value goes to scratch.warnings.
   virtual int getLEItem(const LEMetricWord* wordPtr, LEScratch& scratch) const = 0;
@@ -71,6 +76,8 @@ class LEMetric : public Metric {
 
   int LEType;
   std::vector<int> LESubTypes;
+  std::string kindField;
+  std::string subTypeKeywords;
   int LEItemsCount;
 };
 
