@@ -10,11 +10,14 @@
 #include <tuple>
 
 #include "bootstrap.h"
+#include "input/documentOrder.h"
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
 #include "segmentDispatch.h"
 #include "support.h"
+#include "tokenizers/segmentPreparer.h"
+#include "tokenizers/unicodeTokenizer.h"
 
 namespace {
 
@@ -70,7 +73,7 @@ const char* const WORDNET_FILE = "../include/quorvan/wncze.xml";
 Run::Run(RunSettings runSettings)
     : settings(std::move(runSettings)),
       readContext{wordStorage, wordRecords, placeholders, settings.storeTransl,
-                  settings.caseSensitive} {
+                  settings.caseSensitive, settings.joinDocs} {
   appendFamily(metrics, settings.ngramMetrics);
   appendFamily(metrics, settings.unigramMetrics);
   appendFamily(metrics, settings.distanceMetrics);
@@ -83,14 +86,28 @@ Run::Run(RunSettings runSettings)
       inputParser = std::make_unique<LDRInputParser>(readContext, settings.ldrLayer);
       break;
   }
-  if (settings.tokenizer == TokenizerKind::MTEVAL) {
-    sTokenizer = std::make_unique<MTevalTokenizer>(&wordStorage, settings.caseSensitive);
-  } else {
-    sTokenizer = std::make_unique<WhiteSpaceTokenizer>(&wordStorage, settings.caseSensitive);
-  }
+  sTokenizer = makeTokenizer();
   result.segmentScores = settings.verbose == 1;
   result.rawSamples = settings.getBootstrap;
   result.bootstrapSize = settings.bootstrapSize;
+}
+
+std::unique_ptr<SentenceTokenizer> Run::makeTokenizer() {
+  std::unique_ptr<SentenceTokenizer> tokenizer;
+  if (settings.tokenizer == TokenizerKind::MTEVAL) {
+    tokenizer = std::make_unique<MTevalTokenizer>(&wordStorage, settings.caseSensitive);
+  } else if (!settings.textTokenizer.empty()) {
+    tokenizer = std::make_unique<UnicodeTokenizer>(&wordStorage, settings.caseSensitive,
+                                                   makeTextTokenizer(settings.textTokenizer));
+  } else {
+    tokenizer = std::make_unique<WhiteSpaceTokenizer>(&wordStorage, settings.caseSensitive);
+  }
+  const bool keepTexts = (settings.storeTransl & SEGMENT_TEXT) != 0;
+  if (!keepTexts && !settings.unicodeLowercase) return tokenizer;
+  SegmentPreparer::Steps steps{settings.unicodeLowercase, settings.caseSensitive,
+                               keepTexts ? &segmentTexts : nullptr,
+                               (settings.storeTransl & PLAIN_WORDS) != 0};
+  return std::make_unique<SegmentPreparer>(&wordStorage, steps, std::move(tokenizer));
 }
 
 // The translations point into the words, and the metrics into both.
@@ -109,6 +126,7 @@ int Run::readInputFiles() {
   placeholders.node = wordRecords.node(p, p, p, p, p, std::vector<LEMetricWord*>{});
   if (int failed = readSide(Side::CANDIDATE); failed != 0) return failed;
   if (int failed = readSide(Side::REFERENCE); failed != 0) return failed;
+  if (settings.joinDocs && orderDocuments(candidateTr.plain, referenceTr.plain) != 0) return 1;
   if (int failed = checkTranslations(); failed != 0) return failed;
   orderTranslations();
   return 0;
@@ -230,7 +248,7 @@ int Run::checkTranslations() {
   unsigned sentences = 0;
   unsigned systems = 0;
   const unsigned store = settings.storeTransl;
-  if ((store & PLAIN_WORDS) &&
+  if ((store & PLAIN_SENTENCES) &&
       !checkGroup(candidateTr.plain, referenceTr.plain, sentences, systems)) {
     return 1;
   }
@@ -251,7 +269,7 @@ int Run::checkTranslations() {
 
 void Run::orderTranslations() {
   const unsigned store = settings.storeTransl;
-  if (store & PLAIN_WORDS) {
+  if (store & PLAIN_SENTENCES) {
     ::orderTranslations(referenceTr.plain, corpus.references);
     ::orderTranslations(candidateTr.plain, corpus.candidates);
   }
@@ -299,7 +317,7 @@ void Run::computeStatistics() {
   for (unsigned i = 0; i < segments; ++i) {
     for (unsigned j = 0; j < systems; ++j) {
       SegmentInput segment;
-      if (settings.storeTransl & PLAIN_WORDS) {
+      if (settings.storeTransl & PLAIN_SENTENCES) {
         segment.cand = corpus.candidates[i][j];
         segment.refs = &corpus.references[i];
         if (countsOrder > 0) {
