@@ -240,8 +240,8 @@ const Option OPTIONS[] = {
      "Use N worker threads (default: every core the process may use); the results\n"
      "\t\t\tare the same for every N"},
     {nullptr, "--tokenizer", ValueKind::REQUIRED, tokenizer, "NAME",
-     "Tokenize every segment before the metrics see it: none (split on Unicode white\n"
-     "\t\t\tspace), 13a, intl or char; not with -T"},
+     "Tokenize every segment before the word metrics see it: none (split on Unicode\n"
+     "\t\t\twhite space), 13a, intl or char; not with -T"},
     {nullptr, "--unicode-lowercase", ValueKind::NONE,
      [](RunSettings& s, Values) {
        s.unicodeLowercase = true;
@@ -309,7 +309,7 @@ const Option OPTIONS[] = {
     {nullptr, "--chrf++", ValueKind::NONE,
      [](RunSettings& s, Values) { return chrf(s, "6,2,2"); }, "", "The same as --chrf 6,2,2"},
     {nullptr, "--chrf-whitespace", ValueKind::NONE, chrfWhitespace, "",
-     "chrF keeps white space in its character n-grams (but at the end of a segment)"},
+     "chrF keeps white space in its character n-grams, except at the end of a segment"},
     {"-m", "--meteor", ValueKind::OPTIONAL,
      [](RunSettings& s, Values values) {
        addMetric<Meteor>(s, s.meteorMetrics,
