@@ -14,6 +14,8 @@
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
+#include "pairedTests.h"
+#include "parallel.h"
 #include "segmentDispatch.h"
 #include "support.h"
 #include "tokenizers/segmentPreparer.h"
@@ -90,6 +92,8 @@ Run::Run(RunSettings runSettings)
   result.segmentScores = settings.verbose == 1;
   result.rawSamples = settings.getBootstrap;
   result.bootstrapSize = settings.bootstrapSize;
+  result.pairedBootstrapSize = settings.pairedBootstrapSize;
+  result.pairedRandomizationTrials = settings.pairedRandomizationTrials;
 }
 
 std::unique_ptr<SentenceTokenizer> Run::makeTokenizer() {
@@ -129,6 +133,23 @@ int Run::readInputFiles() {
   if (settings.joinDocs && orderDocuments(candidateTr.plain, referenceTr.plain) != 0) return 1;
   if (int failed = checkTranslations(); failed != 0) return failed;
   orderTranslations();
+  return choosePairedBaseline();
+}
+
+int Run::choosePairedBaseline() {
+  if (!settings.pairedTests()) return 0;
+  if (corpus.numOfCandidates < 2) {
+    std::cerr << "ERROR: A paired test needs at least two candidate systems\n";
+    return 1;
+  }
+  if (!settings.hasBaseline) return 0;
+  const auto& names = result.systemNames;
+  const auto found = std::find(names.begin(), names.end(), adjustType(settings.baselineName));
+  if (found == names.end()) {
+    std::cerr << "ERROR: Unknown baseline " << settings.baselineName << '\n';
+    return 1;
+  }
+  pairedBaseline = static_cast<size_t>(found - names.begin());
   return 0;
 }
 
@@ -298,6 +319,7 @@ void Run::computeMTValues() {
   computeStatistics();
   computeTotals();
   computeIntervals();
+  if (settings.pairedTests()) computePairedTests();
 }
 
 void Run::computeStatistics() {
@@ -402,4 +424,14 @@ void Run::computeIntervals() {
           intervalOf(info.sampleRatings, settings.confLevel);
     }
   }
+}
+
+void Run::computePairedTests() {
+  PairedTestPlan plan;
+  plan.bootstrapSamples = settings.pairedBootstrapSize;
+  plan.randomizationTrials = settings.pairedRandomizationTrials;
+  plan.baseline = pairedBaseline;
+  if (settings.hasSeed) plan.seed = settings.seed;
+  plan.threads = settings.threads == 0 ? availableCores() : settings.threads;
+  runPairedTests(metrics, statistics, plan, result.metrics);
 }

@@ -25,7 +25,8 @@ class Run : private RunResources {
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
-  // Reads every candidate and reference file and lines them up; 0 on success.
+  // Reads every candidate and reference file, lines them up, and finds the baseline of
+  // the paired tests; 0 on success.
   int readInputFiles();
   // The statistics of every segment, then the totals and intervals.
   void computeMTValues();
@@ -54,10 +55,12 @@ class Run : private RunResources {
   void recordSystemName(string_T name);
   int checkTranslations();
   void orderTranslations();
+  int choosePairedBaseline();
 
   void computeStatistics();
   void computeTotals();
   void computeIntervals();
+  void computePairedTests();
 
   const SynonymMap& synonyms() override;
   WordStorage& words() override { return wordStorage; }
@@ -78,4 +81,5 @@ class Run : private RunResources {
   // Per metric, then per system.
   std::vector<SegmentStatistics> statistics;
   RunResult result;
+  size_t pairedBaseline = 0;
 };
