@@ -5,13 +5,13 @@
 
 #include "typedef.h"
 
-// Keeps the texts of a run's segments in large blocks that never move, so that
-// the views it hands out stay valid for the run.
+// Keeps the texts of a run's segments in large blocks that never move, so that the views it hands
+// out stay valid for the run.
 class TextStore {
-public:
+ public:
   stringView_T keep(stringView_T text);
 
-private:
+ private:
   static constexpr size_t BLOCK = size_t{1} << 18;
   std::vector<std::unique_ptr<char_T[]>> blocks;
   size_t used = 0;

@@ -2,13 +2,11 @@
 
 #include "../support.h"
 
-SegmentPreparer::SegmentPreparer(WordStorage *wordStorage, Steps steps,
+SegmentPreparer::SegmentPreparer(WordStorage* wordStorage, Steps steps,
                                  std::unique_ptr<SentenceTokenizer> next)
-    : SentenceTokenizer(wordStorage, steps.caseSensitive), steps(steps),
-      next(std::move(next)) {}
+    : SentenceTokenizer(wordStorage, steps.caseSensitive), steps(steps), next(std::move(next)) {}
 
-std::unique_ptr<SentenceBlock<SimpleWord>>
-SegmentPreparer::parseSentence(stringView_T line) {
+std::unique_ptr<SentenceBlock<SimpleWord>> SegmentPreparer::parseSentence(stringView_T line) {
   if (steps.unicodeLowercase) {
     lowercaser.lower(line, lowered);
     line = lowered;
@@ -19,13 +17,12 @@ SegmentPreparer::parseSentence(stringView_T line) {
       kept = steps.texts->keep(line);
     } else {
       lowered.assign(line);
-      for (char_T &c : lowered)
-        c = toLower(c);
+      for (char_T& c : lowered) c = toLower(c);
       kept = steps.texts->keep(lowered);
     }
   }
-  auto sentence = steps.words ? next->parseSentence(line)
-                              : std::make_unique<SentenceBlock<SimpleWord>>();
+  auto sentence =
+      steps.words ? next->parseSentence(line) : std::make_unique<SentenceBlock<SimpleWord>>();
   sentence->text = kept;
   return sentence;
 }

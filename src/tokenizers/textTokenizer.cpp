@@ -5,12 +5,9 @@
 #include "tokenizerIntl.h"
 
 std::unique_ptr<TextTokenizer> makeTextTokenizer(std::string_view name) {
-  if (name == "13a")
-    return std::make_unique<Tokenizer13a>();
-  if (name == "intl")
-    return std::make_unique<TokenizerIntl>();
-  if (name == "char")
-    return std::make_unique<TokenizerChar>();
+  if (name == "13a") return std::make_unique<Tokenizer13a>();
+  if (name == "intl") return std::make_unique<TokenizerIntl>();
+  if (name == "char") return std::make_unique<TokenizerChar>();
   return nullptr;
 }
 

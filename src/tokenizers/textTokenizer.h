@@ -5,25 +5,25 @@
 
 #include "../typedef.h"
 
-// A text-to-text step that separates tokens with blanks; the sentence is then
-// split on every Unicode white-space character.
+// A text-to-text step that separates tokens with blanks; the sentence is then split on every
+// Unicode white-space character.
 class TextTokenizer {
-public:
+ public:
   virtual ~TextTokenizer() = default;
   // Writes the tokenized text to out, which is reused from call to call.
-  virtual void tokenize(stringView_T text, string_T &out) = 0;
+  virtual void tokenize(stringView_T text, string_T& out) = 0;
 };
 
-// The step of a --tokenizer name ("13a", "intl", "char"); null for "none" and
-// for an unknown name (see isTokenizerName).
+// The step of a --tokenizer name ("13a", "intl", "char"); null for "none" and for an unknown name
+// (see isTokenizerName).
 std::unique_ptr<TextTokenizer> makeTextTokenizer(std::string_view name);
 bool isTokenizerName(std::string_view name);
 
-// One pass over character pairs, as a regular-expression substitution of two
-// characters makes it: where match(a, b) holds, emit writes the replacement and
-// both characters are consumed; elsewhere the character is copied.
+// One pass over character pairs, as a regular-expression substitution of two characters makes it:
+// where match(a, b) holds, emit writes the replacement and both characters are consumed; elsewhere
+// the character is copied.
 template <class Match, class Emit>
-void pairPass(stringView_T text, string_T &out, Match match, Emit emit) {
+void pairPass(stringView_T text, string_T& out, Match match, Emit emit) {
   out.clear();
   const size_t n = text.size();
   size_t i = 0;

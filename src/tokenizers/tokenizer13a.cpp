@@ -5,17 +5,15 @@ namespace {
 bool isDigit(char_T c) { return c >= U'0' && c <= U'9'; }
 bool isPeriodOrComma(char_T c) { return c == U'.' || c == U','; }
 
-// {|}~ [\]^_` space!"#$%& ()*+ :;<=>?@ and /: every printable ASCII character
-// that is neither a letter nor a digit, except ' , - and .
+// {|}~ [\]^_` space!"#$%& ()*+ :;<=>?@ and /: every printable ASCII character that is neither a
+// letter nor a digit, except ' , - and .
 bool isSplitMark(char_T c) {
-  return (c >= U'{' && c <= U'~') || (c >= U'[' && c <= U'`') ||
-         (c >= U' ' && c <= U'&') || (c >= U'(' && c <= U'+') ||
-         (c >= U':' && c <= U'@') || c == U'/';
+  return (c >= U'{' && c <= U'~') || (c >= U'[' && c <= U'`') || (c >= U' ' && c <= U'&') ||
+         (c >= U'(' && c <= U'+') || (c >= U':' && c <= U'@') || c == U'/';
 }
 
 // One pass of str.replace: every non-overlapping occurrence, left to right.
-void replaceAll(stringView_T text, stringView_T pattern,
-                stringView_T replacement, string_T &out) {
+void replaceAll(stringView_T text, stringView_T pattern, stringView_T replacement, string_T& out) {
   out.clear();
   size_t start = 0;
   for (size_t hit = text.find(pattern); hit != stringView_T::npos;
@@ -28,17 +26,15 @@ void replaceAll(stringView_T text, stringView_T pattern,
 }
 
 // Replaces text by one pass of replaceAll, using spare as the other buffer.
-void replaceIn(string_T &text, stringView_T pattern, stringView_T replacement,
-               string_T &spare) {
-  if (text.find(pattern) == string_T::npos)
-    return;
+void replaceIn(string_T& text, stringView_T pattern, stringView_T replacement, string_T& spare) {
+  if (text.find(pattern) == string_T::npos) return;
   replaceAll(text, pattern, replacement, spare);
   text.swap(spare);
 }
 
-} // namespace
+}  // namespace
 
-void Tokenizer13a::tokenize(stringView_T text, string_T &out) {
+void Tokenizer13a::tokenize(stringView_T text, string_T& out) {
   work.assign(text);
   replaceIn(work, U"<skipped>", U"", out);
   replaceIn(work, U"-\n", U"", out);
@@ -64,20 +60,18 @@ void Tokenizer13a::tokenize(stringView_T text, string_T &out) {
   out.push_back(U' ');
 
   pairPass(
-      out, work,
-      [](char_T a, char_T b) { return !isDigit(a) && isPeriodOrComma(b); },
-      [](string_T &o, char_T a, char_T b) {
+      out, work, [](char_T a, char_T b) { return !isDigit(a) && isPeriodOrComma(b); },
+      [](string_T& o, char_T a, char_T b) {
         o.append({a, U' ', b, U' '});
       });
   pairPass(
-      work, out,
-      [](char_T a, char_T b) { return isPeriodOrComma(a) && !isDigit(b); },
-      [](string_T &o, char_T a, char_T b) {
+      work, out, [](char_T a, char_T b) { return isPeriodOrComma(a) && !isDigit(b); },
+      [](string_T& o, char_T a, char_T b) {
         o.append({U' ', a, U' ', b});
       });
   pairPass(
       out, work, [](char_T a, char_T b) { return isDigit(a) && b == U'-'; },
-      [](string_T &o, char_T a, char_T b) {
+      [](string_T& o, char_T a, char_T b) {
         o.append({a, U' ', b, U' '});
       });
   out.swap(work);

@@ -4,6 +4,6 @@
 
 // Every character that is not white space is a token of its own.
 class TokenizerChar : public TextTokenizer {
-public:
-  void tokenize(stringView_T text, string_T &out) override;
+ public:
+  void tokenize(stringView_T text, string_T& out) override;
 };

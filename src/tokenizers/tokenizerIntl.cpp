@@ -2,19 +2,17 @@
 
 #include "../unicodeText.h"
 
-void TokenizerIntl::tokenize(stringView_T text, string_T &out) {
+void TokenizerIntl::tokenize(stringView_T text, string_T& out) {
   using unicode::isNumber;
   using unicode::isPunctuation;
   pairPass(
-      text, work,
-      [](char_T a, char_T b) { return !isNumber(a) && isPunctuation(b); },
-      [](string_T &o, char_T a, char_T b) {
+      text, work, [](char_T a, char_T b) { return !isNumber(a) && isPunctuation(b); },
+      [](string_T& o, char_T a, char_T b) {
         o.append({a, U' ', b, U' '});
       });
   pairPass(
-      work, out,
-      [](char_T a, char_T b) { return isPunctuation(a) && !isNumber(b); },
-      [](string_T &o, char_T a, char_T b) {
+      work, out, [](char_T a, char_T b) { return isPunctuation(a) && !isNumber(b); },
+      [](string_T& o, char_T a, char_T b) {
         o.append({U' ', a, U' ', b});
       });
   work.clear();

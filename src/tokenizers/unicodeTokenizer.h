@@ -5,16 +5,14 @@
 #include "../sentenceTokenizer.h"
 #include "textTokenizer.h"
 
-// The --tokenizer split: an optional text step, then words between Unicode
-// white space.
+// The --tokenizer split: an optional text step, then words between Unicode white space.
 class UnicodeTokenizer : public SentenceTokenizer {
-public:
-  UnicodeTokenizer(WordStorage *wordStorage, bool caseSensitive,
+ public:
+  UnicodeTokenizer(WordStorage* wordStorage, bool caseSensitive,
                    std::unique_ptr<TextTokenizer> step);
-  std::unique_ptr<SentenceBlock<SimpleWord>>
-  parseSentence(stringView_T line) override;
+  std::unique_ptr<SentenceBlock<SimpleWord>> parseSentence(stringView_T line) override;
 
-private:
+ private:
   std::unique_ptr<TextTokenizer> step;
   string_T tokenized;
 };
