@@ -10,7 +10,7 @@ TEST(ChrFTest, SettingsAndNames) {
   struct Case {
     const char* text;
     const char32_t* name;  // null: refused
-    int charOrder, wordOrder, beta;
+    int charOrder = 0, wordOrder = 0, beta = 0;
   };
   const Case cases[] = {
       {"6,0,2", U"chrF2", 6, 0, 2},
