@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "bootstrap.h"
+#include "input/documentOrder.h"
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
@@ -17,6 +18,8 @@
 #include "parallel.h"
 #include "segmentDispatch.h"
 #include "support.h"
+#include "tokenizers/segmentPreparer.h"
+#include "tokenizers/unicodeTokenizer.h"
 
 namespace {
 
@@ -74,7 +77,7 @@ Run::Run(RunSettings runSettings)
       threadCount(
           std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS)),
       readContext{wordStorage, wordRecords, placeholders, settings.storeTransl,
-                  settings.caseSensitive} {
+                  settings.caseSensitive, settings.joinDocs} {
   appendFamily(metrics, settings.ngramMetrics);
   appendFamily(metrics, settings.unigramMetrics);
   appendFamily(metrics, settings.distanceMetrics);
@@ -92,6 +95,24 @@ Run::Run(RunSettings runSettings)
   result.bootstrapSize = settings.bootstrapSize;
   result.pairedBootstrapSize = settings.pairedBootstrapSize;
   result.pairedRandomizationTrials = settings.pairedRandomizationTrials;
+}
+
+std::unique_ptr<SentenceTokenizer> Run::makeTokenizer(TextStore& texts) {
+  std::unique_ptr<SentenceTokenizer> tokenizer;
+  if (settings.tokenizer == TokenizerKind::MTEVAL) {
+    tokenizer = std::make_unique<MTevalTokenizer>(&wordStorage, settings.caseSensitive);
+  } else if (!settings.textTokenizer.empty()) {
+    tokenizer = std::make_unique<UnicodeTokenizer>(&wordStorage, settings.caseSensitive,
+                                                   makeTextTokenizer(settings.textTokenizer));
+  } else {
+    tokenizer = std::make_unique<WhiteSpaceTokenizer>(&wordStorage, settings.caseSensitive);
+  }
+  const bool keepTexts = (settings.storeTransl & SEGMENT_TEXT) != 0;
+  if (!keepTexts && !settings.unicodeLowercase) return tokenizer;
+  SegmentPreparer::Steps steps{settings.unicodeLowercase, settings.caseSensitive,
+                               keepTexts ? &texts : nullptr,
+                               (settings.storeTransl & PLAIN_WORDS) != 0};
+  return std::make_unique<SegmentPreparer>(&wordStorage, steps, std::move(tokenizer));
 }
 
 // The translations point into the words, and the metrics into both.
@@ -113,6 +134,7 @@ int Run::readInputFiles() {
   readAhead(candidates, references);
   if (int failed = readSide(Side::CANDIDATE, candidates); failed != 0) return failed;
   if (int failed = readSide(Side::REFERENCE, references); failed != 0) return failed;
+  if (settings.joinDocs && orderDocuments(candidateTr.plain, referenceTr.plain) != 0) return 1;
   if (int failed = checkTranslations(); failed != 0) return failed;
   orderTranslations();
   return choosePairedBaseline();
@@ -185,20 +207,13 @@ void Run::readStreamForm(FileReading& file, bool regularOnly) {
     } else if (!stream.open(file.path)) {
       throw InputReadError();
     }
-    const std::unique_ptr<SentenceTokenizer> tokenizer = newTokenizer();
+    const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(file.texts);
     file.code = inputParser->parseTranslation(stream, file.translations.plain, tokenizer.get());
     file.warnings = std::move(stream.warnings());
   } catch (const InputReadError&) {
     file.failure = std::current_exception();
   }
   file.done = true;
-}
-
-std::unique_ptr<SentenceTokenizer> Run::newTokenizer() {
-  if (settings.tokenizer == TokenizerKind::MTEVAL) {
-    return std::make_unique<MTevalTokenizer>(&wordStorage, settings.caseSensitive);
-  }
-  return std::make_unique<WhiteSpaceTokenizer>(&wordStorage, settings.caseSensitive);
 }
 
 int Run::readSide(Side side, std::vector<InputArgument>& inputs) {
@@ -238,6 +253,7 @@ int Run::readSide(Side side, std::vector<InputArgument>& inputs) {
         return 1;
       }
       mergeTranslations(collection, file.translations);
+      segmentTexts.push_back(std::move(file.texts));
     }
     CollectedTranslations& target = candidate ? candidateTr : referenceTr;
     appendAll(target.plain, collection.plain);
@@ -312,7 +328,7 @@ int Run::checkTranslations() {
   unsigned sentences = 0;
   unsigned systems = 0;
   const unsigned store = settings.storeTransl;
-  if ((store & PLAIN_WORDS) &&
+  if ((store & PLAIN_SENTENCES) &&
       !checkGroup(candidateTr.plain, referenceTr.plain, sentences, systems)) {
     return 1;
   }
@@ -335,7 +351,7 @@ int Run::checkTranslations() {
 
 void Run::orderTranslations() {
   const unsigned store = settings.storeTransl;
-  if (store & PLAIN_WORDS) {
+  if (store & PLAIN_SENTENCES) {
     ::orderTranslations(referenceTr.plain, corpus.references);
     ::orderTranslations(candidateTr.plain, corpus.candidates);
   }
@@ -408,7 +424,7 @@ void Run::computeStatistics() {
 void Run::computeSegment(size_t i, unsigned j, int countsOrder, SegmentWorker& worker) {
   const unsigned systems = corpus.numOfCandidates;
   SegmentInput segment;
-  if (settings.storeTransl & PLAIN_WORDS) {
+  if (settings.storeTransl & PLAIN_SENTENCES) {
     segment.cand = corpus.candidates[i][j];
     segment.refs = &corpus.references[i];
     if (countsOrder > 0) {

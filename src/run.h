@@ -12,6 +12,7 @@
 #include "runSettings.h"
 #include "segmentStatistics.h"
 #include "sentenceTokenizer.h"
+#include "textStore.h"
 #include "translation.h"
 #include "wordStorage.h"
 
@@ -57,6 +58,7 @@ class Run : private RunResources {
     int code = 0;
     std::string warnings;  // printed when the file's turn comes
     CollectedTranslations translations;
+    TextStore texts;  // the segment texts that the translations point into
   };
   // One input argument: a file, or a directory listed once before anything is read.
   struct InputArgument {
@@ -69,7 +71,8 @@ class Run : private RunResources {
   void readAhead(std::vector<InputArgument>& candidates, std::vector<InputArgument>& references);
   // Safe on several threads at once, each with its own file.
   void readStreamForm(FileReading& file, bool regularOnly);
-  std::unique_ptr<SentenceTokenizer> newTokenizer();
+  // A tokenizer of its own for each file, which keeps the segment texts in texts.
+  std::unique_ptr<SentenceTokenizer> makeTokenizer(TextStore& texts);
   int readSide(Side side, std::vector<InputArgument>& inputs);
   int readCandTranslation(const std::string& fileName, FileReading& file, bool recordNames);
   int readRefTranslation(FileReading& file);
@@ -94,6 +97,8 @@ class Run : private RunResources {
   unsigned threadCount;
   std::vector<Metric*> metrics;
   WordStorage wordStorage;
+  // Per input file: the texts of its segments.
+  std::vector<TextStore> segmentTexts;
   WordRecords wordRecords;
   Placeholders placeholders;
   ReadContext readContext;
