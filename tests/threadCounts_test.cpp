@@ -240,8 +240,9 @@ TEST_F(ThreadCounts, ExampleThroughEveryPlainMetric) {
 TEST_F(ThreadCounts, GeneratedCorpusThroughEveryPlainMetric) {
   expectSameForEveryThreadCount(with(with(GENERATED, ALL_PLAIN), {"-v"}));
   expectSameForEveryThreadCount(with(with(GENERATED, ALL_PLAIN), {"-s", "-T", "-v"}));
-  expectSameForEveryThreadCount(with(GENERATED, {"--chrf", "--chrf++", "-b", "--tokenizer", "13a",
-                                                 "--unicode-lowercase", "-v", "-conf", "30", "--seed", "8"}));
+  expectSameForEveryThreadCount(
+      with(GENERATED, {"--chrf", "--chrf++", "-b", "--tokenizer", "13a", "--unicode-lowercase",
+                       "-v", "-conf", "30", "--seed", "8"}));
 }
 
 TEST_F(ThreadCounts, BootstrapSamplesAndIntervals) {
