@@ -8,17 +8,26 @@
 #include "typedef.h"
 #include "wordStorage.h"
 
-// Raised while a file is read when its bytes cannot be read or are not valid UTF-8.
+// Raised while a file is read when its bytes cannot be read or are not valid UTF-8; the
+// detail, when there is one, says why in lower case for a line of its own.
 class InputReadError : public std::runtime_error {
  public:
-  InputReadError() : std::runtime_error("input read error") {}
+  explicit InputReadError(std::string detail = {})
+      : std::runtime_error("input read error"), why(std::move(detail)) {}
+  const std::string& detail() const { return why; }
+
+ private:
+  std::string why;
 };
 
 // An opened input file: its bytes, read in one block, decoded from UTF-8 on demand.
 class InputFile {
  public:
-  // False when the file cannot be opened or read.
+  // False when the file cannot be opened or read, with the reason in failure() where
+  // the failure alone would not tell it. A regular file is read as far as its size when
+  // it is opened; an input of unknown size (a pipe, a device) only up to a bound.
   bool open(const std::string& path);
+  const std::string& failure() const { return failureDetail; }
   const std::string& getName() const { return name; }
   const std::string& bytes() const { return content; }
   // The decoded text; throws InputReadError when it is not valid UTF-8.
@@ -26,6 +35,7 @@ class InputFile {
 
  private:
   std::string name;
+  std::string failureDetail;
   std::string content;
   string_T decoded;
   bool isDecoded = false;

@@ -1,6 +1,10 @@
 #include "quorvan.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include "options.h"
@@ -50,7 +54,7 @@ int Quorvan::getParameters(int argc, char** argv) {
     printShortHelp();
     return 1;
   }
-  return 0;
+  return checkOutputFile();
 }
 
 int Quorvan::checkParameters() {
@@ -66,10 +70,43 @@ int Quorvan::checkParameters() {
     refusal = "ERROR: Reference file missing";
   } else if (!settings.anyMetric()) {
     refusal = "ERROR: No metrics were specified";
+  } else if (settings.getBootstrap && settings.bootstrapSize == 0) {
+    refusal = "ERROR: --output_bs_scores needs -conf with at least one sample";
   }
   if (refusal == nullptr) return 0;
   std::cerr << refusal << '\n';
   return 1;
+}
+
+// The report file is created before it is written, so a report over one of the inputs
+// would destroy it; with -d the inputs are the directories' entries.
+int Quorvan::checkOutputFile() const {
+  struct stat output {};
+  if (!settings.hasOutputFile || ::stat(settings.outputFile.c_str(), &output) != 0 ||
+      !S_ISREG(output.st_mode)) {
+    return 0;
+  }
+  auto isOutput = [&output](const std::filesystem::path& path) {
+    struct stat input {};
+    return ::stat(path.c_str(), &input) == 0 && input.st_dev == output.st_dev &&
+           input.st_ino == output.st_ino;
+  };
+  auto namesOutput = [&](const std::string& argument) {
+    if (!settings.dirInput) return isOutput(argument);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(argument, error)) {
+      if (isOutput(entry.path())) return true;
+    }
+    return false;
+  };
+  for (const auto* side : {&settings.candidateFile, &settings.referenceFile}) {
+    for (const std::string& argument : *side) {
+      if (!namesOutput(argument)) continue;
+      std::cerr << "ERROR: Output file '" << settings.outputFile << "' is also an input file\n";
+      return 1;
+    }
+  }
+  return 0;
 }
 
 RunSettings Quorvan::takeSettings() {
@@ -83,9 +120,12 @@ RunSettings Quorvan::takeSettings() {
 bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) const {
   const std::string report = TextReport(precision).write(run.getResult(), {arguments, start, end});
   if (!hasOutputFile) {
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    std::fflush(stdout);
-    return true;
+    // Some file systems report a failed write only when the file is closed; nothing is
+    // written to standard output after the report.
+    const bool written = std::fwrite(report.data(), 1, report.size(), stdout) == report.size() &&
+                         std::fflush(stdout) == 0 && ::close(STDOUT_FILENO) == 0;
+    if (!written) std::cerr << "ERROR: on writing results to standard output\n";
+    return written;
   }
   std::FILE* file = std::fopen(outputFile.c_str(), "w");
   bool written = file != nullptr && std::fwrite(report.data(), 1, report.size(), file) == report.size();

@@ -1,8 +1,10 @@
 #include "run.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,6 +23,12 @@ namespace {
 template <class List>
 void appendAll(List& target, List& source) {
   for (auto& translation : source) target.push_back(std::move(translation));
+}
+
+template <class List>
+void appendFrom(const std::string& argument, List& target, List& source) {
+  for (auto& translation : source) translation->source = argument;
+  appendAll(target, source);
 }
 
 template <class List>
@@ -51,7 +59,17 @@ bool checkGroup(const List& candidates, const List& references, unsigned& senten
   auto sameLength = [count](const auto& tr) { return tr->sentences.size() == count; };
   if (!std::all_of(candidates.begin(), candidates.end(), sameLength) ||
       !std::all_of(references.begin(), references.end(), sameLength)) {
-    std::cerr << "ERROR: Translations don't have the same number of sentences\n";
+    std::cerr << "ERROR: Translations don't have the same number of sentences\n"
+              << "  sentences per file:";
+    const char* separator = " ";
+    for (const auto* list : {&candidates, &references}) {
+      for (const auto& tr : *list) {
+        std::cerr << separator << '\'' << toUtf8(escapeControls(adjustType(tr->source))) << "' "
+                  << tr->sentences.size();
+        separator = ", ";
+      }
+    }
+    std::cerr << '\n';
     return false;
   }
   sentences = static_cast<unsigned>(count);
@@ -64,6 +82,21 @@ void appendFamily(std::vector<Metric*>& metrics, const std::vector<std::unique_p
 }
 
 const char* const WORDNET_FILE = "../include/quorvan/wncze.xml";
+
+// Why a file is refused before it is opened; empty when it may be opened. A directory's
+// entries must be regular files: an entry can be anything, and opening a FIFO would wait
+// for a writer forever.
+std::string refusalOf(const std::string& path, bool directoryEntry) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    struct stat link {};
+    const bool dangling = errno == ENOENT && ::lstat(path.c_str(), &link) == 0;
+    return dangling ? "is a symbolic link to nothing" : "";
+  }
+  if (S_ISDIR(info.st_mode)) return directoryEntry ? "is a directory" : "is a directory (use -d)";
+  if (directoryEntry && !S_ISREG(info.st_mode)) return "not a regular file";
+  return {};
+}
 
 }  // namespace
 
@@ -136,14 +169,18 @@ int Run::readSide(Side side) {
       CollectedTranslations partial;
       int code;
       try {
-        if (!stream.open(file)) throw InputReadError();
+        if (std::string refusal = refusalOf(file, settings.dirInput); !refusal.empty()) {
+          throw InputReadError(refusal);
+        }
+        if (!stream.open(file)) throw InputReadError(stream.failure());
         // A directory is one document: its system names come from its first file that
         // gives translations, and a name taken from a file name is the directory's.
         code = candidate ? readCandTranslation(settings.dirInput ? argument : file, stream, partial,
                                                result.systemNames.size() == namesBefore)
                          : readRefTranslation(stream, partial);
-      } catch (const InputReadError&) {
+      } catch (const InputReadError& error) {
         std::cerr << openFailure << file << "'\n";
+        if (!error.detail().empty()) std::cerr << "  " << error.detail() << '\n';
         return 1;
       }
       if (code == 1) std::cerr << fileMessage << file << "' does not have required syntax\n";
@@ -154,9 +191,9 @@ int Run::readSide(Side side) {
       mergeTranslations(collection, partial);
     }
     CollectedTranslations& side = candidate ? candidateTr : referenceTr;
-    appendAll(side.plain, collection.plain);
-    appendAll(side.meteor, collection.meteor);
-    appendAll(side.nodes, collection.nodes);
+    appendFrom(argument, side.plain, collection.plain);
+    appendFrom(argument, side.meteor, collection.meteor);
+    appendFrom(argument, side.nodes, collection.nodes);
   }
   return 0;
 }
@@ -275,11 +312,11 @@ const SynonymMap& Run::synonyms() {
   return *synonymMap;
 }
 
-void Run::computeMTValues() {
+bool Run::computeMTValues() {
   for (Metric* metric : metrics) metric->prepare(corpus, *this);
   computeStatistics();
   computeTotals();
-  computeIntervals();
+  return computeIntervals();
 }
 
 void Run::computeStatistics() {
@@ -350,13 +387,17 @@ void Run::computeTotals() {
 }
 
 // One sample at a time: its draws, then every metric's score of every system on them.
-void Run::computeIntervals() {
+bool Run::computeIntervals() {
   const int size = settings.bootstrapSize;
-  std::FILE* countFile = nullptr;
+  SampleCountFile countFile;
   unsigned seed = static_cast<unsigned>(std::time(nullptr));
+  auto countFileFailed = [&countFile] {
+    std::cerr << "ERROR: on writing bootstrapCount\n  " << countFile.failure() << '\n';
+    return false;
+  };
   if (settings.getBootstrap) {
     seed = 12345;
-    countFile = std::fopen("bootstrapCount", "w");
+    if (!countFile.create("bootstrapCount")) return countFileFailed();
   }
   if (settings.hasSeed) seed = settings.seed;
   const unsigned systems = corpus.numOfCandidates;
@@ -365,7 +406,7 @@ void Run::computeIntervals() {
   std::vector<double> sums;
   for (int sample = 0; sample < size; ++sample) {
     drawer.draw(counts);
-    writeSampleLine(countFile, counts);
+    if (settings.getBootstrap && !countFile.write(counts)) return countFileFailed();
     for (size_t m = 0; m < metrics.size(); ++m) {
       sums.resize(metrics[m]->statisticsSize());
       for (unsigned j = 0; j < systems; ++j) {
@@ -374,9 +415,9 @@ void Run::computeIntervals() {
       }
     }
   }
-  if (countFile != nullptr) std::fclose(countFile);
+  if (settings.getBootstrap && !countFile.close()) return countFileFailed();
   // Raw sample scores take the place of the intervals in the report.
-  if (size == 0 || settings.getBootstrap) return;
+  if (size == 0 || settings.getBootstrap) return true;
   for (MetricResults& entry : result.metrics) {
     for (MetricInfo& info : entry.systems) {
       info.hasInterval = true;
@@ -384,4 +425,5 @@ void Run::computeIntervals() {
           intervalOf(info.sampleRatings, settings.confLevel);
     }
   }
+  return true;
 }

@@ -26,8 +26,9 @@ class Run : private RunResources {
 
   // Reads every candidate and reference file and lines them up; 0 on success.
   int readInputFiles();
-  // The statistics of every segment, then the totals and intervals.
-  void computeMTValues();
+  // The statistics of every segment, then the totals and intervals; false when the
+  // drawn samples could not be written.
+  bool computeMTValues();
 
   const RunSettings& getSettings() const { return settings; }
   const Corpus& getCorpus() const { return corpus; }
@@ -55,7 +56,7 @@ class Run : private RunResources {
 
   void computeStatistics();
   void computeTotals();
-  void computeIntervals();
+  bool computeIntervals();
 
   const SynonymMap& synonyms() override;
   WordStorage& words() override { return wordStorage; }

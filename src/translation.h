@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,8 @@ class Translation {
  public:
   string_T sysName;
   std::vector<std::unique_ptr<SentenceBlock<W>>> sentences;
+  // The input argument it was read from, for messages.
+  std::string source;
 
   explicit Translation(string_T name = {}) : sysName(std::move(name)) {}
 

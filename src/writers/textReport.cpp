@@ -1,5 +1,7 @@
 #include "textReport.h"
 
+#include <algorithm>
+
 #include "../support.h"
 
 std::string TextReport::write(const RunResult& result, const ReportHeader& header) const {
@@ -10,23 +12,37 @@ std::string TextReport::write(const RunResult& result, const ReportHeader& heade
   out += formatNumber(std::difftime(header.end, header.start), 6, true);
   out += " seconds\n\nParameters: ";
   for (const std::string& argument : header.arguments) {
-    appendUtf8(out, adjustType(argument));
+    appendUtf8(out, escapeControls(adjustType(argument)));
     out += ' ';
   }
   out += "\n\n\nTotal score:\n\n";
-  writeTotals(out, result);
+  const Names names = namesOf(result);
+  writeTotals(out, result, names);
   out += '\n';
-  if (result.segmentScores) writeSegments(out, result);
+  if (result.segmentScores) writeSegments(out, result, names);
   return out;
 }
 
-void TextReport::writeTotals(std::string& out, const RunResult& result) const {
-  for (const MetricResults& metric : result.metrics) {
+// Control characters in names are escaped so that they cannot break the report's lines;
+// the name column is widened to fit an escaped name.
+TextReport::Names TextReport::namesOf(const RunResult& result) {
+  Names names{{}, result.maxSystemNameLength, {}};
+  for (const string_T& name : result.systemNames) {
+    names.systems.push_back(escapeControls(name));
+    names.width = std::max(names.width, names.systems.back().size());
+  }
+  for (const MetricResults& metric : result.metrics) names.metrics.push_back(escapeControls(metric.name));
+  return names;
+}
+
+void TextReport::writeTotals(std::string& out, const RunResult& result, const Names& names) const {
+  for (size_t m = 0; m < result.metrics.size(); ++m) {
+    const MetricResults& metric = result.metrics[m];
     for (size_t j = 0; j < metric.systems.size(); ++j) {
       const MetricInfo& info = metric.systems[j];
-      appendRightAligned(out, result.systemNames[j], result.maxSystemNameLength);
+      appendRightAligned(out, names.systems[j], names.width);
       out += ":\t";
-      appendRightAligned(out, metric.name, 10);
+      appendRightAligned(out, names.metrics[m], 10);
       out += ":\t";
       if (result.rawSamples) {
         for (double sample : info.sampleRatings) {
@@ -48,16 +64,18 @@ void TextReport::writeTotals(std::string& out, const RunResult& result) const {
   }
 }
 
-void TextReport::writeSegments(std::string& out, const RunResult& result) const {
+void TextReport::writeSegments(std::string& out, const RunResult& result,
+                               const Names& names) const {
   const size_t systems = result.numOfCandidates;
   for (unsigned i = 0; i < result.numOfSentences; ++i) {
     for (size_t j = 0; j < systems; ++j) {
-      for (const MetricResults& metric : result.metrics) {
-        appendRightAligned(out, result.systemNames[j], result.maxSystemNameLength);
+      for (size_t m = 0; m < result.metrics.size(); ++m) {
+        const MetricResults& metric = result.metrics[m];
+        appendRightAligned(out, names.systems[j], names.width);
         out += ":\t";
         out += std::to_string(i + 1);
         out += ":\t";
-        appendRightAligned(out, metric.name, 10);
+        appendRightAligned(out, names.metrics[m], 10);
         out += ":\t";
         out += formatNumber(metric.systems[j].segmentMTratings[i], precision, false);
         out += '\n';

@@ -21,8 +21,15 @@ class TextReport {
   std::string write(const RunResult& result, const ReportHeader& header) const;
 
  private:
-  void writeTotals(std::string& out, const RunResult& result) const;
-  void writeSegments(std::string& out, const RunResult& result) const;
+  // The names as the report shows them, and the width of the system-name column.
+  struct Names {
+    std::vector<string_T> systems;
+    size_t width;
+    std::vector<string_T> metrics;
+  };
+  static Names namesOf(const RunResult& result);
+  void writeTotals(std::string& out, const RunResult& result, const Names& names) const;
+  void writeSegments(std::string& out, const RunResult& result, const Names& names) const;
 
   int precision;
 };
