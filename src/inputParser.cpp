@@ -50,12 +50,12 @@ bool InputFile::open(const std::string& path) {
   char block[1 << 16];
   bool ok = true;
   for (;;) {
-    const size_t wanted = sized ? std::min(sizeof block, limit - content.size()) : sizeof block;
-    if (wanted == 0) break;
-    ssize_t got = ::read(fd, block, wanted);
+    ssize_t got = ::read(fd, block, sizeof block);
     if (got > 0) {
       if (content.size() + static_cast<size_t>(got) > limit) {
-        failureDetail = "longer than " + std::to_string(limit) +
+        failureDetail =
+            sized ? "grew beyond its size of " + std::to_string(limit) + " bytes while it was read"
+                  : "longer than " + std::to_string(limit) +
                         " bytes, the bound for an input of unknown size (an eighth of the memory)";
         ok = false;
         break;

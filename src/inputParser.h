@@ -24,8 +24,9 @@ class InputReadError : public std::runtime_error {
 class InputFile {
  public:
   // False when the file cannot be opened or read, with the reason in failure() where
-  // the failure alone would not tell it. A regular file is read as far as its size when
-  // it is opened; an input of unknown size (a pipe, a device) only up to a bound.
+  // the failure alone would not tell it. A regular file must not grow beyond the size it
+  // had when it was opened; an input of unknown size (a pipe, a device) is read only up
+  // to a bound.
   bool open(const std::string& path);
   const std::string& failure() const { return failureDetail; }
   const std::string& getName() const { return name; }
