@@ -132,6 +132,17 @@ ScanStep threads(RunSettings& settings, Values values) {
   return ScanStep::CONTINUE;
 }
 
+// The resamples or trials of a paired test: the default without a value, else 1 to 10^7.
+ScanStep pairedCount(int& count, Values values, int fallback, const char* refusal) {
+  const long long value = values.empty() ? fallback : boundedNumber(values, 10000000);
+  if (value < 1) {
+    std::cerr << refusal << '\n';
+    return ScanStep::REFUSED;
+  }
+  count = static_cast<int>(value);
+  return ScanStep::CONTINUE;
+}
+
 ScanStep help(RunSettings&, Values) {
   Quorvan::printHelp();
   return ScanStep::HELP;
@@ -214,6 +225,34 @@ const Option OPTIONS[] = {
     {nullptr, "--threads", ValueKind::REQUIRED, threads, "N",
      "Use N worker threads (default: every core the process may use); the results\n"
      "\t\t\tare the same for every N"},
+    {nullptr, "--paired-bs", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       return pairedCount(s.pairedBootstrapSize, values, 1000, "ERROR: Bad usage of --paired-bs");
+     },
+     "[N]",
+     "Paired bootstrap resampling of every system against the baseline with N\n"
+     "\t\t\tresamples (default 1000): mean, 95% half-width and p-value per metric"},
+    {nullptr, "--paired-ar", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       return pairedCount(s.pairedRandomizationTrials, values, 10000,
+                          "ERROR: Bad usage of --paired-ar");
+     },
+     "[N]",
+     "Approximate randomization of every system against the baseline with N trials\n"
+     "\t\t\t(default 10000): p-value per metric"},
+    {nullptr, "--baseline", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values) {
+       if (values.empty()) {
+         std::cerr << "ERROR: Bad usage of --baseline\n";
+         return ScanStep::REFUSED;
+       }
+       s.hasBaseline = true;
+       s.baselineName = values.front();
+       return ScanStep::CONTINUE;
+     },
+     "NAME",
+     "The system the paired tests compare every other with, named as the report\n"
+     "\t\t\tnames it (default: the first candidate system)"},
     {nullptr, "--output_bs_scores", ValueKind::NONE,
      [](RunSettings& s, Values) {
        s.getBootstrap = true;

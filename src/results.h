@@ -23,6 +23,9 @@ struct RunResult {
   // In report order.
   std::vector<MetricResults> metrics;
   int bootstrapSize = 0;
+  // Resamples and trials of the paired tests; 0 for a test not run.
+  int pairedBootstrapSize = 0;
+  int pairedRandomizationTrials = 0;
   bool segmentScores = false;
   bool rawSamples = false;
 };

@@ -15,6 +15,8 @@
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
+#include "pairedTests.h"
+#include "parallel.h"
 #include "segmentDispatch.h"
 #include "support.h"
 
@@ -124,6 +126,8 @@ Run::Run(RunSettings runSettings)
   result.segmentScores = settings.verbose == 1;
   result.rawSamples = settings.getBootstrap;
   result.bootstrapSize = settings.bootstrapSize;
+  result.pairedBootstrapSize = settings.pairedBootstrapSize;
+  result.pairedRandomizationTrials = settings.pairedRandomizationTrials;
 }
 
 // The translations point into the words, and the metrics into both.
@@ -144,6 +148,23 @@ int Run::readInputFiles() {
   if (int failed = readSide(Side::REFERENCE); failed != 0) return failed;
   if (int failed = checkTranslations(); failed != 0) return failed;
   orderTranslations();
+  return choosePairedBaseline();
+}
+
+int Run::choosePairedBaseline() {
+  if (!settings.pairedTests()) return 0;
+  if (corpus.numOfCandidates < 2) {
+    std::cerr << "ERROR: A paired test needs at least two candidate systems\n";
+    return 1;
+  }
+  if (!settings.hasBaseline) return 0;
+  const auto& names = result.systemNames;
+  const auto found = std::find(names.begin(), names.end(), adjustType(settings.baselineName));
+  if (found == names.end()) {
+    std::cerr << "ERROR: Unknown baseline " << settings.baselineName << '\n';
+    return 1;
+  }
+  pairedBaseline = static_cast<size_t>(found - names.begin());
   return 0;
 }
 
@@ -316,7 +337,9 @@ bool Run::computeMTValues() {
   for (Metric* metric : metrics) metric->prepare(corpus, *this);
   computeStatistics();
   computeTotals();
-  return computeIntervals();
+  if (!computeIntervals()) return false;
+  if (settings.pairedTests()) computePairedTests();
+  return true;
 }
 
 void Run::computeStatistics() {
@@ -426,4 +449,14 @@ bool Run::computeIntervals() {
     }
   }
   return true;
+}
+
+void Run::computePairedTests() {
+  PairedTestPlan plan;
+  plan.bootstrapSamples = settings.pairedBootstrapSize;
+  plan.randomizationTrials = settings.pairedRandomizationTrials;
+  plan.baseline = pairedBaseline;
+  if (settings.hasSeed) plan.seed = settings.seed;
+  plan.threads = settings.threads == 0 ? availableCores() : settings.threads;
+  runPairedTests(metrics, statistics, plan, result.metrics);
 }

@@ -24,7 +24,8 @@ class Run : private RunResources {
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
-  // Reads every candidate and reference file and lines them up; 0 on success.
+  // Reads every candidate and reference file, lines them up, and finds the baseline of
+  // the paired tests; 0 on success.
   int readInputFiles();
   // The statistics of every segment, then the totals and intervals; false when the
   // drawn samples could not be written.
@@ -53,10 +54,12 @@ class Run : private RunResources {
   void recordSystemName(string_T name);
   int checkTranslations();
   void orderTranslations();
+  int choosePairedBaseline();
 
   void computeStatistics();
   void computeTotals();
   bool computeIntervals();
+  void computePairedTests();
 
   const SynonymMap& synonyms() override;
   WordStorage& words() override { return wordStorage; }
@@ -76,4 +79,5 @@ class Run : private RunResources {
   // Per metric, then per system.
   std::vector<SegmentStatistics> statistics;
   RunResult result;
+  size_t pairedBaseline = 0;
 };

@@ -40,6 +40,14 @@ struct RunSettings {
   unsigned seed = 0;
   // Worker threads; 0 for every core the process may use.
   unsigned threads = 0;
+  // Paired tests of every system against a baseline: resamples of the paired bootstrap
+  // and trials of approximate randomization (0: not asked for), and the baseline's name
+  // as the report shows it (without one, the first system).
+  int pairedBootstrapSize = 0;
+  int pairedRandomizationTrials = 0;
+  bool hasBaseline = false;
+  std::string baselineName;
+  bool pairedTests() const { return pairedBootstrapSize > 0 || pairedRandomizationTrials > 0; }
 
   // Each family in command-line order; the report lists the families in this order.
   std::vector<std::unique_ptr<Metric>> ngramMetrics;

@@ -4,6 +4,27 @@
 
 #include "../support.h"
 
+namespace {
+
+// The paired tests' numbers in columns: wide enough for any number of the report's
+// precision, "-1.234e-05" at 4 digits.
+void appendColumn(std::string& out, const std::string& number, int precision, bool right) {
+  const size_t width = static_cast<size_t>(precision) + 6;
+  const size_t padding = width > number.size() ? width - number.size() : 0;
+  if (right) out.append(padding, ' ');
+  out += number;
+  if (!right) out.append(padding, ' ');
+}
+
+size_t baselineOf(const RunResult& result) {
+  const std::vector<MetricInfo>& systems = result.metrics.front().systems;
+  auto isBaseline = [](const MetricInfo& info) { return info.baseline; };
+  return static_cast<size_t>(std::find_if(systems.begin(), systems.end(), isBaseline) -
+                             systems.begin());
+}
+
+}  // namespace
+
 std::string TextReport::write(const RunResult& result, const ReportHeader& header) const {
   std::string out = "MT evaluation run on ";
   std::time_t now = std::time(nullptr);
@@ -19,6 +40,8 @@ std::string TextReport::write(const RunResult& result, const ReportHeader& heade
   const Names names = namesOf(result);
   writeTotals(out, result, names);
   out += '\n';
+  if (result.pairedBootstrapSize > 0) writePairedTest(out, result, names, true);
+  if (result.pairedRandomizationTrials > 0) writePairedTest(out, result, names, false);
   if (result.segmentScores) writeSegments(out, result, names);
   return out;
 }
@@ -83,4 +106,53 @@ void TextReport::writeSegments(std::string& out, const RunResult& result,
       out += '\n';
     }
   }
+}
+
+// Metric after metric, the baseline's line first, then the other systems in report order.
+void TextReport::writePairedTest(std::string& out, const RunResult& result, const Names& names,
+                                 bool bootstrap) const {
+  const size_t baseline = baselineOf(result);
+  out += bootstrap ? "Paired bootstrap resampling against " : "Approximate randomization against ";
+  appendUtf8(out, names.systems[baseline]);
+  if (bootstrap) {
+    out += " (" + std::to_string(result.pairedBootstrapSize) + " resamples):\n";
+    out += "score, mean \u00b1 half-width of the 95% interval over the resamples, p-value";
+  } else {
+    out += " (" + std::to_string(result.pairedRandomizationTrials) + " trials):\nscore, p-value";
+  }
+  out += " (* for p < 0.05)\n\n";
+  for (size_t m = 0; m < result.metrics.size(); ++m) {
+    writePairedLine(out, result, names, m, baseline, bootstrap);
+    for (size_t j = 0; j < result.metrics[m].systems.size(); ++j) {
+      if (j != baseline) writePairedLine(out, result, names, m, j, bootstrap);
+    }
+  }
+  out += '\n';
+}
+
+void TextReport::writePairedLine(std::string& out, const RunResult& result, const Names& names,
+                                 size_t m, size_t j, bool bootstrap) const {
+  const MetricResults& metric = result.metrics[m];
+  const MetricInfo& info = metric.systems[j];
+  appendRightAligned(out, names.systems[j], names.width);
+  out += ":\t";
+  appendRightAligned(out, names.metrics[m], 10);
+  out += ":\t";
+  appendColumn(out, formatNumber(info.MTrating, precision, true), precision, true);
+  if (info.baseline) {
+    out +=
+        metric.lowerIsBetter ? "  baseline, lower is better\n" : "  baseline, higher is better\n";
+    return;
+  }
+  if (bootstrap) {
+    out += "  ";
+    appendColumn(out, formatNumber(info.pairedBootstrap->mean, precision, true), precision, true);
+    out += " \u00b1 ";
+    appendColumn(out, formatNumber(info.pairedBootstrap->halfWidth, precision, true), precision,
+                 false);
+  }
+  const double p = bootstrap ? info.pairedBootstrap->p : *info.pairedRandomizationP;
+  out += "  p = ";
+  out += formatNumber(p, precision, false);
+  out += p < 0.05 ? " *\n" : "\n";
 }

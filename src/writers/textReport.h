@@ -13,8 +13,8 @@ struct ReportHeader {
   std::time_t end = 0;
 };
 
-// The plain-text report: the header, every metric's total line for every system, then,
-// with segment scores, one block per segment and system.
+// The plain-text report: the header, every metric's total line for every system, a
+// section per paired test, then, with segment scores, one block per segment and system.
 class TextReport {
  public:
   explicit TextReport(int precision) : precision(precision) {}
@@ -30,6 +30,10 @@ class TextReport {
   static Names namesOf(const RunResult& result);
   void writeTotals(std::string& out, const RunResult& result, const Names& names) const;
   void writeSegments(std::string& out, const RunResult& result, const Names& names) const;
+  void writePairedTest(std::string& out, const RunResult& result, const Names& names,
+                       bool bootstrap) const;
+  void writePairedLine(std::string& out, const RunResult& result, const Names& names, size_t m,
+                       size_t j, bool bootstrap) const;
 
   int precision;
 };
