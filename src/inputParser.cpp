@@ -30,25 +30,36 @@ std::string invalidUtf8Detail(std::string_view bytes) {
 
 }  // namespace
 
-bool InputFile::open(const std::string& path) {
-  name = path;
+void InputFile::reset(const std::string& newName) {
+  name = newName;
   failureDetail.clear();
   content.clear();
   decoded.clear();
   isDecoded = false;
+}
+
+bool InputFile::open(const std::string& path) {
+  reset(path);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  const bool ok = readAll(fd);
+  ::close(fd);
+  return ok;
+}
+
+bool InputFile::openStandardInput() {
+  reset("-");
+  return readAll(STDIN_FILENO);
+}
+
+bool InputFile::readAll(int fd) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return false;
   // A pseudo-file of the system reports a size of 0 whatever it holds.
   const bool sized = S_ISREG(info.st_mode) && info.st_size > 0;
   const size_t limit = sized ? static_cast<size_t>(info.st_size) : unsizedInputLimit();
   if (sized) content.reserve(limit);
   char block[1 << 16];
-  bool ok = true;
   for (;;) {
     ssize_t got = ::read(fd, block, sizeof block);
     if (got > 0) {
@@ -57,20 +68,16 @@ bool InputFile::open(const std::string& path) {
             sized ? "grew beyond its size of " + std::to_string(limit) + " bytes while it was read"
                   : "longer than " + std::to_string(limit) +
                         " bytes, the bound for an input of unknown size (an eighth of the memory)";
-        ok = false;
-        break;
+        return false;
       }
       content.append(block, static_cast<size_t>(got));
     } else if (got == 0) {
-      break;
+      return true;
     } else if (errno != EINTR) {
       failureDetail = describeError(errno);
-      ok = false;
-      break;
+      return false;
     }
   }
-  ::close(fd);
-  return ok;
 }
 
 stringView_T InputFile::text() {

@@ -28,6 +28,8 @@ class InputFile {
   // had when it was opened; an input of unknown size (a pipe, a device) is read only up
   // to a bound.
   bool open(const std::string& path);
+  // Reads standard input to its end, under the name "-"; false when it cannot be read.
+  bool openStandardInput();
   const std::string& failure() const { return failureDetail; }
   const std::string& getName() const { return name; }
   const std::string& bytes() const { return content; }
@@ -35,6 +37,9 @@ class InputFile {
   stringView_T text();
 
  private:
+  void reset(const std::string& newName);
+  bool readAll(int fd);
+
   std::string name;
   std::string failureDetail;
   std::string content;

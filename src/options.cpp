@@ -18,6 +18,7 @@
 #include "metrics/wer.h"
 #include "quorvan.h"
 #include "support.h"
+#include "version.h"
 
 namespace {
 
@@ -132,6 +133,31 @@ ScanStep threads(RunSettings& settings, Values values) {
   return ScanStep::CONTINUE;
 }
 
+ScanStep format(RunSettings& settings, Values values) {
+  const std::string_view name = valueOr(values, "");
+  if (name == "text") {
+    settings.format = ReportFormat::TEXT;
+  } else if (name == "json") {
+    settings.format = ReportFormat::JSON;
+  } else if (name == "tsv") {
+    settings.format = ReportFormat::TSV;
+  } else {
+    std::cerr << "ERROR: Bad usage of --format\n";
+    return ScanStep::REFUSED;
+  }
+  return ScanStep::CONTINUE;
+}
+
+ScanStep digits(RunSettings& settings, Values values) {
+  const long long value = boundedNumber(values, 17);
+  if (value < 1) {
+    std::cerr << "ERROR: Bad usage of --digits\n";
+    return ScanStep::REFUSED;
+  }
+  settings.precision = static_cast<int>(value);
+  return ScanStep::CONTINUE;
+}
+
 // The resamples or trials of a paired test: the default without a value, else 1 to 10^7.
 ScanStep pairedCount(int& count, Values values, int fallback, const char* refusal) {
   const long long value = values.empty() ? fallback : boundedNumber(values, 10000000);
@@ -175,7 +201,7 @@ ScanStep leMetric(RunSettings& settings, Values values, const char* refusal) {
 }
 
 const Option OPTIONS[] = {
-    {"-c", "--candidate", ValueKind::LIST, candidates},
+    {"-c", "--candidate", ValueKind::FILE_LIST, candidates},
     {"-r", "--reference", ValueKind::LIST, references},
     {"-o", "--output", ValueKind::OPTIONAL, output},
     {"-M", "--mteval-file-format", ValueKind::NONE,
@@ -225,6 +251,34 @@ const Option OPTIONS[] = {
     {nullptr, "--threads", ValueKind::REQUIRED, threads, "N",
      "Use N worker threads (default: every core the process may use); the results\n"
      "\t\t\tare the same for every N"},
+    {nullptr, "--format", ValueKind::REQUIRED, format, "text|json|tsv",
+     "Write the report as text (default), as one JSON document, or as tab-separated\n"
+     "\t\t\tvalues; JSON and TSV give every number in full and the run's signature"},
+    {nullptr, "--digits", ValueKind::REQUIRED, digits, "N",
+     "Significant digits of the numbers of the text report, 1 to 17 (default 4); 17\n"
+     "\t\t\tgives each number in full, as short as it reads back the same"},
+    {nullptr, "--details", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.showDetails = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "Text report: list what each total is made of (precisions, lengths, penalties)\n"
+     "\t\t\tunder its line"},
+    {nullptr, "--signature", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.showSignature = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "Text report: end with the run's signature, one line naming every setting\n"
+     "\t\t\tthat changes a score"},
+    {nullptr, "--version", ValueKind::NONE,
+     [](RunSettings&, Values) {
+       std::cout << "quorvan " << quorvanVersion() << '\n';
+       return ScanStep::INFORMED;
+     },
+     "", "Print the program's version and end with status 0"},
     {nullptr, "--paired-bs", ValueKind::OPTIONAL,
      [](RunSettings& s, Values values) {
        return pairedCount(s.pairedBootstrapSize, values, 1000, "ERROR: Bad usage of --paired-bs");

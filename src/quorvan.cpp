@@ -3,12 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
 #include "options.h"
+#include "signature.h"
+#include "version.h"
+#include "writers/jsonReport.h"
 #include "writers/textReport.h"
+#include "writers/tsvReport.h"
 
 namespace {
 
@@ -16,6 +22,9 @@ namespace {
 std::vector<const char*> takeValues(const Option& option, int argc, char** argv, int& i) {
   std::vector<const char*> values;
   auto nextIsValue = [&] { return i + 1 < argc && argv[i + 1][0] != '-'; };
+  auto nextIsFile = [&] {
+    return nextIsValue() || (i + 1 < argc && std::strcmp(argv[i + 1], "-") == 0);
+  };
   switch (option.kind) {
     case ValueKind::NONE: break;
     case ValueKind::OPTIONAL:
@@ -23,6 +32,9 @@ std::vector<const char*> takeValues(const Option& option, int argc, char** argv,
       break;
     case ValueKind::LIST:
       while (nextIsValue()) values.push_back(argv[++i]);
+      break;
+    case ValueKind::FILE_LIST:
+      while (nextIsFile()) values.push_back(argv[++i]);
       break;
     case ValueKind::REQUIRED:
       if (i + 1 < argc) values.push_back(argv[++i]);
@@ -70,6 +82,12 @@ int Quorvan::checkParameters() {
     refusal = "ERROR: Reference file missing";
   } else if (!settings.anyMetric()) {
     refusal = "ERROR: No metrics were specified";
+  } else if (const auto count =
+                 std::count(settings.candidateFile.begin(), settings.candidateFile.end(), "-");
+             count > 1) {
+    refusal = "ERROR: Standard input (-) can be read only once";
+  } else if (count == 1 && (settings.reader != ReaderKind::PLAIN || settings.dirInput)) {
+    refusal = "ERROR: Standard input (-) is read as plain text only, not with -M, -MT, -LDR or -d";
   } else if (settings.getBootstrap && settings.bootstrapSize == 0) {
     refusal = "ERROR: --output_bs_scores needs -conf with at least one sample";
   }
@@ -86,22 +104,28 @@ int Quorvan::checkOutputFile() const {
       !S_ISREG(output.st_mode)) {
     return 0;
   }
-  auto isOutput = [&output](const std::filesystem::path& path) {
+  auto isOutput = [&output](const struct stat& input) {
+    return input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+  };
+  auto fileIsOutput = [&isOutput](const char* path) {
     struct stat input {};
-    return ::stat(path.c_str(), &input) == 0 && input.st_dev == output.st_dev &&
-           input.st_ino == output.st_ino;
+    return ::stat(path, &input) == 0 && isOutput(input);
   };
-  auto namesOutput = [&](const std::string& argument) {
-    if (!settings.dirInput) return isOutput(argument);
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(argument, error)) {
-      if (isOutput(entry.path())) return true;
+  auto namesOutput = [&](const std::string& argument, bool candidate) {
+    if (settings.dirInput) {
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(argument, error)) {
+        if (fileIsOutput(entry.path().c_str())) return true;
+      }
+      return false;
     }
-    return false;
+    struct stat input {};
+    if (candidate && argument == "-") return ::fstat(STDIN_FILENO, &input) == 0 && isOutput(input);
+    return fileIsOutput(argument.c_str());
   };
-  for (const auto* side : {&settings.candidateFile, &settings.referenceFile}) {
-    for (const std::string& argument : *side) {
-      if (!namesOutput(argument)) continue;
+  for (const bool candidate : {true, false}) {
+    for (const std::string& argument : candidate ? settings.candidateFile : settings.referenceFile) {
+      if (!namesOutput(argument, candidate)) continue;
       std::cerr << "ERROR: Output file '" << settings.outputFile << "' is also an input file\n";
       return 1;
     }
@@ -117,8 +141,21 @@ RunSettings Quorvan::takeSettings() {
   return std::move(settings);
 }
 
+std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) const {
+  const RunSettings& settings = run.getSettings();
+  const ReportHeader header{arguments, start, end, quorvanVersion(),
+                            runSignature(settings, run.getMetrics(), run.getResult())};
+  switch (settings.format) {
+    case ReportFormat::JSON: return JsonReport().write(run.getResult(), header);
+    case ReportFormat::TSV: return TsvReport().write(run.getResult(), header);
+    case ReportFormat::TEXT: break;
+  }
+  const TextOptions text{precision, settings.showDetails, settings.showSignature};
+  return TextReport(text).write(run.getResult(), header);
+}
+
 bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) const {
-  const std::string report = TextReport(precision).write(run.getResult(), {arguments, start, end});
+  const std::string report = this->report(run, start, end);
   if (!hasOutputFile) {
     // Some file systems report a failed write only when the file is closed; nothing is
     // written to standard output after the report.

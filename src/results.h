@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ struct RunResult {
   size_t maxSystemNameLength = 0;
   unsigned numOfSentences = 0;
   unsigned numOfCandidates = 0;
+  // References per segment.
+  unsigned numOfReferences = 0;
   // In report order.
   std::vector<MetricResults> metrics;
   int bootstrapSize = 0;
@@ -28,4 +32,7 @@ struct RunResult {
   int pairedRandomizationTrials = 0;
   bool segmentScores = false;
   bool rawSamples = false;
+  // The seeds of the bootstrap draws and of the paired tests' draws, when there were any.
+  std::optional<unsigned> drawSeed;
+  std::optional<std::uint64_t> pairedSeed;
 };

@@ -190,10 +190,14 @@ int Run::readSide(Side side) {
       CollectedTranslations partial;
       int code;
       try {
-        if (std::string refusal = refusalOf(file, settings.dirInput); !refusal.empty()) {
+        const bool standardInput = candidate && !settings.dirInput && file == "-";
+        if (std::string refusal = standardInput ? "" : refusalOf(file, settings.dirInput);
+            !refusal.empty()) {
           throw InputReadError(refusal);
         }
-        if (!stream.open(file)) throw InputReadError(stream.failure());
+        if (!(standardInput ? stream.openStandardInput() : stream.open(file))) {
+          throw InputReadError(stream.failure());
+        }
         // A directory is one document: its system names come from its first file that
         // gives translations, and a name taken from a file name is the directory's.
         code = candidate ? readCandTranslation(settings.dirInput ? argument : file, stream, partial,
@@ -304,6 +308,8 @@ int Run::checkTranslations() {
   corpus.numOfCandidates = systems;
   result.numOfSentences = sentences;
   result.numOfCandidates = systems;
+  result.numOfReferences = static_cast<unsigned>(
+      std::max({referenceTr.plain.size(), referenceTr.meteor.size(), referenceTr.nodes.size()}));
   return 0;
 }
 
@@ -423,6 +429,7 @@ bool Run::computeIntervals() {
     if (!countFile.create("bootstrapCount")) return countFileFailed();
   }
   if (settings.hasSeed) seed = settings.seed;
+  if (size > 0) result.drawSeed = seed;
   const unsigned systems = corpus.numOfCandidates;
   SampleDrawer drawer(seed, corpus.numOfSentences);
   std::vector<int> counts;
@@ -457,6 +464,7 @@ void Run::computePairedTests() {
   plan.randomizationTrials = settings.pairedRandomizationTrials;
   plan.baseline = pairedBaseline;
   if (settings.hasSeed) plan.seed = settings.seed;
+  result.pairedSeed = plan.seed;
   plan.threads = settings.threads == 0 ? availableCores() : settings.threads;
   runPairedTests(metrics, statistics, plan, result.metrics);
 }

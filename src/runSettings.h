@@ -9,6 +9,7 @@
 
 enum class ReaderKind { PLAIN, MTEVAL, LDR };
 enum class TokenizerKind { WHITE_SPACE, MTEVAL };
+enum class ReportFormat { TEXT, JSON, TSV };
 
 // Everything the command line sets: inputs, reading, the selected metrics, the bootstrap
 // and the report. A run is built from one of these.
@@ -33,7 +34,12 @@ struct RunSettings {
   int confLevel = 0;
   // Fixed draws written to bootstrapCount, and raw sample scores in the report.
   bool getBootstrap = false;
+  ReportFormat format = ReportFormat::TEXT;
+  // Significant digits of the text report's numbers.
   int precision = 4;
+  // Text report only: each total's details under its line, the signature as the last line.
+  bool showDetails = false;
+  bool showSignature = false;
   // A fixed seed for every random draw of the run; without one the bootstrap draws are
   // seeded from the clock (or with 12345 for raw sample output).
   bool hasSeed = false;

@@ -279,6 +279,11 @@ TEST_F(DriverTest, OutputFileThatIsAnInputIsRefused) {
     EXPECT_EQ(result.err, "ERROR: Output file '" + output + "' is also an input file\n");
     EXPECT_EQ(result.out, "");
   }
+  // Standard input read from the report file.
+  ToolRun fromInput = runProgram(
+      "/bin/sh", {"-c", "exec \"$0\" -c - -r ref.txt -w -o s1.txt <s1.txt", QUORVAN_BINARY}, dir);
+  EXPECT_EQ(fromInput.status, 1);
+  EXPECT_EQ(fromInput.err, "ERROR: Output file 's1.txt' is also an input file\n");
   EXPECT_EQ(readFile(dir + "/s1.txt"), original);
   EXPECT_EQ(readFile(dir + "/refs/r.txt"), "x\n");
 }

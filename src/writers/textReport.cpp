@@ -43,6 +43,7 @@ std::string TextReport::write(const RunResult& result, const ReportHeader& heade
   if (result.pairedBootstrapSize > 0) writePairedTest(out, result, names, true);
   if (result.pairedRandomizationTrials > 0) writePairedTest(out, result, names, false);
   if (result.segmentScores) writeSegments(out, result, names);
+  if (options.signature) out += "Signature: " + header.signature + '\n';
   return out;
 }
 
@@ -83,7 +84,18 @@ void TextReport::writeTotals(std::string& out, const RunResult& result, const Na
         }
       }
       out += '\n';
+      if (options.details) writeDetails(out, info);
     }
+  }
+}
+
+void TextReport::writeDetails(std::string& out, const MetricInfo& info) const {
+  for (const auto& [name, value] : info.details) {
+    out += '\t';
+    out += name;
+    out += ":\t";
+    out += formatNumber(value, precision, true);
+    out += '\n';
   }
 }
 

@@ -57,10 +57,12 @@ const SegmentStatistics& MetricRun::of(const Metric& metric) const {
   throw std::logic_error("metric not in this run");
 }
 
-double MetricRun::total(const Metric& metric) const {
-  std::vector<double> sums(metric.statisticsSize());
-  of(metric).sum(sums.data());
-  return metric.score(sums.data());
+double MetricRun::total(const Metric& metric) const { return metric.score(sums(metric).data()); }
+
+std::vector<double> MetricRun::sums(const Metric& metric) const {
+  std::vector<double> summed(metric.statisticsSize());
+  of(metric).sum(summed.data());
+  return summed;
 }
 
 double MetricRun::segmentScore(const Metric& metric, size_t segment) const {

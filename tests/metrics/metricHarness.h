@@ -57,6 +57,8 @@ class MetricRun {
   void run();
 
   double total(const Metric& metric) const;
+  // The statistics summed over the segments, as a total is scored from them.
+  std::vector<double> sums(const Metric& metric) const;
   double segmentScore(const Metric& metric, size_t segment) const;
   const double* statistics(const Metric& metric, size_t segment) const;
   // The score of the segments weighted by how often a sample drew them.
