@@ -55,6 +55,7 @@ struct ReadContext {
   const Placeholders& placeholders;
   unsigned storeTransl = 0;
   bool caseSensitive = false;
+  bool joinDocs = false;
 };
 
 // Reads one file into translations; returns the reader's result code.

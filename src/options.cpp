@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "metrics/bleu.h"
+#include "metrics/chrf.h"
 #include "metrics/fmeasure.h"
 #include "metrics/functor.h"
 #include "metrics/gtm.h"
@@ -18,6 +19,7 @@
 #include "metrics/wer.h"
 #include "quorvan.h"
 #include "support.h"
+#include "tokenizers/textTokenizer.h"
 #include "version.h"
 
 namespace {
@@ -194,6 +196,32 @@ ScanStep wer(RunSettings& settings, Values) {
   return ScanStep::CONTINUE;
 }
 
+ScanStep tokenizer(RunSettings& settings, Values values) {
+  if (values.empty() || !isTokenizerName(values.front())) {
+    std::cerr << "ERROR: Bad usage of --tokenizer\n";
+    return ScanStep::REFUSED;
+  }
+  settings.textTokenizer = values.front();
+  return ScanStep::CONTINUE;
+}
+
+ScanStep chrf(RunSettings& settings, const char* chrfSettings) {
+  const size_t before = settings.ngramMetrics.size();
+  addMetric<ChrF>(settings, settings.ngramMetrics,
+                  "ERROR: Bad usage of --chrf (metric will not be computed)", chrfSettings);
+  if (settings.ngramMetrics.size() == before) return ScanStep::CONTINUE;
+  auto* metric = static_cast<ChrF*>(settings.ngramMetrics.back().get());
+  metric->setKeepWhiteSpace(settings.chrfWhitespace);
+  settings.chrfMetrics.push_back(metric);
+  return ScanStep::CONTINUE;
+}
+
+ScanStep chrfWhitespace(RunSettings& settings, Values) {
+  settings.chrfWhitespace = true;
+  for (ChrF* metric : settings.chrfMetrics) metric->setKeepWhiteSpace(true);
+  return ScanStep::CONTINUE;
+}
+
 template <class M>
 ScanStep leMetric(RunSettings& settings, Values values, const char* refusal) {
   addMetric<M>(settings, settings.leMetrics, refusal, std::string(valueOr(values, "")));
@@ -251,6 +279,22 @@ const Option OPTIONS[] = {
     {nullptr, "--threads", ValueKind::REQUIRED, threads, "N",
      "Use N worker threads (default: every core the process may use); the results\n"
      "\t\t\tare the same for every N"},
+    {nullptr, "--tokenizer", ValueKind::REQUIRED, tokenizer, "NAME",
+     "Tokenize every segment before the word metrics see it: none (split on Unicode\n"
+     "\t\t\twhite space), 13a, intl or char; not with -T"},
+    {nullptr, "--unicode-lowercase", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.unicodeLowercase = true;
+       return ScanStep::CONTINUE;
+     },
+     "", "Fold case by Unicode's lowercase mapping instead of A-Z only; not with -s"},
+    {nullptr, "--join-docs", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.joinDocs = true;
+       return ScanStep::CONTINUE;
+     },
+     "", "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
+     "\t\t\treference documents taken in the candidate's docid order"},
     {nullptr, "--format", ValueKind::REQUIRED, format, "text|json|tsv",
      "Write the report as text (default), as one JSON document, or as tab-separated\n"
      "\t\t\tvalues; JSON and TSV give every number in full and the run's signature"},
@@ -353,6 +397,15 @@ const Option OPTIONS[] = {
                       "ERROR: Bad usage of -t parameter (metric will not be computed)");
        return ScanStep::CONTINUE;
      }},
+    {nullptr, "--chrf", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) { return chrf(s, valueOr(values, "6,0,2")); }, "[c,w,b]",
+     "chrF of character n-grams of orders 1..c (6) and word n-grams of orders 1..w\n"
+     "\t\t\t(0), recall weighted b (2) times as much as precision; reads each segment's\n"
+     "\t\t\ttext before any tokenizer"},
+    {nullptr, "--chrf++", ValueKind::NONE,
+     [](RunSettings& s, Values) { return chrf(s, "6,2,2"); }, "", "The same as --chrf 6,2,2"},
+    {nullptr, "--chrf-whitespace", ValueKind::NONE, chrfWhitespace, "",
+     "chrF keeps white space in its character n-grams, except at the end of a segment"},
     {"-m", "--meteor", ValueKind::OPTIONAL,
      [](RunSettings& s, Values values) {
        addMetric<Meteor>(s, s.meteorMetrics,

@@ -43,6 +43,28 @@ std::vector<const char*> takeValues(const Option& option, int argc, char** argv,
   return values;
 }
 
+// The combinations refused among the options for the scorers' conventions.
+const char* refuseNewCombinations(const RunSettings& settings) {
+  const bool ldr = (settings.fileFormat & LDR_FORMAT) != 0;
+  if (!settings.textTokenizer.empty() && settings.tokenizer == TokenizerKind::MTEVAL) {
+    return "ERROR: --tokenizer cannot be combined with -T";
+  }
+  if (settings.unicodeLowercase && settings.caseSensitive) {
+    return "ERROR: --unicode-lowercase cannot be combined with -s";
+  }
+  if (settings.joinDocs && (settings.fileFormat & MTEVAL_FORMAT) == 0) {
+    return "ERROR: --join-docs needs -M or -MT";
+  }
+  if (settings.joinDocs && settings.dirInput) return "ERROR: --join-docs cannot be combined with -d";
+  // Tree-layer input has no segment text to tokenize, lowercase or read characters of.
+  if (ldr && !settings.textTokenizer.empty()) return "ERROR: --tokenizer cannot be combined with -LDR";
+  if (ldr && settings.unicodeLowercase) {
+    return "ERROR: --unicode-lowercase cannot be combined with -LDR";
+  }
+  if (ldr && (settings.storeTransl & SEGMENT_TEXT)) return "ERROR: --chrf cannot be combined with -LDR";
+  return nullptr;
+}
+
 }  // namespace
 
 int Quorvan::getParameters(int argc, char** argv) {
@@ -72,7 +94,7 @@ int Quorvan::getParameters(int argc, char** argv) {
 int Quorvan::checkParameters() {
   const char* refusal = nullptr;
   const unsigned store = settings.storeTransl;
-  if ((store & LEMETRIC_WORDS) && (store & (METEOR_WORDS | PLAIN_WORDS))) {
+  if ((store & LEMETRIC_WORDS) && (store & (METEOR_WORDS | PLAIN_SENTENCES))) {
     refusal = "ERROR: Cannot compute SempPOS with other metrics";
   } else if ((settings.fileFormat & MTEVAL_FORMAT) && (settings.fileFormat & LDR_FORMAT)) {
     refusal = "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input";
@@ -90,6 +112,8 @@ int Quorvan::checkParameters() {
     refusal = "ERROR: Standard input (-) is read as plain text only, not with -M, -MT, -LDR or -d";
   } else if (settings.getBootstrap && settings.bootstrapSize == 0) {
     refusal = "ERROR: --output_bs_scores needs -conf with at least one sample";
+  } else {
+    refusal = refuseNewCombinations(settings);
   }
   if (refusal == nullptr) return 0;
   std::cerr << refusal << '\n';

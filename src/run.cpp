@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "bootstrap.h"
+#include "input/documentOrder.h"
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
@@ -19,6 +20,8 @@
 #include "parallel.h"
 #include "segmentDispatch.h"
 #include "support.h"
+#include "tokenizers/segmentPreparer.h"
+#include "tokenizers/unicodeTokenizer.h"
 
 namespace {
 
@@ -105,7 +108,7 @@ std::string refusalOf(const std::string& path, bool directoryEntry) {
 Run::Run(RunSettings runSettings)
     : settings(std::move(runSettings)),
       readContext{wordStorage, wordRecords, placeholders, settings.storeTransl,
-                  settings.caseSensitive} {
+                  settings.caseSensitive, settings.joinDocs} {
   appendFamily(metrics, settings.ngramMetrics);
   appendFamily(metrics, settings.unigramMetrics);
   appendFamily(metrics, settings.distanceMetrics);
@@ -118,16 +121,30 @@ Run::Run(RunSettings runSettings)
       inputParser = std::make_unique<LDRInputParser>(readContext, settings.ldrLayer);
       break;
   }
-  if (settings.tokenizer == TokenizerKind::MTEVAL) {
-    sTokenizer = std::make_unique<MTevalTokenizer>(&wordStorage, settings.caseSensitive);
-  } else {
-    sTokenizer = std::make_unique<WhiteSpaceTokenizer>(&wordStorage, settings.caseSensitive);
-  }
+  sTokenizer = makeTokenizer();
   result.segmentScores = settings.verbose == 1;
   result.rawSamples = settings.getBootstrap;
   result.bootstrapSize = settings.bootstrapSize;
   result.pairedBootstrapSize = settings.pairedBootstrapSize;
   result.pairedRandomizationTrials = settings.pairedRandomizationTrials;
+}
+
+std::unique_ptr<SentenceTokenizer> Run::makeTokenizer() {
+  std::unique_ptr<SentenceTokenizer> tokenizer;
+  if (settings.tokenizer == TokenizerKind::MTEVAL) {
+    tokenizer = std::make_unique<MTevalTokenizer>(&wordStorage, settings.caseSensitive);
+  } else if (!settings.textTokenizer.empty()) {
+    tokenizer = std::make_unique<UnicodeTokenizer>(&wordStorage, settings.caseSensitive,
+                                                   makeTextTokenizer(settings.textTokenizer));
+  } else {
+    tokenizer = std::make_unique<WhiteSpaceTokenizer>(&wordStorage, settings.caseSensitive);
+  }
+  const bool keepTexts = (settings.storeTransl & SEGMENT_TEXT) != 0;
+  if (!keepTexts && !settings.unicodeLowercase) return tokenizer;
+  SegmentPreparer::Steps steps{settings.unicodeLowercase, settings.caseSensitive,
+                               keepTexts ? &segmentTexts : nullptr,
+                               (settings.storeTransl & PLAIN_WORDS) != 0};
+  return std::make_unique<SegmentPreparer>(&wordStorage, steps, std::move(tokenizer));
 }
 
 // The translations point into the words, and the metrics into both.
@@ -146,6 +163,7 @@ int Run::readInputFiles() {
   placeholders.node = wordRecords.node(p, p, p, p, p, std::vector<LEMetricWord*>{});
   if (int failed = readSide(Side::CANDIDATE); failed != 0) return failed;
   if (int failed = readSide(Side::REFERENCE); failed != 0) return failed;
+  if (settings.joinDocs && orderDocuments(candidateTr.plain, referenceTr.plain) != 0) return 1;
   if (int failed = checkTranslations(); failed != 0) return failed;
   orderTranslations();
   return choosePairedBaseline();
@@ -292,7 +310,7 @@ int Run::checkTranslations() {
   unsigned sentences = 0;
   unsigned systems = 0;
   const unsigned store = settings.storeTransl;
-  if ((store & PLAIN_WORDS) &&
+  if ((store & PLAIN_SENTENCES) &&
       !checkGroup(candidateTr.plain, referenceTr.plain, sentences, systems)) {
     return 1;
   }
@@ -315,7 +333,7 @@ int Run::checkTranslations() {
 
 void Run::orderTranslations() {
   const unsigned store = settings.storeTransl;
-  if (store & PLAIN_WORDS) {
+  if (store & PLAIN_SENTENCES) {
     ::orderTranslations(referenceTr.plain, corpus.references);
     ::orderTranslations(candidateTr.plain, corpus.candidates);
   }
@@ -365,7 +383,7 @@ void Run::computeStatistics() {
   for (unsigned i = 0; i < segments; ++i) {
     for (unsigned j = 0; j < systems; ++j) {
       SegmentInput segment;
-      if (settings.storeTransl & PLAIN_WORDS) {
+      if (settings.storeTransl & PLAIN_SENTENCES) {
         segment.cand = corpus.candidates[i][j];
         segment.refs = &corpus.references[i];
         if (countsOrder > 0) {

@@ -11,6 +11,7 @@
 #include "runSettings.h"
 #include "segmentStatistics.h"
 #include "sentenceTokenizer.h"
+#include "textStore.h"
 #include "translation.h"
 #include "wordStorage.h"
 
@@ -47,6 +48,7 @@ class Run : private RunResources {
 
  private:
   enum class Side { CANDIDATE, REFERENCE };
+  std::unique_ptr<SentenceTokenizer> makeTokenizer();
   int readSide(Side side);
   int readCandTranslation(const std::string& fileName, InputFile& stream,
                           CollectedTranslations& translations, bool recordNames);
@@ -67,6 +69,7 @@ class Run : private RunResources {
   RunSettings settings;
   std::vector<Metric*> metrics;
   WordStorage wordStorage;
+  TextStore segmentTexts;
   WordRecords wordRecords;
   Placeholders placeholders;
   ReadContext readContext;

@@ -7,6 +7,8 @@
 #include "metric.h"
 #include "typedef.h"
 
+class ChrF;
+
 enum class ReaderKind { PLAIN, MTEVAL, LDR };
 enum class TokenizerKind { WHITE_SPACE, MTEVAL };
 enum class ReportFormat { TEXT, JSON, TSV };
@@ -23,6 +25,13 @@ struct RunSettings {
   ReaderKind reader = ReaderKind::PLAIN;
   std::string ldrLayer;
   TokenizerKind tokenizer = TokenizerKind::WHITE_SPACE;
+  // --tokenizer: the name as given ("none", "13a", "intl", "char"); empty without it.
+  std::string textTokenizer;
+  bool unicodeLowercase = false;
+  // --join-docs: the documents of one sysid in an SGML set are one translation.
+  bool joinDocs = false;
+  // --chrf-whitespace, for every chrF metric of the run.
+  bool chrfWhitespace = false;
   // The kinds of translation the selected metrics need.
   unsigned storeTransl = 0;
   bool caseSensitive = false;
@@ -61,6 +70,8 @@ struct RunSettings {
   std::vector<std::unique_ptr<Metric>> distanceMetrics;
   std::vector<std::unique_ptr<Metric>> meteorMetrics;
   std::vector<std::unique_ptr<Metric>> leMetrics;
+  // The chrF metrics among the n-gram family, for the settings that apply to all of them.
+  std::vector<ChrF*> chrfMetrics;
 
   // The command line after the program name, as typed.
   std::vector<std::string> arguments;

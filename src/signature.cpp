@@ -15,6 +15,11 @@ std::string inputField(const RunSettings& settings) {
   return {};
 }
 
+std::string tokenizerField(const RunSettings& settings) {
+  if (!settings.textTokenizer.empty()) return "tok:" + settings.textTokenizer;
+  return settings.tokenizer == TokenizerKind::MTEVAL ? "tok:mteval" : "tok:space";
+}
+
 // The kept share of the sample scores, trunc((1 - level) * 500) per mille cut from each
 // end, as the level it amounts to: 0.95, 0.902, or 1 without -cl.
 std::string levelField(int cutPerMille) {
@@ -33,11 +38,12 @@ std::string runSignature(const RunSettings& settings, const std::vector<Metric*>
   std::vector<std::string> fields;
   fields.push_back(std::string("quorvan ") + quorvanVersion());
   fields.push_back("refs:" + std::to_string(result.numOfReferences));
-  fields.push_back(settings.caseSensitive ? "case:mixed" : "case:ascii-lc");
+  fields.push_back(settings.caseSensitive      ? "case:mixed"
+                    : settings.unicodeLowercase ? "case:unicode-lc"
+                                                : "case:ascii-lc");
   fields.push_back(inputField(settings));
-  if (settings.reader != ReaderKind::LDR) {
-    fields.push_back(settings.tokenizer == TokenizerKind::MTEVAL ? "tok:mteval" : "tok:space");
-  }
+  if (settings.joinDocs) fields.push_back("docs:joined");
+  if (settings.reader != ReaderKind::LDR) fields.push_back(tokenizerField(settings));
   for (const Metric* metric : metrics) fields.push_back(metric->signatureField());
   if (result.drawSeed) {
     fields.push_back("conf:" + std::to_string(result.bootstrapSize));

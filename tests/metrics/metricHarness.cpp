@@ -7,6 +7,7 @@
 
 SentenceBlock<SimpleWord>* Words::sentence(std::string_view text) {
   auto& sentence = sentences.emplace_back(std::make_unique<SentenceBlock<SimpleWord>>());
+  sentence->text = texts.keep(adjustType(text));
   size_t i = 0;
   while (i < text.size()) {
     size_t end = std::min(text.find(' ', i), text.size());
