@@ -1,8 +1,10 @@
 #include "run.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,6 +28,12 @@ namespace {
 template <class List>
 void appendAll(List& target, List& source) {
   for (auto& translation : source) target.push_back(std::move(translation));
+}
+
+template <class List>
+void appendFrom(const std::string& argument, List& target, List& source) {
+  for (auto& translation : source) translation->source = argument;
+  appendAll(target, source);
 }
 
 template <class List>
@@ -56,7 +64,17 @@ bool checkGroup(const List& candidates, const List& references, unsigned& senten
   auto sameLength = [count](const auto& tr) { return tr->sentences.size() == count; };
   if (!std::all_of(candidates.begin(), candidates.end(), sameLength) ||
       !std::all_of(references.begin(), references.end(), sameLength)) {
-    std::cerr << "ERROR: Translations don't have the same number of sentences\n";
+    std::cerr << "ERROR: Translations don't have the same number of sentences\n"
+              << "  sentences per file:";
+    const char* separator = " ";
+    for (const auto* list : {&candidates, &references}) {
+      for (const auto& tr : *list) {
+        std::cerr << separator << '\'' << toUtf8(escapeControls(adjustType(tr->source))) << "' "
+                  << tr->sentences.size();
+        separator = ", ";
+      }
+    }
+    std::cerr << '\n';
     return false;
   }
   sentences = static_cast<unsigned>(count);
@@ -69,6 +87,21 @@ void appendFamily(std::vector<Metric*>& metrics, const std::vector<std::unique_p
 }
 
 const char* const WORDNET_FILE = "../include/quorvan/wncze.xml";
+
+// Why a file is refused before it is opened; empty when it may be opened. A directory's
+// entries must be regular files: an entry can be anything, and opening a FIFO would wait
+// for a writer forever.
+std::string refusalOf(const std::string& path, bool directoryEntry) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    struct stat link {};
+    const bool dangling = errno == ENOENT && ::lstat(path.c_str(), &link) == 0;
+    return dangling ? "is a symbolic link to nothing" : "";
+  }
+  if (S_ISDIR(info.st_mode)) return directoryEntry ? "is a directory" : "is a directory (use -d)";
+  if (directoryEntry && !S_ISREG(info.st_mode)) return "not a regular file";
+  return {};
+}
 
 }  // namespace
 
@@ -199,13 +232,15 @@ void Run::readStreamForm(FileReading& file, bool regularOnly) {
   InputFile stream;
   try {
     if (file.standardInput) {
-      if (!stream.openStandardInput()) throw InputReadError();
+      if (!stream.openStandardInput()) throw InputReadError(stream.failure());
+    } else if (std::string refusal = refusalOf(file.path, settings.dirInput); !refusal.empty()) {
+      throw InputReadError(refusal);
     } else if (regularOnly) {
       const InputFile::Opening opening = stream.openIfRegular(file.path);
       if (opening == InputFile::Opening::NOT_REGULAR) return;
-      if (opening == InputFile::Opening::FAILED) throw InputReadError();
+      if (opening == InputFile::Opening::FAILED) throw InputReadError(stream.failure());
     } else if (!stream.open(file.path)) {
-      throw InputReadError();
+      throw InputReadError(stream.failure());
     }
     const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(file.texts);
     file.code = inputParser->parseTranslation(stream, file.translations.plain, tokenizer.get());
@@ -243,8 +278,9 @@ int Run::readSide(Side side, std::vector<InputArgument>& inputs) {
         code = candidate ? readCandTranslation(settings.dirInput ? input.argument : file.path, file,
                                                result.systemNames.size() == namesBefore)
                          : readRefTranslation(file);
-      } catch (const InputReadError&) {
+      } catch (const InputReadError& error) {
         std::cerr << openFailure << file.path << "'\n";
+        if (!error.detail().empty()) std::cerr << "  " << error.detail() << '\n';
         return 1;
       }
       if (code == 1) std::cerr << fileMessage << file.path << "' does not have required syntax\n";
@@ -256,9 +292,9 @@ int Run::readSide(Side side, std::vector<InputArgument>& inputs) {
       segmentTexts.push_back(std::move(file.texts));
     }
     CollectedTranslations& target = candidate ? candidateTr : referenceTr;
-    appendAll(target.plain, collection.plain);
-    appendAll(target.meteor, collection.meteor);
-    appendAll(target.nodes, collection.nodes);
+    appendFrom(input.argument, target.plain, collection.plain);
+    appendFrom(input.argument, target.meteor, collection.meteor);
+    appendFrom(input.argument, target.nodes, collection.nodes);
   }
   return 0;
 }
@@ -375,12 +411,13 @@ const SynonymMap& Run::synonyms() {
   return *synonymMap;
 }
 
-void Run::computeMTValues() {
+bool Run::computeMTValues() {
   for (Metric* metric : metrics) metric->prepare(corpus, *this);
   computeStatistics();
   computeTotals();
-  computeIntervals();
+  if (!computeIntervals()) return false;
   if (settings.pairedTests()) computePairedTests();
+  return true;
 }
 
 // The buffers of one worker thread of the segment loop.
@@ -506,13 +543,17 @@ void Run::computeTotals() {
 // The draws follow one random sequence, sample after sample, and are kept for a batch of
 // samples at a time; the batch's samples are then scored on every thread. A sample's
 // sums still run in segment order.
-void Run::computeIntervals() {
+bool Run::computeIntervals() {
   const int size = settings.bootstrapSize;
-  std::FILE* countFile = nullptr;
+  SampleCountFile countFile;
   unsigned seed = static_cast<unsigned>(std::time(nullptr));
+  auto countFileFailed = [&countFile] {
+    std::cerr << "ERROR: on writing bootstrapCount\n  " << countFile.failure() << '\n';
+    return false;
+  };
   if (settings.getBootstrap) {
     seed = 12345;
-    countFile = std::fopen("bootstrapCount", "w");
+    if (!countFile.create("bootstrapCount")) return countFileFailed();
   }
   if (settings.hasSeed) seed = settings.seed;
   if (size > 0) result.drawSeed = seed;
@@ -532,7 +573,7 @@ void Run::computeIntervals() {
     const size_t drawn = std::min(batch, static_cast<size_t>(size) - first);
     for (size_t s = 0; s < drawn; ++s) {
       drawer.draw(counts[s]);
-      writeSampleLine(countFile, counts[s]);
+      if (settings.getBootstrap && !countFile.write(counts[s])) return countFileFailed();
     }
     parallelForWorkers(threadCount, drawn * pairs, [&](size_t k, unsigned worker) {
       const size_t s = k / pairs;
@@ -545,15 +586,16 @@ void Run::computeIntervals() {
           metric.score(sums.data());
     });
   }
-  if (countFile != nullptr) std::fclose(countFile);
+  if (settings.getBootstrap && !countFile.close()) return countFileFailed();
   // Raw sample scores take the place of the intervals in the report.
-  if (size == 0 || settings.getBootstrap) return;
+  if (size == 0 || settings.getBootstrap) return true;
   parallelFor(threadCount, pairs, [&](size_t k) {
     MetricInfo& info = result.metrics[k / systems].systems[k % systems];
     info.hasInterval = true;
     std::tie(info.lowerMTrating, info.upperMTrating) =
         intervalOf(info.sampleRatings, settings.confLevel);
   });
+  return true;
 }
 
 void Run::computePairedTests() {

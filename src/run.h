@@ -29,8 +29,9 @@ class Run : private RunResources {
   // Reads every candidate and reference file, lines them up, and finds the baseline of
   // the paired tests; 0 on success.
   int readInputFiles();
-  // The statistics of every segment, then the totals and intervals.
-  void computeMTValues();
+  // The statistics of every segment, then the totals and intervals; false when the
+  // drawn samples could not be written.
+  bool computeMTValues();
 
   const RunSettings& getSettings() const { return settings; }
   const Corpus& getCorpus() const { return corpus; }
@@ -86,7 +87,7 @@ class Run : private RunResources {
   void computeSegment(size_t i, unsigned j, int countsOrder, SegmentWorker& worker);
   static void printWarnings(std::vector<SegmentWorker>& workers);
   void computeTotals();
-  void computeIntervals();
+  bool computeIntervals();
   void computePairedTests();
 
   const SynonymMap& synonyms() override;

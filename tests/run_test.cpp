@@ -36,7 +36,11 @@ class RunTest : public ::testing::Test {
 // Files are read ahead on several threads; what each printed still comes in file order,
 // and a failure still stops reading where one thread would have stopped.
 TEST_F(RunTest, MessagesComeInFileOrder) {
-  const std::string warning = "WARNING: Input file (probably) does not have correct input format\n";
+  auto warning = [](const std::string& name) {
+    return "WARNING: Input file (probably) does not have correct input format\n  in '" + name +
+           "' (use -M for SGML input)\n";
+  };
+  const std::string invalid = "  not valid UTF-8 at line 2, byte 1\n";
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -46,24 +50,22 @@ TEST_F(RunTest, MessagesComeInFileOrder) {
   writeFile(dir + "/cands/1", "the cat\na\nb\nc\n");
   writeFile(dir + "/cands/2", "<tstset>\nb\n");
   const Case cases[] = {
-      {{"-c", "sgml.txt", "b.txt", "sgml.txt", "-r", "sgmlRef.txt"},
-       0,
-       warning + warning + warning},
-      {{"-c", "sgml.txt", "cands/1", "-r", "sgmlRef.txt"},
-       1,
-       warning + warning + "ERROR: Translations don't have the same number of sentences\n"},
-      {{"-c", "sgml.txt", "bad.txt", "-r", "sgmlRef.txt", "empty.txt"},
-       1,
-       warning + "ERROR: Could not open candidate translation file 'bad.txt'\n"},
-      {{"-c", "sgml.txt", "-r", "empty.txt", "sgmlRef.txt"},
-       1,
-       warning + "ERROR: Reference translation file 'empty.txt' is empty/missing\n"},
-      {{"-c", "sgml.txt", "-r", "sgmlRef.txt", "bad.txt"},
-       1,
-       warning + warning + "ERROR: Could not open reference translation file 'bad.txt'\n"},
-      {{"-d", "-c", "cands", "-r", "missing"},
-       1,
-       "1\n2\n" + warning + "ERROR: Error on opening missing\n"},
+      {{"-c", "sgml.txt", "b.txt", "sgml.txt", "-r", "sgmlRef.txt"}, 0,
+       warning("sgml.txt") + warning("sgml.txt") + warning("sgmlRef.txt")},
+      {{"-c", "sgml.txt", "cands/1", "-r", "sgmlRef.txt"}, 1,
+       warning("sgml.txt") + warning("sgmlRef.txt") +
+           "ERROR: Translations don't have the same number of sentences\n"
+           "  sentences per file: 'sgml.txt' 5, 'cands/1' 4, 'sgmlRef.txt' 5\n"},
+      {{"-c", "sgml.txt", "bad.txt", "-r", "sgmlRef.txt", "empty.txt"}, 1,
+       warning("sgml.txt") + "ERROR: Could not open candidate translation file 'bad.txt'\n" +
+           invalid},
+      {{"-c", "sgml.txt", "-r", "empty.txt", "sgmlRef.txt"}, 1,
+       warning("sgml.txt") + "ERROR: Reference translation file 'empty.txt' is empty/missing\n"},
+      {{"-c", "sgml.txt", "-r", "sgmlRef.txt", "bad.txt"}, 1,
+       warning("sgml.txt") + warning("sgmlRef.txt") +
+           "ERROR: Could not open reference translation file 'bad.txt'\n" + invalid},
+      {{"-d", "-c", "cands", "-r", "missing"}, 1,
+       "1\n2\n" + warning("cands/2") + "ERROR: Error on opening missing\n"},
       {{"-d", "-c", "missing", "-r", "cands"}, 1, "ERROR: Error on opening missing\n"},
   };
   for (const Case& c : cases) {

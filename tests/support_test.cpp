@@ -154,3 +154,38 @@ TEST(WordStorage, ThreadsInterningAtOnceShareThePointers) {
     for (int t = 1; t < THREADS; ++t) ASSERT_EQ(seen[t][k], seen[0][k]) << k;
   }
 }
+
+TEST(Support, FirstInvalidUtf8Sequence) {
+  struct Case {
+    std::string bytes;
+    size_t offset;
+  };
+  const Case cases[] = {
+      {"abc", 3},
+      {"", 0},
+      {"\xFF", 0},
+      {"a\xC3\xA9\x80z", 3},            // a lone continuation byte after a valid pair
+      {"ab\xC3", 2},                    // cut short at the end
+      {"a\xC3(", 1},                    // a lead byte without its continuation
+      {"\xE2\x82\xAC\xC0\x80", 3},      // an overlong form after a valid sequence
+      {"x\xED\xA0\x80", 1},             // a surrogate
+      {"\xF0\x9F\x98\x80\xF5\x80", 4},  // beyond U+10FFFF
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstInvalidUtf8(c.bytes), c.offset) << c.bytes;
+}
+
+TEST(Support, ControlCharactersAreEscaped) {
+  struct Case {
+    string_T text;
+    string_T escaped;
+  };
+  const Case cases[] = {
+      {U"plain name.txt", U"plain name.txt"},
+      {U"a\nb", U"a\\nb"},
+      {U"\tx\t", U"\\tx\\t"},
+      {U"\r\x1B\x7F", U"\\x0D\\x1B\\x7F"},
+      {U"c1\u0085", U"c1\\x85"},
+      {U"Zürich \\n", U"Zürich \\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(escapeControls(c.text), c.escaped) << toUtf8(c.escaped);
+}
