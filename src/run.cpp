@@ -235,15 +235,16 @@ void Run::readStreamForm(FileReading& file, bool regularOnly) {
       if (!stream.openStandardInput()) throw InputReadError(stream.failure());
     } else if (std::string refusal = refusalOf(file.path, settings.dirInput); !refusal.empty()) {
       throw InputReadError(refusal);
-    } else if (regularOnly) {
-      const InputFile::Opening opening = stream.openIfRegular(file.path);
+    } else {
+      const InputFile::Opening opening = stream.openStream(file.path, regularOnly);
       if (opening == InputFile::Opening::NOT_REGULAR) return;
       if (opening == InputFile::Opening::FAILED) throw InputReadError(stream.failure());
-    } else if (!stream.open(file.path)) {
-      throw InputReadError(stream.failure());
     }
     const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(file.texts);
     file.code = inputParser->parseTranslation(stream, file.translations.plain, tokenizer.get());
+    // A reader that works from the file name leaves the stream alone; reading it still
+    // tells whether the file can be read.
+    if (file.code == -1) stream.bytes();
     file.warnings = std::move(stream.warnings());
   } catch (const InputReadError&) {
     file.failure = std::current_exception();
