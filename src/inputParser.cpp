@@ -201,7 +201,7 @@ int NormalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
       stream.warnings() += "  in '" + stream.getName() + "' (use -M for SGML input)\n";
     }
     firstLine = false;
-    translation->addSentence(sTokenizer->parseSentence(line));
+    sTokenizer->parseSentence(line, *translation);
   });
   if (firstLine) return 2;  // not a single line: the file is empty
   translations.push_back(std::move(translation));

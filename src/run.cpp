@@ -48,7 +48,7 @@ void continueTranslations(List& global, List& partial) {
     return;
   }
   for (size_t k = 0; k < partial.size(); ++k) {
-    for (auto& sentence : partial[k]->sentences) global[k]->addSentence(std::move(sentence));
+    global[k]->append(std::move(*partial[k]));
   }
 }
 
@@ -462,9 +462,14 @@ void Run::computeStatistics() {
 void Run::computeSegment(size_t i, unsigned j, int countsOrder, SegmentWorker& worker) {
   const unsigned systems = corpus.numOfCandidates;
   SegmentInput segment;
+  // The metrics read the segment's reference views through pointers.
+  vectSb refs;
+  vectSbMeteor meteorRefs;
+  vectSbLEMetric nodeRefs;
   if (settings.storeTransl & PLAIN_SENTENCES) {
     segment.cand = corpus.candidates[i][j];
-    segment.refs = &corpus.references[i];
+    refs = corpus.references[i];
+    segment.refs = &refs;
     if (countsOrder > 0) {
       worker.dispatch.count(*segment.cand, *segment.refs, countsOrder);
       segment.counts = &worker.dispatch;
@@ -472,11 +477,13 @@ void Run::computeSegment(size_t i, unsigned j, int countsOrder, SegmentWorker& w
   }
   if (settings.storeTransl & METEOR_WORDS) {
     segment.meteorCand = corpus.meteorCandidates[i][j];
-    segment.meteorRefs = &corpus.meteorReferences[i];
+    meteorRefs = corpus.meteorReferences[i];
+    segment.meteorRefs = &meteorRefs;
   }
   if (settings.storeTransl & LEMETRIC_WORDS) {
     segment.nodeCand = corpus.leMetricCandidates[i][j];
-    segment.nodeRefs = &corpus.leMetricReferences[i];
+    nodeRefs = corpus.leMetricReferences[i];
+    segment.nodeRefs = &nodeRefs;
   }
   for (size_t m = 0; m < metrics.size(); ++m) {
     MetricScratch* scratch = worker.scratch[m].get();

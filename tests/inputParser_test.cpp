@@ -29,7 +29,7 @@ PlainReading readPlain(const std::string& content, bool caseSensitive = false) {
     EXPECT_TRUE(translation->sysName.empty());
     for (const auto& sentence : translation->sentences) {
       auto& words = reading.sentences.emplace_back();
-      for (SimpleWord word : sentence->words) words.push_back(*word);
+      for (SimpleWord word : sentence.words) words.push_back(*word);
     }
   }
   return reading;
@@ -160,18 +160,18 @@ TEST(Regrouping, EntryIHoldsSentenceIOfEveryTranslation) {
   for (const char* system : {"x", "y"}) {
     auto translation = std::make_unique<Translation<SimpleWord>>();
     for (const char* sentence : {"1", "2", "3"}) {
-      translation->addSentence(
-          tokenizer.parseSentence(adjustType(std::string(system) + sentence)));
+      tokenizer.parseSentence(adjustType(std::string(system) + sentence), *translation);
     }
     translations.push_back(std::move(translation));
   }
-  std::vector<vectSb> grouped;
+  SegmentTable<SimpleWord> grouped;
   orderTranslations(translations, grouped);
   ASSERT_EQ(grouped.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
     ASSERT_EQ(grouped[i].size(), 2u);
-    EXPECT_EQ(grouped[i][0], translations[0]->sentences[i].get());
-    EXPECT_EQ(grouped[i][1], translations[1]->sentences[i].get());
+    EXPECT_EQ(grouped[i][0], &translations[0]->sentences[i]);
+    EXPECT_EQ(grouped[i][1], &translations[1]->sentences[i]);
+    EXPECT_EQ(*grouped[i][1]->words[0], adjustType(std::string("y") + std::to_string(i + 1)));
   }
 }
 

@@ -71,7 +71,7 @@ class SetReader {
     Translation<SimpleWord>& system = **joined;
     system.documents.push_back(
         {std::move(docId), system.sentences.size(), document->sentences.size()});
-    for (auto& sentence : document->sentences) system.addSentence(std::move(sentence));
+    system.append(std::move(*document));
   }
 
   bool at(std::string_view tag) const {
@@ -132,7 +132,7 @@ class SetReader {
         if (close == std::string_view::npos || open >= close) return false;
         segment.clear();
         decodeUtf8(text.substr(open + 1, close - open - 1), segment);
-        translation.addSentence(sTokenizer->parseSentence(segment));
+        sTokenizer->parseSentence(segment, translation);
         pos = close + 6;
       } else {
         return true;

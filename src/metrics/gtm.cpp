@@ -67,8 +67,8 @@ void GTM::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
   stats[2] = avgRefSize;
 }
 
-void GTMMatcher::initHitRuns(const std::vector<SimpleWord>& candWords,
-                      const std::vector<SimpleWord>& refWords) {
+void GTMMatcher::initHitRuns(std::span<const SimpleWord> candWords,
+                             std::span<const SimpleWord> refWords) {
   sizeX = static_cast<int>(refWords.size());
   sizeY = static_cast<int>(candWords.size());
   hits.clear();

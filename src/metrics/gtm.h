@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -9,8 +10,7 @@
 // of the word grid, the diagonal runs through them, and the words already used.
 class GTMMatcher : public MetricScratch {
  public:
-  void initHitRuns(const std::vector<SimpleWord>& candWords,
-                   const std::vector<SimpleWord>& refWords);
+  void initHitRuns(std::span<const SimpleWord> candWords, std::span<const SimpleWord> refWords);
   void createRuns();
   // The sum of run lengths raised to the exponent, taking runs longest first until
   // maxHits words are matched.

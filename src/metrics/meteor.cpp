@@ -77,8 +77,8 @@ double Meteor::score(const double* sums) const {
 const std::vector<int>& Meteor::alignSentence(const SentenceBlock<MeteorWord*>& cand,
                                               const SentenceBlock<MeteorWord*>& ref,
                                               MeteorData& data) const {
-  data.candWords = &cand.words;
-  data.refWords = &ref.words;
+  data.candWords = cand.words;
+  data.refWords = ref.words;
   data.alreadyAlignedCandWords.assign(cand.words.size(), 0);
   data.alreadyAlignedRefWords.assign(ref.words.size(), 0);
   data.finalAlignment.assign(ref.words.size(), -1);
@@ -129,8 +129,8 @@ void Meteor::prepareModule(int moduleNum, MeteorData& data) const {
 // other key's reference occurrences choose among its candidate positions, or none when
 // the reference has more of them.
 void Meteor::prepareExactModule(SimpleWord MeteorWord::*key, MeteorData& data) const {
-  const std::vector<MeteorWord*>& candWords = *data.candWords;
-  const std::vector<MeteorWord*>& refWords = *data.refWords;
+  const std::span<MeteorWord* const> candWords = data.candWords;
+  const std::span<MeteorWord* const> refWords = data.refWords;
   const std::less<SimpleWord> before;
   data.candKeys.clear();
   for (size_t j = 0; j < candWords.size(); ++j) {
@@ -182,8 +182,8 @@ void Meteor::prepareExactModule(SimpleWord MeteorWord::*key, MeteorData& data) c
 // Greedy: each free reference word takes the first free candidate word of its synset.
 void Meteor::prepareSynonymModule(MeteorData& data) const {
   if (synonyms == nullptr || synonyms->empty()) return;
-  const std::vector<MeteorWord*>& candWords = *data.candWords;
-  const std::vector<MeteorWord*>& refWords = *data.refWords;
+  const std::span<MeteorWord* const> candWords = data.candWords;
+  const std::span<MeteorWord* const> refWords = data.refWords;
   data.candSynsets.assign(candWords.size(), -1);
   for (size_t j = 0; j < candWords.size(); ++j) {
     if (!data.alreadyAlignedCandWords[j]) data.candSynsets[j] = synsetOf(candWords[j]->lemma);
@@ -268,7 +268,7 @@ int Meteor::getCrossScore(int index, MeteorData& data) const {
   const int y = data.currentMatch[index];
   if (y == -1) return 0;
   const int entryCount = static_cast<int>(data.entries.size());
-  int& fixed = data.fixedAlignCrosses[index * data.candWords->size() + y];
+  int& fixed = data.fixedAlignCrosses[index * data.candWords.size() + y];
   if (fixed == -1) {
     fixed = 0;
     for (int e = 0; e < entryCount; ++e) {

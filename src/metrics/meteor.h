@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,8 @@ class Meteor : public Metric {
   // The working state of aligning one candidate sentence with one reference sentence;
   // kept between segments so that its buffers are reused.
   struct MeteorData : MetricScratch {
-    const std::vector<MeteorWord*>* candWords = nullptr;
-    const std::vector<MeteorWord*>* refWords = nullptr;
+    std::span<MeteorWord* const> candWords;
+    std::span<MeteorWord* const> refWords;
     std::vector<Entry> entries;
     std::vector<Choice> choices;
     std::vector<ChoiceGroup> groups;

@@ -29,7 +29,8 @@ class NgramInfoTable {
   void build(const Corpus& corpus, int maxLength, int refWords, unsigned threads);
 
   Node find(Node node, SimpleWord word) const;
-  double weight(Node node) const { return entryOf(node).weight; }
+  // Worked out on each call: a weight per n-gram would take as much room as the table.
+  double weight(Node node) const;
   // The weight of an n-gram given by its words; 0 for one the table does not hold.
   double weight(std::span<const SimpleWord> ngram) const;
   // The reference sentences that hold the n-gram.
@@ -40,7 +41,6 @@ class NgramInfoTable {
   struct Entry {
     unsigned parent = 0;
     int sentences = 0;
-    double weight = 0;
   };
   struct Shard {
     std::mutex lock;  // while the table is built
@@ -48,7 +48,6 @@ class NgramInfoTable {
     std::vector<Entry> entries = std::vector<Entry>(1);  // entry 0: the shard's root
   };
   struct Marker;
-  struct Counter;
   static constexpr int SHARD_BITS = 6;
 
   static unsigned shardOf(SimpleWord word);
@@ -56,9 +55,10 @@ class NgramInfoTable {
     return shards[node >> 32].entries[static_cast<unsigned>(node)];
   }
   void mark(const Corpus& corpus, size_t segment, int maxLength, Marker& marker);
-  void count(const Corpus& corpus, size_t segment, int maxLength, Counter& counter) const;
+  void count(const Corpus& corpus, int maxLength, size_t group, size_t groups);
 
   std::unique_ptr<Shard[]> shards;
+  int refWords = 0;
 };
 
 // NIST: the information of the clipped matches of each listed order over the number of

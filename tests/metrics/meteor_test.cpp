@@ -19,28 +19,29 @@ class MeteorTest : public testing::Test {
   SimpleWord word(std::string_view text) { return storage.addWord(adjustType(text)); }
 
   // Blank-separated words, each "form" or "form/lemma".
-  std::unique_ptr<SentenceBlock<MeteorWord*>> sentence(const std::string& text) {
-    auto block = std::make_unique<SentenceBlock<MeteorWord*>>();
+  const SentenceBlock<MeteorWord*>& sentence(const std::string& text,
+                                             Translation<MeteorWord*>& into) {
     std::istringstream tokens(text);
     std::string token;
     while (tokens >> token) {
       size_t slash = token.find('/');
       std::string lemma = slash == std::string::npos ? token : token.substr(slash + 1);
-      block->addWordPtr(records.meteorWord(word(token.substr(0, slash)), word(lemma)));
+      into.addWord(records.meteorWord(word(token.substr(0, slash)), word(lemma)));
     }
-    return block;
+    return into.finishSentence();
   }
 
   std::vector<int> align(const std::string& cand, const std::string& ref, int budget = 10000) {
     Meteor meteor("");
     meteor.maxComputations = budget;
-    auto candSentence = sentence(cand);
-    auto refSentence = sentence(ref);
+    Translation<MeteorWord*> sentences;
+    const auto& candSentence = sentence(cand, sentences);
+    const auto& refSentence = sentence(ref, sentences);
     Corpus corpus;
-    corpus.meteorReferences = {{refSentence.get()}};
+    corpus.meteorReferences.add({&refSentence});
     meteor.prepare(corpus, resources);
     Meteor::MeteorData data;
-    return meteor.alignSentence(*candSentence, *refSentence, data);
+    return meteor.alignSentence(candSentence, refSentence, data);
   }
 
   void setSynonyms(std::initializer_list<std::pair<const char*, int>> entries) {
@@ -57,7 +58,7 @@ class MeteorTest : public testing::Test {
       vectTrMeteor translations;
       for (const Document& document : documents) {
         auto& translation = translations.emplace_back(std::make_unique<TranslationMeteorWords>());
-        for (const std::string& text : document) translation->addSentence(sentence(text));
+        for (const std::string& text : document) sentence(text, *translation);
       }
       return translations;
     };
@@ -75,7 +76,8 @@ class MeteorTest : public testing::Test {
       for (size_t j = 0; j < systems.size(); ++j) {
         SegmentInput segment;
         segment.meteorCand = corpus.meteorCandidates[i][j];
-        segment.meteorRefs = &corpus.meteorReferences[i];
+        const vectSbMeteor refs = corpus.meteorReferences[i];
+        segment.meteorRefs = &refs;
         meteor.computeStatistics(segment, scratch.get(), stats);
         segmentScores.push_back(meteor.segmentScore(stats));
         for (size_t d = 0; d < 4; ++d) sums[j][d] += stats[d];

@@ -55,9 +55,10 @@ TEST(NistTest, BrevityPenalty) {
 TEST(NistTest, SegmentReferenceLengthIsTheTruncatedMean) {
   Words words;
   Nist nist("1-5");
-  vectSb refs = {words.sentence("1 2 3 4 5 6 7 8 9 10"), words.sentence("1 2 3 4 5 6 7 8 9 10 11"),
-                 words.sentence("1 2 3 4 5 6 7 8 9 10 11 12 13")};
-  EXPECT_EQ(nist.getRefCount(3, refs), 11);
+  const std::vector<const SentenceBlock<SimpleWord>*> refs = {
+      words.sentence("1 2 3 4 5 6 7 8 9 10"), words.sentence("1 2 3 4 5 6 7 8 9 10 11"),
+      words.sentence("1 2 3 4 5 6 7 8 9 10 11 12 13")};
+  EXPECT_EQ(nist.getRefCount(3, vectSb(refs)), 11);
 }
 
 TEST(NistTest, RatingSumsInformationPerCandidateNgramOfListedOrders) {
