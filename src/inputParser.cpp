@@ -9,34 +9,42 @@
 
 #include "support.h"
 
-bool InputFile::open(const std::string& path) {
-  name = path;
+void InputFile::reset(const std::string& newName) {
+  name = newName;
   content.clear();
   decoded.clear();
   isDecoded = false;
+}
+
+bool InputFile::open(const std::string& path) {
+  reset(path);
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  const bool ok = readAll(fd);
+  ::close(fd);
+  return ok;
+}
+
+bool InputFile::openStandardInput() {
+  reset("-");
+  return readAll(STDIN_FILENO);
+}
+
+bool InputFile::readAll(int fd) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  if (info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  if (S_ISREG(info.st_mode) && info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
   char block[1 << 16];
-  bool ok = true;
   for (;;) {
     ssize_t got = ::read(fd, block, sizeof block);
     if (got > 0) {
       content.append(block, static_cast<size_t>(got));
     } else if (got == 0) {
-      break;
+      return true;
     } else if (errno != EINTR) {
-      ok = false;
-      break;
+      return false;
     }
   }
-  ::close(fd);
-  return ok;
 }
 
 stringView_T InputFile::text() {

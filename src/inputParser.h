@@ -19,12 +19,17 @@ class InputFile {
  public:
   // False when the file cannot be opened or read.
   bool open(const std::string& path);
+  // Reads standard input to its end, under the name "-"; false when it cannot be read.
+  bool openStandardInput();
   const std::string& getName() const { return name; }
   const std::string& bytes() const { return content; }
   // The decoded text; throws InputReadError when it is not valid UTF-8.
   stringView_T text();
 
  private:
+  void reset(const std::string& newName);
+  bool readAll(int fd);
+
   std::string name;
   std::string content;
   string_T decoded;
@@ -39,6 +44,7 @@ struct ReadContext {
   const Placeholders& placeholders;
   unsigned storeTransl = 0;
   bool caseSensitive = false;
+  bool joinDocs = false;
 };
 
 // Reads one file into translations; returns the reader's result code.

@@ -1,10 +1,16 @@
 #include "quorvan.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "options.h"
+#include "signature.h"
+#include "version.h"
+#include "writers/jsonReport.h"
 #include "writers/textReport.h"
+#include "writers/tsvReport.h"
 
 namespace {
 
@@ -12,6 +18,9 @@ namespace {
 std::vector<const char*> takeValues(const Option& option, int argc, char** argv, int& i) {
   std::vector<const char*> values;
   auto nextIsValue = [&] { return i + 1 < argc && argv[i + 1][0] != '-'; };
+  auto nextIsFile = [&] {
+    return nextIsValue() || (i + 1 < argc && std::strcmp(argv[i + 1], "-") == 0);
+  };
   switch (option.kind) {
     case ValueKind::NONE: break;
     case ValueKind::OPTIONAL:
@@ -20,11 +29,36 @@ std::vector<const char*> takeValues(const Option& option, int argc, char** argv,
     case ValueKind::LIST:
       while (nextIsValue()) values.push_back(argv[++i]);
       break;
+    case ValueKind::FILE_LIST:
+      while (nextIsFile()) values.push_back(argv[++i]);
+      break;
     case ValueKind::REQUIRED:
       if (i + 1 < argc) values.push_back(argv[++i]);
       break;
   }
   return values;
+}
+
+// The combinations refused among the options for the scorers' conventions.
+const char* refuseNewCombinations(const RunSettings& settings) {
+  const bool ldr = (settings.fileFormat & LDR_FORMAT) != 0;
+  if (!settings.textTokenizer.empty() && settings.tokenizer == TokenizerKind::MTEVAL) {
+    return "ERROR: --tokenizer cannot be combined with -T";
+  }
+  if (settings.unicodeLowercase && settings.caseSensitive) {
+    return "ERROR: --unicode-lowercase cannot be combined with -s";
+  }
+  if (settings.joinDocs && (settings.fileFormat & MTEVAL_FORMAT) == 0) {
+    return "ERROR: --join-docs needs -M or -MT";
+  }
+  if (settings.joinDocs && settings.dirInput) return "ERROR: --join-docs cannot be combined with -d";
+  // Tree-layer input has no segment text to tokenize, lowercase or read characters of.
+  if (ldr && !settings.textTokenizer.empty()) return "ERROR: --tokenizer cannot be combined with -LDR";
+  if (ldr && settings.unicodeLowercase) {
+    return "ERROR: --unicode-lowercase cannot be combined with -LDR";
+  }
+  if (ldr && (settings.storeTransl & SEGMENT_TEXT)) return "ERROR: --chrf cannot be combined with -LDR";
+  return nullptr;
 }
 
 }  // namespace
@@ -56,7 +90,7 @@ int Quorvan::getParameters(int argc, char** argv) {
 int Quorvan::checkParameters() {
   const char* refusal = nullptr;
   const unsigned store = settings.storeTransl;
-  if ((store & LEMETRIC_WORDS) && (store & (METEOR_WORDS | PLAIN_WORDS))) {
+  if ((store & LEMETRIC_WORDS) && (store & (METEOR_WORDS | PLAIN_SENTENCES))) {
     refusal = "ERROR: Cannot compute SempPOS with other metrics";
   } else if ((settings.fileFormat & MTEVAL_FORMAT) && (settings.fileFormat & LDR_FORMAT)) {
     refusal = "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input";
@@ -66,6 +100,14 @@ int Quorvan::checkParameters() {
     refusal = "ERROR: Reference file missing";
   } else if (!settings.anyMetric()) {
     refusal = "ERROR: No metrics were specified";
+  } else if (const auto count =
+                 std::count(settings.candidateFile.begin(), settings.candidateFile.end(), "-");
+             count > 1) {
+    refusal = "ERROR: Standard input (-) can be read only once";
+  } else if (count == 1 && (settings.reader != ReaderKind::PLAIN || settings.dirInput)) {
+    refusal = "ERROR: Standard input (-) is read as plain text only, not with -M, -MT, -LDR or -d";
+  } else {
+    refusal = refuseNewCombinations(settings);
   }
   if (refusal == nullptr) return 0;
   std::cerr << refusal << '\n';
@@ -80,8 +122,21 @@ RunSettings Quorvan::takeSettings() {
   return std::move(settings);
 }
 
+std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) const {
+  const RunSettings& settings = run.getSettings();
+  const ReportHeader header{arguments, start, end, quorvanVersion(),
+                            runSignature(settings, run.getMetrics(), run.getResult())};
+  switch (settings.format) {
+    case ReportFormat::JSON: return JsonReport().write(run.getResult(), header);
+    case ReportFormat::TSV: return TsvReport().write(run.getResult(), header);
+    case ReportFormat::TEXT: break;
+  }
+  const TextOptions text{precision, settings.showDetails, settings.showSignature};
+  return TextReport(text).write(run.getResult(), header);
+}
+
 bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) const {
-  const std::string report = TextReport(precision).write(run.getResult(), {arguments, start, end});
+  const std::string report = this->report(run, start, end);
   if (!hasOutputFile) {
     std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);

@@ -19,6 +19,8 @@ class Quorvan {
   // The settings for the run; the driver keeps what the report needs.
   RunSettings takeSettings();
 
+  // The report of a finished run in the chosen form.
+  std::string report(const Run& run, std::time_t start, std::time_t end) const;
   // Writes the report of a finished run; false when it could not be written.
   bool outputRatings(const Run& run, std::time_t start, std::time_t end) const;
 

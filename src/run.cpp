@@ -10,11 +10,16 @@
 #include <tuple>
 
 #include "bootstrap.h"
+#include "input/documentOrder.h"
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
+#include "pairedTests.h"
+#include "parallel.h"
 #include "segmentDispatch.h"
 #include "support.h"
+#include "tokenizers/segmentPreparer.h"
+#include "tokenizers/unicodeTokenizer.h"
 
 namespace {
 
@@ -70,7 +75,7 @@ const char* const WORDNET_FILE = "../include/quorvan/wncze.xml";
 Run::Run(RunSettings runSettings)
     : settings(std::move(runSettings)),
       readContext{wordStorage, wordRecords, placeholders, settings.storeTransl,
-                  settings.caseSensitive} {
+                  settings.caseSensitive, settings.joinDocs} {
   appendFamily(metrics, settings.ngramMetrics);
   appendFamily(metrics, settings.unigramMetrics);
   appendFamily(metrics, settings.distanceMetrics);
@@ -83,14 +88,30 @@ Run::Run(RunSettings runSettings)
       inputParser = std::make_unique<LDRInputParser>(readContext, settings.ldrLayer);
       break;
   }
-  if (settings.tokenizer == TokenizerKind::MTEVAL) {
-    sTokenizer = std::make_unique<MTevalTokenizer>(&wordStorage, settings.caseSensitive);
-  } else {
-    sTokenizer = std::make_unique<WhiteSpaceTokenizer>(&wordStorage, settings.caseSensitive);
-  }
+  sTokenizer = makeTokenizer();
   result.segmentScores = settings.verbose == 1;
   result.rawSamples = settings.getBootstrap;
   result.bootstrapSize = settings.bootstrapSize;
+  result.pairedBootstrapSize = settings.pairedBootstrapSize;
+  result.pairedRandomizationTrials = settings.pairedRandomizationTrials;
+}
+
+std::unique_ptr<SentenceTokenizer> Run::makeTokenizer() {
+  std::unique_ptr<SentenceTokenizer> tokenizer;
+  if (settings.tokenizer == TokenizerKind::MTEVAL) {
+    tokenizer = std::make_unique<MTevalTokenizer>(&wordStorage, settings.caseSensitive);
+  } else if (!settings.textTokenizer.empty()) {
+    tokenizer = std::make_unique<UnicodeTokenizer>(&wordStorage, settings.caseSensitive,
+                                                   makeTextTokenizer(settings.textTokenizer));
+  } else {
+    tokenizer = std::make_unique<WhiteSpaceTokenizer>(&wordStorage, settings.caseSensitive);
+  }
+  const bool keepTexts = (settings.storeTransl & SEGMENT_TEXT) != 0;
+  if (!keepTexts && !settings.unicodeLowercase) return tokenizer;
+  SegmentPreparer::Steps steps{settings.unicodeLowercase, settings.caseSensitive,
+                               keepTexts ? &segmentTexts : nullptr,
+                               (settings.storeTransl & PLAIN_WORDS) != 0};
+  return std::make_unique<SegmentPreparer>(&wordStorage, steps, std::move(tokenizer));
 }
 
 // The translations point into the words, and the metrics into both.
@@ -109,8 +130,26 @@ int Run::readInputFiles() {
   placeholders.node = wordRecords.node(p, p, p, p, p, std::vector<LEMetricWord*>{});
   if (int failed = readSide(Side::CANDIDATE); failed != 0) return failed;
   if (int failed = readSide(Side::REFERENCE); failed != 0) return failed;
+  if (settings.joinDocs && orderDocuments(candidateTr.plain, referenceTr.plain) != 0) return 1;
   if (int failed = checkTranslations(); failed != 0) return failed;
   orderTranslations();
+  return choosePairedBaseline();
+}
+
+int Run::choosePairedBaseline() {
+  if (!settings.pairedTests()) return 0;
+  if (corpus.numOfCandidates < 2) {
+    std::cerr << "ERROR: A paired test needs at least two candidate systems\n";
+    return 1;
+  }
+  if (!settings.hasBaseline) return 0;
+  const auto& names = result.systemNames;
+  const auto found = std::find(names.begin(), names.end(), adjustType(settings.baselineName));
+  if (found == names.end()) {
+    std::cerr << "ERROR: Unknown baseline " << settings.baselineName << '\n';
+    return 1;
+  }
+  pairedBaseline = static_cast<size_t>(found - names.begin());
   return 0;
 }
 
@@ -136,7 +175,10 @@ int Run::readSide(Side side) {
       CollectedTranslations partial;
       int code;
       try {
-        if (!stream.open(file)) throw InputReadError();
+        const bool standardInput = candidate && !settings.dirInput && file == "-";
+        if (!(standardInput ? stream.openStandardInput() : stream.open(file))) {
+          throw InputReadError();
+        }
         // A directory is one document: its system names come from its first file that
         // gives translations, and a name taken from a file name is the directory's.
         code = candidate ? readCandTranslation(settings.dirInput ? argument : file, stream, partial,
@@ -230,7 +272,7 @@ int Run::checkTranslations() {
   unsigned sentences = 0;
   unsigned systems = 0;
   const unsigned store = settings.storeTransl;
-  if ((store & PLAIN_WORDS) &&
+  if ((store & PLAIN_SENTENCES) &&
       !checkGroup(candidateTr.plain, referenceTr.plain, sentences, systems)) {
     return 1;
   }
@@ -246,12 +288,14 @@ int Run::checkTranslations() {
   corpus.numOfCandidates = systems;
   result.numOfSentences = sentences;
   result.numOfCandidates = systems;
+  result.numOfReferences = static_cast<unsigned>(
+      std::max({referenceTr.plain.size(), referenceTr.meteor.size(), referenceTr.nodes.size()}));
   return 0;
 }
 
 void Run::orderTranslations() {
   const unsigned store = settings.storeTransl;
-  if (store & PLAIN_WORDS) {
+  if (store & PLAIN_SENTENCES) {
     ::orderTranslations(referenceTr.plain, corpus.references);
     ::orderTranslations(candidateTr.plain, corpus.candidates);
   }
@@ -280,6 +324,7 @@ void Run::computeMTValues() {
   computeStatistics();
   computeTotals();
   computeIntervals();
+  if (settings.pairedTests()) computePairedTests();
 }
 
 void Run::computeStatistics() {
@@ -299,7 +344,7 @@ void Run::computeStatistics() {
   for (unsigned i = 0; i < segments; ++i) {
     for (unsigned j = 0; j < systems; ++j) {
       SegmentInput segment;
-      if (settings.storeTransl & PLAIN_WORDS) {
+      if (settings.storeTransl & PLAIN_SENTENCES) {
         segment.cand = corpus.candidates[i][j];
         segment.refs = &corpus.references[i];
         if (countsOrder > 0) {
@@ -359,6 +404,7 @@ void Run::computeIntervals() {
     countFile = std::fopen("bootstrapCount", "w");
   }
   if (settings.hasSeed) seed = settings.seed;
+  if (size > 0) result.drawSeed = seed;
   const unsigned systems = corpus.numOfCandidates;
   SampleDrawer drawer(seed, corpus.numOfSentences);
   std::vector<int> counts;
@@ -384,4 +430,15 @@ void Run::computeIntervals() {
           intervalOf(info.sampleRatings, settings.confLevel);
     }
   }
+}
+
+void Run::computePairedTests() {
+  PairedTestPlan plan;
+  plan.bootstrapSamples = settings.pairedBootstrapSize;
+  plan.randomizationTrials = settings.pairedRandomizationTrials;
+  plan.baseline = pairedBaseline;
+  if (settings.hasSeed) plan.seed = settings.seed;
+  result.pairedSeed = plan.seed;
+  plan.threads = settings.threads == 0 ? availableCores() : settings.threads;
+  runPairedTests(metrics, statistics, plan, result.metrics);
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -108,10 +110,57 @@ std::string toUtf8(stringView_T text) {
   return out;
 }
 
-std::string formatNumber(double value, int significantDigits, bool grouping) {
+namespace {
+
+constexpr int ROUND_TRIP_DIGITS = std::numeric_limits<double>::max_digits10;
+
+// The shortest round-trip digits of a finite value in %g's layout for 17 digits: fixed
+// notation unless the decimal exponent is below -4 or above 16.
+std::string shortestInPercentGLayout(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*g", significantDigits, value);
-  std::string text(buffer);
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+  const std::string_view scientific(buffer, static_cast<size_t>(end - buffer));
+  const size_t e = scientific.find('e');
+  const char* exponentText = scientific.data() + e + 1;
+  int exponent = 0;
+  std::from_chars(exponentText + (*exponentText == '+'), end, exponent);
+  if (exponent < -4 || exponent >= ROUND_TRIP_DIGITS) return std::string(scientific);
+  std::string text;
+  std::string digits;
+  for (char c : scientific.substr(0, e)) {
+    if (c == '-') text += c;
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  if (exponent < 0) {
+    text += "0.";
+    text.append(static_cast<size_t>(-exponent - 1), '0');
+    return text + digits;
+  }
+  const size_t integerDigits = static_cast<size_t>(exponent) + 1;
+  if (digits.size() <= integerDigits) {
+    return text + digits + std::string(integerDigits - digits.size(), '0');
+  }
+  return text + digits.substr(0, integerDigits) + '.' + digits.substr(integerDigits);
+}
+
+}  // namespace
+
+std::string shortestNumber(double value) {
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+std::string formatNumber(double value, int significantDigits, bool grouping) {
+  std::string text;
+  if (significantDigits >= ROUND_TRIP_DIGITS && std::isfinite(value)) {
+    text = shortestInPercentGLayout(value);
+  } else {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*g", significantDigits, value);
+    text = buffer;
+  }
   if (!grouping) return text;
   size_t begin = (text[0] == '-') ? 1 : 0;
   size_t end = begin;

@@ -27,8 +27,11 @@ void appendUtf8(std::string& out, char_T c);
 std::string toUtf8(stringView_T text);
 
 // printf's %g with the given significant digits; with grouping, a comma before
-// every group of three digits of the integer part.
+// every group of three digits of the integer part. At 17 digits, enough for any double,
+// only as many digits as it takes to read the same double back.
 std::string formatNumber(double value, int significantDigits, bool grouping);
+// The shortest text that reads back as the same double (std::to_chars): 0.1, 1e+22.
+std::string shortestNumber(double value);
 
 // The directory of the running program, with its trailing '/'; empty when unknown.
 std::string programDirectory();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include "wordStorage.h"
 
 TEST(Support, ToLowerFoldsAsciiCapitalsOnly) {
@@ -56,6 +59,59 @@ TEST(Support, NumberFormatFollowsPercentG) {
       {-1234567, 7, true, "-1,234,567"}, {999, 6, true, "999"},   {1, 4, true, "1"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatNumber(c.value, c.digits, c.grouping), c.text);
+}
+
+// At 17 digits a number keeps %g's layout but only the digits it needs to read back as
+// the same double; below 17, %g rounds as always.
+TEST(Support, SeventeenDigitsAreTheShortestRoundTrip) {
+  struct Case {
+    double value;
+    bool grouping;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.1, true, "0.1"},
+      {1.0 / 3, true, "0.3333333333333333"},
+      {0.642858280659989, true, "0.642858280659989"},
+      {2.0 / 3 * 1e-5, true, "6.666666666666667e-06"},
+      {0.0001, true, "0.0001"},
+      {0.00012345, true, "0.00012345"},
+      {0, true, "0"},
+      {-0.0, true, "-0"},
+      {-0.25, true, "-0.25"},
+      {162, true, "162"},
+      {1234.5, true, "1,234.5"},
+      {1234.5, false, "1234.5"},
+      {1e16, true, "10,000,000,000,000,000"},
+      {1e17, true, "1e+17"},
+      {123456789012345678.0, true, "1.2345678901234568e+17"},
+      {4.1752050594835e+78, true, "4.1752050594835e+78"},
+      {5e-324, true, "5e-324"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = formatNumber(c.value, 17, c.grouping);
+    EXPECT_EQ(text, c.text);
+    std::string plain = text;
+    std::erase(plain, ',');
+    EXPECT_EQ(std::strtod(plain.c_str(), nullptr), c.value) << text;
+  }
+  EXPECT_EQ(formatNumber(1.0 / 3, 16, false), "0.3333333333333333");
+  EXPECT_EQ(formatNumber(0.1, 16, false), "0.1");
+  EXPECT_EQ(formatNumber(std::nan(""), 17, false), formatNumber(std::nan(""), 4, false));
+}
+
+TEST(Support, ShortestNumberReadsBackTheSame) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{0.1, "0.1"},
+                        {0, "0"},
+                        {1e22, "1e+22"},
+                        {-1.5, "-1.5"},
+                        {31322315702267408.0, "31322315702267408"},
+                        {4.1752050594835e+78, "4.1752050594835e+78"}};
+  for (const Case& c : cases) EXPECT_EQ(shortestNumber(c.value), c.text);
 }
 
 TEST(WordStorage, InterningGivesOnePointerPerText) {

@@ -1,6 +1,29 @@
 #include "textReport.h"
 
+#include <algorithm>
+
 #include "../support.h"
+
+namespace {
+
+// The paired tests' numbers in columns: wide enough for any number of the report's
+// precision, "-1.234e-05" at 4 digits.
+void appendColumn(std::string& out, const std::string& number, int precision, bool right) {
+  const size_t width = static_cast<size_t>(precision) + 6;
+  const size_t padding = width > number.size() ? width - number.size() : 0;
+  if (right) out.append(padding, ' ');
+  out += number;
+  if (!right) out.append(padding, ' ');
+}
+
+size_t baselineOf(const RunResult& result) {
+  const std::vector<MetricInfo>& systems = result.metrics.front().systems;
+  auto isBaseline = [](const MetricInfo& info) { return info.baseline; };
+  return static_cast<size_t>(std::find_if(systems.begin(), systems.end(), isBaseline) -
+                             systems.begin());
+}
+
+}  // namespace
 
 std::string TextReport::write(const RunResult& result, const ReportHeader& header) const {
   std::string out = "MT evaluation run on ";
@@ -16,7 +39,10 @@ std::string TextReport::write(const RunResult& result, const ReportHeader& heade
   out += "\n\n\nTotal score:\n\n";
   writeTotals(out, result);
   out += '\n';
+  if (result.pairedBootstrapSize > 0) writePairedTest(out, result, true);
+  if (result.pairedRandomizationTrials > 0) writePairedTest(out, result, false);
   if (result.segmentScores) writeSegments(out, result);
+  if (options.signature) out += "Signature: " + header.signature + '\n';
   return out;
 }
 
@@ -44,7 +70,18 @@ void TextReport::writeTotals(std::string& out, const RunResult& result) const {
         }
       }
       out += '\n';
+      if (options.details) writeDetails(out, info);
     }
+  }
+}
+
+void TextReport::writeDetails(std::string& out, const MetricInfo& info) const {
+  for (const auto& [name, value] : info.details) {
+    out += '\t';
+    out += name;
+    out += ":\t";
+    out += formatNumber(value, precision, true);
+    out += '\n';
   }
 }
 
@@ -65,4 +102,51 @@ void TextReport::writeSegments(std::string& out, const RunResult& result) const 
       out += '\n';
     }
   }
+}
+
+// Metric after metric, the baseline's line first, then the other systems in report order.
+void TextReport::writePairedTest(std::string& out, const RunResult& result, bool bootstrap) const {
+  const size_t baseline = baselineOf(result);
+  out += bootstrap ? "Paired bootstrap resampling against " : "Approximate randomization against ";
+  appendUtf8(out, result.systemNames[baseline]);
+  if (bootstrap) {
+    out += " (" + std::to_string(result.pairedBootstrapSize) + " resamples):\n";
+    out += "score, mean \u00b1 half-width of the 95% interval over the resamples, p-value";
+  } else {
+    out += " (" + std::to_string(result.pairedRandomizationTrials) + " trials):\nscore, p-value";
+  }
+  out += " (* for p < 0.05)\n\n";
+  for (const MetricResults& metric : result.metrics) {
+    writePairedLine(out, result, metric, baseline, bootstrap);
+    for (size_t j = 0; j < metric.systems.size(); ++j) {
+      if (j != baseline) writePairedLine(out, result, metric, j, bootstrap);
+    }
+  }
+  out += '\n';
+}
+
+void TextReport::writePairedLine(std::string& out, const RunResult& result,
+                                 const MetricResults& metric, size_t j, bool bootstrap) const {
+  const MetricInfo& info = metric.systems[j];
+  appendRightAligned(out, result.systemNames[j], result.maxSystemNameLength);
+  out += ":\t";
+  appendRightAligned(out, metric.name, 10);
+  out += ":\t";
+  appendColumn(out, formatNumber(info.MTrating, precision, true), precision, true);
+  if (info.baseline) {
+    out +=
+        metric.lowerIsBetter ? "  baseline, lower is better\n" : "  baseline, higher is better\n";
+    return;
+  }
+  if (bootstrap) {
+    out += "  ";
+    appendColumn(out, formatNumber(info.pairedBootstrap->mean, precision, true), precision, true);
+    out += " \u00b1 ";
+    appendColumn(out, formatNumber(info.pairedBootstrap->halfWidth, precision, true), precision,
+                 false);
+  }
+  const double p = bootstrap ? info.pairedBootstrap->p : *info.pairedRandomizationP;
+  out += "  p = ";
+  out += formatNumber(p, precision, false);
+  out += p < 0.05 ? " *\n" : "\n";
 }
