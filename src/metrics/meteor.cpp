@@ -224,7 +224,7 @@ void Meteor::prepareSearch(MeteorData& data) const {
   data.chosenLinks.reset(candLength);
   data.hasFixed = std::any_of(data.entries.begin(), data.entries.end(),
                               [](const Entry& entry) { return entry.group == -1; });
-  if (data.hasFixed) data.fixedCrossings.build(data.entries, candLength);
+  if (data.hasFixed) data.fixedCrossings.build(data.entries, data.groups, candLength);
 }
 
 // Depth-first over the ambiguous entries in list order. An entry only takes candidate
@@ -257,7 +257,7 @@ void Meteor::getBestMatch(MeteorData& data) const {
     int choice = firstUnpruned(frame.next, group, frame.previousScore, data);
     int score = 0;
     for (; choice < group.end; choice = firstUnpruned(choice + 1, group, frame.previousScore, data)) {
-      score = frame.previousScore + getCrossScore(frame.index, data.choicePositions[choice], data);
+      score = frame.previousScore + getCrossScore(frame.index, choice, data);
       if (data.bestScoreSoFar == -1 || score < data.bestScoreSoFar) break;
     }
     const int child = frame.index + 1;
@@ -325,8 +325,9 @@ int Meteor::firstUnpruned(int choice, const ChoiceGroup& group, int previousScor
 
 // Crossings of the link (index, pos) with the fixed links and with the links chosen by
 // earlier ambiguous entries.
-int Meteor::getCrossScore(int index, int pos, const MeteorData& data) const {
-  const int fixed = data.hasFixed ? data.fixedCrossings.count(index, pos) : 0;
+int Meteor::getCrossScore(int index, int choice, MeteorData& data) const {
+  const int pos = data.choicePositions[choice];
+  const int fixed = data.hasFixed ? data.fixedCrossings.count(index, choice, pos) : 0;
   return fixed + data.chosenLinks.countAbove(pos);
 }
 
@@ -360,7 +361,8 @@ int Meteor::ChosenLinks::largest(int k) const {
   return below;
 }
 
-void Meteor::FixedCrossings::build(const std::vector<Entry>& entries, int candLength) {
+void Meteor::FixedCrossings::build(const std::vector<Entry>& entries,
+                                   const std::vector<ChoiceGroup>& groups, int candLength) {
   fixedBefore.assign(entries.size() + 1, 0);
   fixedBelow.assign(candLength + 1, 0);
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -383,9 +385,27 @@ void Meteor::FixedCrossings::build(const std::vector<Entry>& entries, int candLe
   for (int j = 1; j <= fixedCount; ++j) {
     std::sort(nodePositions.begin() + nodeStart[j], nodePositions.begin() + nodeStart[j + 1]);
   }
+  constexpr size_t MAX_CACHED = 1 << 16;
+  cacheStart.resize(entries.size());
+  size_t pairs = 0;
+  for (size_t i = 0; i < entries.size() && pairs <= MAX_CACHED; ++i) {
+    if (entries[i].group == -1) continue;
+    const ChoiceGroup& group = groups[entries[i].group];
+    cacheStart[i] = static_cast<int>(pairs) - group.begin;
+    pairs += group.end - group.begin;
+  }
+  cached = pairs <= MAX_CACHED;
+  if (cached) cache.assign(pairs, -1);
 }
 
-int Meteor::FixedCrossings::count(int index, int pos) const {
+int Meteor::FixedCrossings::count(int index, int choice, int pos) {
+  if (!cached) return countAnew(index, pos);
+  int& known = cache[cacheStart[index] + choice];
+  if (known == -1) known = countAnew(index, pos);
+  return known;
+}
+
+int Meteor::FixedCrossings::countAnew(int index, int pos) const {
   // earlier fixed links at or below pos, and below pos
   int earlierAtOrBelow = 0;
   int earlierBelow = 0;

@@ -100,10 +100,18 @@ class Meteor : public Metric {
   // earlier one.
   class FixedCrossings {
    public:
-    void build(const std::vector<Entry>& entries, int candLength);
-    int count(int index, int pos) const;
+    void build(const std::vector<Entry>& entries, const std::vector<ChoiceGroup>& groups,
+               int candLength);
+    // For the ambiguous entry at index taking its key's choice at pos; kept once
+    // counted, unless the pass has too many (entry, choice) pairs to keep.
+    int count(int index, int choice, int pos);
 
    private:
+    int countAnew(int index, int pos) const;
+
+    bool cached = false;
+    std::vector<int> cacheStart;  // per list position: where its choices' counts are
+    std::vector<int> cache;       // -1 until counted
     std::vector<int> fixedBefore;  // per list position
     std::vector<int> fixedBelow;   // per candidate position
     // The candidate positions of the fixed entries by rank in the list, as a Fenwick
@@ -158,7 +166,7 @@ class Meteor : public Metric {
   void enterEntry(int index, MeteorData& data) const;
   int firstUnpruned(int choice, const ChoiceGroup& group, int previousScore,
                     const MeteorData& data) const;
-  int getCrossScore(int index, int pos, const MeteorData& data) const;
+  int getCrossScore(int index, int choice, MeteorData& data) const;
   bool budgetSpent(const MeteorData& data) const;
 
   double alpha = 0.8;

@@ -307,6 +307,38 @@ TEST_F(MeteorTest, SameAlignmentsAsThePlainSearchOnRepetitiveSentences) {
   }
 }
 
+// Long sentences where one word repeats between words seen once: many ambiguous entries
+// among many fixed links, more (entry, choice) pairs than are kept counted. The
+// reference has fewer or more of the repeated word than the candidate, so that the
+// search has a choice, and its other words in the same, the reversed or a shuffled order.
+TEST_F(MeteorTest, SameAlignmentsAsThePlainSearchAmongManyFixedLinks) {
+  std::mt19937 random(11);
+  std::vector<PlainWord> cand;
+  std::vector<PlainWord> once;
+  for (int i = 1; i <= 300; ++i) {
+    cand.insert(cand.end(), {{0, 0}, {i, i}});
+    once.push_back({i, i});
+  }
+  auto text = [](const std::vector<PlainWord>& words) {
+    std::string result;
+    for (const PlainWord& w : words) result += "w" + std::to_string(w.form) + " ";
+    return result;
+  };
+  for (int order = 0; order < 3; ++order) {
+    std::vector<PlainWord> others = once;
+    if (order == 1) std::reverse(others.begin(), others.end());
+    if (order == 2) std::shuffle(others.begin(), others.end(), random);
+    for (int repeats : {230, 380}) {
+      std::vector<PlainWord> ref = others;
+      for (int i = 0; i < repeats; ++i) {
+        ref.insert(ref.begin() + random() % (ref.size() + 1), PlainWord{0, 0});
+      }
+      EXPECT_EQ(align(text(cand), text(ref), 300), plainAlignment(cand, ref, {}, 300))
+          << order << " " << repeats;
+    }
+  }
+}
+
 // Each search step cost time with the sentence's length (crossings counted one by one,
 // a table of entries x candidate positions): 6000 identical words took 94 s.
 TEST_F(MeteorTest, RepetitiveSentencesStayCheap) {
