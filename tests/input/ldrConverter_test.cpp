@@ -45,6 +45,11 @@ TEST(LDRConverter, ExitStatuses) {
       {"SEnglishT", "#layer SEnglishT\na\t1\ts\tf\tp\n", 3, "in.ldr line 2: a node line needs"},
       {"SEnglishM", "#layer SEnglishM\n1\t#####\tl\tX\n", 3, "'#####' cannot be written"},
       {"SEnglishT", "#layer SEnglishT\na\t1\ts\tf\tp\tm\t###EOL###\n", 3, "cannot be written"},
+      {"SEnglishT",
+       "#layer SEnglishT\na\t1\tn\tACT\t0\tn:1\n#layer Other\nx\n#layer SEnglishT\na\t1\n", 3,
+       "in.ldr line 6: a node line needs"},
+      {"SEnglishA", "#layer SEnglishA\n1\tw\tl\tX\n1\tw\t#####\tX\n", 3,
+       "in.ldr line 3: '#####' cannot be written"},
   };
   for (const Case& c : cases) {
     std::string converted;
@@ -100,6 +105,22 @@ TEST(LDRConverter, WritesTheRecordsOfEachLevel) {
        "#PersPron 1 n.pron.def.pers ACT 2 n:subj ###EOL###\n"
        "go_home 2 v PRED 0 _ dog|#|n.denot|#|PAT|#|n:4 a|#||#||#| ###EOL###\n###EOF###\n"},
       {"SEnglishT", "#layer SEnglishT\n\n\n", "###EOF###\n"},
+      // Ordinary lines and lines that need a closer look, mixed, in several sections.
+      {"SEnglishA",
+       "#layer SEnglishA\n1\t#x\t#x\tSYM\n2\tNew York\tNew York\tPROPN\t_\n3-4\tdon't\t_\t_\n"
+       "3\tdo\tdo\tAUX\r\n4\tn't\tnot\tPART\t_\t_\r\n#layer SEnglishA B\n\t \n\n#layer Other\n"
+       "1\tno\tno\tX\n#layer SEnglishA\n\n1\tlast\tlast\tADJ",
+       "#x #x 1 SYM\nNew_York New_York 2 PROPN\ndo do 3 AUX\nn't not 4 PART\n#####\n"
+       "last last 1 ADJ\n###EOF###\n"},
+      {"SEnglishM",
+       "#layer SEnglishM\n1\ta\tA\tX\n\t\n \t\n1\tb\tB\tX\n\n\n#layer SEnglishM\n1\tc\tC\tX\t###\n",
+       "a A\n#####\n#####\nb B\n#####\nc C\n###EOF###\n"},
+      {"SEnglishT",
+       "#layer SEnglishT\na###b\t1\tn\tACT\t0\tn:1\t\t\tx|#|y|#|z|#|w\t\n#layer Other\nx\n"
+       "#layer SEnglishT\n\t\n#PersPron\t2\tn\tACT\t0\tn:1\n",
+       "a###b 1 n ACT 0 n:1 x|#|y|#|z|#|w ###EOL###\n#####\n#PersPron 2 n ACT 0 n:1 ###EOL###\n"
+       "###EOF###\n"},
+      {"SEnglishT", "#layer SEnglishT\n#layer SEnglishT\n \n", "###EOF###\n"},
   };
   for (const Case& c : cases) {
     std::string converted;

@@ -13,9 +13,9 @@ my %RESERVED = map { $_ => 1 } ('#####', '###EOF###', '###EOL###');
 # a reserved word). A tree node's field may start with "#" (#PersPron).
 my $FIELD = '[^\t\n \x0B\f\r#]+';
 my $NODE_FIELD = '[^\t\n \x0B\f\r]+';
-# CoNLL-U lines without a record: comments, and multiword-token ranges and empty nodes
-# with their columns.
-my $CONLLU_SKIP = qr/#[^\n]*\n|[0-9]+[-.][0-9]+\t[^\t\n]*\t[^\t\n]*\t[^\n]*\n/;
+# CoNLL-U lines without a record: comments other than "#layer" lines, and multiword-token
+# ranges and empty nodes with their columns.
+my $CONLLU_SKIP = qr/#(?!layer[ \t])[^\n]*\n|[0-9]+[-.][0-9]+\t[^\t\n]*\t[^\t\n]*\t[^\n]*\n/;
 
 my ($output, $layer) = (undef, 'TCzechA');
 while (@ARGV > 1 && ($ARGV[0] eq '-t' || $ARGV[0] eq '-l')) {
@@ -28,6 +28,8 @@ my $file = $ARGV[0];
 exit 2 unless -f $file && -s _;
 my $text = readAll($file);
 exit 2 unless $text =~ /[^ \t\n\x0B\f\r]/;
+# Every line ends with a line end, the last one too.
+$text .= "\n" if substr($text, -1) ne "\n";
 
 # Per level: the loop that converts a run of ordinary lines, and the converter of one
 # line of any form.
@@ -73,7 +75,7 @@ sub lineNumberAt {
     return 1 + (substr($text, 0, $offset) =~ tr/\n//);
 }
 
-# The sections of the layer as [start, end] offsets of their lines, in file order; undef
+# The sections of the layer as [start, end) offsets of their lines, in file order; undef
 # when there is none. A section runs from its "#layer NAME" line to the next one.
 sub sectionsOfLayer {
     my ($content, $wanted) = @_;
@@ -87,7 +89,7 @@ sub sectionsOfLayer {
         $start = undef;
         next unless $name eq $wanted;
         $found = 1;
-        $start = $lineEnd < length $content ? $lineEnd + 1 : $lineEnd;
+        $start = $lineEnd + 1;
     }
     push @sections, [$start, length $content] if defined $start;
     return $found ? \@sections : undef;
@@ -96,20 +98,21 @@ sub sectionsOfLayer {
 # The records of one section, sentences separated by "#####"; undef when the section has
 # only blank lines. Runs of blank lines separate sentences, k blank lines leaving k - 1
 # empty sentences between two; blank lines at the start and the end are ignored. Runs of
-# ordinary lines go through the level's loop, anything else one line at a time.
+# ordinary lines go through the level's loop, anything else one line at a time. The
+# section is read in place: no loop takes a "#layer" line, so none runs past its end.
 sub convertSection {
     my ($start, $end, $runOf, $recordOf) = @_;
-    my $body = substr($text, $start, $end - $start);
-    $body .= "\n" if $body ne '' && substr($body, -1) ne "\n";
     my $out = '';
-    $body =~ /\A(?:[ \t\x0B\f]*\r?\n)*/g;
-    return undef if pos($body) == length $body;
-    while (pos($body) < length $body) {
-        $runOf->(\$body, \$out);
-        if ($body =~ /\G((?:[ \t\x0B\f]*\r?\n)+)/gc) {
-            $out .= "#####\n" x ($1 =~ tr/\n//) if pos($body) < length $body;
-        } elsif ($body =~ /\G([^\n]*)\n/gc) {
-            my $at = $start + $-[0];
+    pos($text) = $start;
+    $text =~ /\G(?:[ \t\x0B\f]*\r?\n)*/gc;
+    return undef if pos($text) >= $end;
+    while (pos($text) < $end) {
+        $runOf->(\$text, \$out);
+        last if pos($text) >= $end;
+        if ($text =~ /\G((?:[ \t\x0B\f]*\r?\n)+)/gc) {
+            $out .= "#####\n" x ($1 =~ tr/\n//) if pos($text) < $end;
+        } elsif ($text =~ /\G([^\n]*)\n/gc) {
+            my $at = $-[0];
             (my $line = $1) =~ s/\r\z//;
             my $record = $recordOf->($line, $at);
             $out .= "$record\n" if defined $record;
@@ -122,11 +125,14 @@ sub convertSection {
 }
 
 # Ordinary CoNLL-U lines: those without a record, and word lines whose first four columns
-# are plain fields.
+# are plain fields. (Appending the captures one by one, or joined, is markedly faster than
+# interpolating them.)
 sub morphologicalRun {
     my ($body, $out) = @_;
     while ($$body =~ /\G(?:[0-9]+\t($FIELD\t$FIELD)\t$FIELD(?:\t[^\n]*|\r?)\n|$CONLLU_SKIP)/gco) {
-        $$out .= "$1\n" if defined $1;
+        next unless defined $1;
+        $$out .= $1;
+        $$out .= "\n";
     }
 }
 
@@ -136,13 +142,7 @@ sub analyticalRun {
         /\G(?:([0-9]+)\t($FIELD\t$FIELD)\t($FIELD)(?:\t[^\n]*|\r?)\n|$CONLLU_SKIP)/gco)
     {
         next unless defined $1;
-        # Separate appends are faster here than one interpolated string.
-        $$out .= $2;
-        $$out .= "\t";
-        $$out .= $1;
-        $$out .= "\t";
-        $$out .= $3;
-        $$out .= "\n";
+        $$out .= join("\t", $2, $1, $3) . "\n";
     }
 }
 
@@ -155,7 +155,8 @@ sub tectoRun {
             pos($$body) = $-[0];
             return;
         }
-        $$out .= "$1\t###EOL###\n";
+        $$out .= $1;
+        $$out .= "\t###EOL###\n";
     }
 }
 
