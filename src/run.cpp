@@ -13,6 +13,7 @@
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
+#include "parallel.h"
 #include "segmentDispatch.h"
 #include "support.h"
 
@@ -65,6 +66,12 @@ void appendFamily(std::vector<Metric*>& metrics, const std::vector<std::unique_p
 
 const char* const WORDNET_FILE = "../include/quorvan/wncze.xml";
 
+// Tree-layer files are converted ahead of their reading, several at once.
+bool convertAhead(InputParser& parser, const std::vector<std::string>& files, unsigned threads) {
+  auto* ldr = dynamic_cast<LDRInputParser*>(&parser);
+  return ldr == nullptr || ldr->convertAhead(files, threads == 0 ? availableCores() : threads);
+}
+
 }  // namespace
 
 Run::Run(RunSettings runSettings)
@@ -107,6 +114,11 @@ int Run::readInputFiles() {
   placeholders.meteorWord = wordRecords.meteorWord(placeholders.word, placeholders.word);
   SimpleWord p = placeholders.word;
   placeholders.node = wordRecords.node(p, p, p, p, p, std::vector<LEMetricWord*>{});
+  if (!settings.dirInput) {
+    std::vector<std::string> files = settings.candidateFile;
+    files.insert(files.end(), settings.referenceFile.begin(), settings.referenceFile.end());
+    if (!convertAhead(*inputParser, files, settings.threads)) return 1;
+  }
   if (int failed = readSide(Side::CANDIDATE); failed != 0) return failed;
   if (int failed = readSide(Side::REFERENCE); failed != 0) return failed;
   if (int failed = checkTranslations(); failed != 0) return failed;
@@ -126,6 +138,7 @@ int Run::readSide(Side side) {
       std::vector<std::string> entries;
       if (getDirFilenames(argument, entries) != 0) return 2;
       for (const std::string& entry : entries) files.push_back(argument + "/" + entry);
+      if (!convertAhead(*inputParser, files, settings.threads)) return 1;
     } else {
       files.push_back(argument);
     }

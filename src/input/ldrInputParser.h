@@ -1,7 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "input/ldrConversion.h"
 #include "inputParser.h"
 
 // Tree-layer files: an outside converter writes one layer of the file as token records,
@@ -12,6 +16,11 @@ class LDRInputParser : public InputParser {
   // The layer's last letter gives the level: M morphological, A analytical,
   // T tectogrammatical. An empty layer means "TCzechA".
   LDRInputParser(const ReadContext& context, std::string level);
+
+  // Starts converting the tree-layer files among `files`, which are about to be read in
+  // this order, with up to `converters` converters at once. False, after a message, when
+  // there is no converter to run.
+  bool convertAhead(const std::vector<std::string>& files, unsigned converters);
 
   // Always -1: this reader works from the file name.
   int parseTranslation(InputFile& stream, vectTr& translations,
@@ -30,10 +39,16 @@ class LDRInputParser : public InputParser {
   int getLevel() const { return idLevel; }
 
   // The converter's path below $LDR_ROOT.
-  static inline const char* const CONVERTER =
-      "/tools/format_convertors/ldr_to_quorvan/ldr_to_quorvan.pl";
+  static inline const char* const CONVERTER = CONVERTER_PATH;
 
  private:
+  // Looked up once; empty when there is none.
+  const std::string& converter();
+  // What the converter's end and its file give: the result code.
+  int readConverted(Conversion& conversion, CollectedTranslations& translations, int trType);
+
   std::string LDRLayer;
   int idLevel;
+  std::optional<std::string> converterPath;
+  std::unique_ptr<ConversionQueue> ahead;
 };

@@ -257,7 +257,7 @@ TEST_F(LDRRun, RefusalsEndTheRun) {
   struct Case {
     std::vector<std::string> args;
     std::string root;
-    const char* err;
+    std::string err;
   };
   const Case cases[] = {
       {{"-LDR", "-c", "sys.ldr", "-r", "ref.ldr", "-w"},
@@ -272,7 +272,11 @@ TEST_F(LDRRun, RefusalsEndTheRun) {
        "ERROR: Candidate translation file 'empty.ldr' is empty/missing\n"},
       {{"-LDR", "SEnglishT", "-c", "sys.ldr", "-r", "ref.ldr", "-w"},
        dir,
-       "ERROR: No translations stored. Probably wrong input format\n"},
+       "ERROR: converter '" + dir + LDRInputParser::CONVERTER +
+           "' failed on 'sys.ldr': could not be started (No such file or directory)\n"
+           "ERROR: converter '" + dir + LDRInputParser::CONVERTER +
+           "' failed on 'ref.ldr': could not be started (No such file or directory)\n"
+           "ERROR: No translations stored. Probably wrong input format\n"},
   };
   for (const Case& c : cases) {
     ToolRun result = run(c.args, c.root);
