@@ -291,11 +291,14 @@ TEST_F(LDRRun, InstalledConverterServesAnInstalledProgram) {
   ToolRun install = runProgram(QUORVAN_CMAKE, {"--install", QUORVAN_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.status, 0) << install.err;
   EXPECT_EQ(access((prefix + LDRInputParser::CONVERTER).c_str(), X_OK), 0);
-  ToolRun result = runProgram(prefix + "/bin/quorvan",
-                              {"-LDR", "SEnglishT", "-c", "sys.ldr", "-r", "ref.ldr", "-w"}, dir,
-                              {"LDR_ROOT=" + prefix});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.out.find("    sys:\t       WER:\t0.25\n"), std::string::npos) << result.out;
+  // With LDR_ROOT, and without it: the installed program finds the converter beside it.
+  for (const std::string& root : {prefix, std::string()}) {
+    ToolRun result = runProgram(prefix + "/bin/quorvan",
+                                {"-LDR", "SEnglishT", "-c", "sys.ldr", "-r", "ref.ldr", "-w"}, dir,
+                                {"LDR_ROOT=" + root});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("    sys:\t       WER:\t0.25\n"), std::string::npos) << result.out;
+  }
 }
 
 }  // namespace
