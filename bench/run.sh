@@ -16,7 +16,9 @@ prefix=$build/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 bin=$prefix/bin/quorvan
 
-# One metric selection per line: a label, then the options.
+# One metric selection per line: a label, then the options. "paired" adds both paired
+# tests (1000 resamples, 10000 trials) to the four metrics of the line before it, on one
+# thread; it needs two systems or more.
 metricSets=(
   "WER|-w"
   "WER-T|-w -T"
@@ -25,6 +27,9 @@ metricSets=(
   "PER|-p"
   "F-measure|-f"
   "BLEU+NIST|-b -n"
+  "BLEU-13a|-b -s --tokenizer 13a"
+  "chrF|--chrf"
+  "chrF++|--chrf++"
   "SemPOS|-LDR TBenchT -sempos"
   "Functor|-LDR TBenchT -func"
   "Void|-LDR TBenchT -void"
@@ -34,6 +39,8 @@ metricSets=(
   "GTM_e=2|-g 2"
   "METEOR|-LDR TBenchT -m"
   "LDR-WER|-LDR TBenchT -w"
+  "B+T+W+P|-b -t -w -p --threads 1"
+  "paired|-b -t -w -p --threads 1 --paired-bs --paired-ar"
 )
 
 # Selections with -LDR read tree-layer copies of the corpus files, made with the
@@ -101,6 +108,7 @@ for dir in "$corpora"/*/; do
   for entry in "${metricSets[@]}"; do
     label=${entry%%|*}
     read -r -a options <<<"${entry#*|}"
+    if [[ " ${options[*]} " == *" --paired-"* ]] && [ ${#cands[@]} -lt 2 ]; then continue; fi
     if [[ " ${options[*]} " == *" -LDR "* ]]; then
       [ -f "$converter" ] || continue
       [ ${#tectoCands[@]} -gt 0 ] || tectoCopies

@@ -18,6 +18,9 @@ class SynonymMap;
 using Details = std::vector<std::pair<std::string, double>>;
 class WordStorage;
 
+// part / whole, or 0 for an empty whole: a detail's ratio, which no score divides by zero.
+inline double ratioOrZero(double part, double whole) { return whole == 0 ? 0 : part / whole; }
+
 // Everything one segment of one candidate system gives the metrics: the candidate's
 // sentence and the references' sentences of each kind the run stored, and, when a
 // metric asks for them, the n-gram counts of the candidate against the references.
@@ -79,6 +82,9 @@ class Metric {
   virtual bool lowerIsBetter() const { return false; }
   // What the score of summed statistics was made of.
   virtual Details details(const double*) const { return {}; }
+  // The run signature's field for what this metric was told beyond its kind, for
+  // example "bleu:1-4"; empty for a metric without settings.
+  virtual std::string signatureField() const { return {}; }
 
  protected:
   string_T name;
@@ -95,6 +101,8 @@ class NgramMetric : public Metric {
   virtual int getRefCount(int candCount, const vectSb& refs) const = 0;
 
   const std::vector<int>& getNgrams() const { return ngrams; }
+  // The orders as a list of runs, "1-4" or "1,3-5", whatever form they were given in.
+  std::string ngramListText() const;
   int getMaxNgramLength() const { return maxNgramLength; }
 
   static constexpr int MAX_NGRAM_ORDER = 100;

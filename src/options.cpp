@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "metrics/bleu.h"
+#include "metrics/chrf.h"
 #include "metrics/fmeasure.h"
 #include "metrics/functor.h"
 #include "metrics/gtm.h"
@@ -18,6 +19,8 @@
 #include "metrics/wer.h"
 #include "quorvan.h"
 #include "support.h"
+#include "tokenizers/textTokenizer.h"
+#include "version.h"
 
 namespace {
 
@@ -70,9 +73,12 @@ ScanStep output(RunSettings& settings, Values values) {
   return ScanStep::CONTINUE;
 }
 
+// More samples than this would only hold memory and time without narrowing the bounds.
+constexpr int MAX_SAMPLES = 1000000;
+
 ScanStep confidenceIntervals(RunSettings& settings, Values values) {
   int size = values.empty() ? 1000 : strToInt(values.front());
-  if (size == -1) {
+  if (size == -1 || size > MAX_SAMPLES) {
     std::cerr << "Warning: parameter -conf is not followed by a number. Using default size of "
                  "samples (1000)\n";
     size = 1000;
@@ -129,6 +135,42 @@ ScanStep threads(RunSettings& settings, Values values) {
   return ScanStep::CONTINUE;
 }
 
+ScanStep format(RunSettings& settings, Values values) {
+  const std::string_view name = valueOr(values, "");
+  if (name == "text") {
+    settings.format = ReportFormat::TEXT;
+  } else if (name == "json") {
+    settings.format = ReportFormat::JSON;
+  } else if (name == "tsv") {
+    settings.format = ReportFormat::TSV;
+  } else {
+    std::cerr << "ERROR: Bad usage of --format\n";
+    return ScanStep::REFUSED;
+  }
+  return ScanStep::CONTINUE;
+}
+
+ScanStep digits(RunSettings& settings, Values values) {
+  const long long value = boundedNumber(values, 17);
+  if (value < 1) {
+    std::cerr << "ERROR: Bad usage of --digits\n";
+    return ScanStep::REFUSED;
+  }
+  settings.precision = static_cast<int>(value);
+  return ScanStep::CONTINUE;
+}
+
+// The resamples or trials of a paired test: the default without a value, else 1 to 10^7.
+ScanStep pairedCount(int& count, Values values, int fallback, const char* refusal) {
+  const long long value = values.empty() ? fallback : boundedNumber(values, 10000000);
+  if (value < 1) {
+    std::cerr << refusal << '\n';
+    return ScanStep::REFUSED;
+  }
+  count = static_cast<int>(value);
+  return ScanStep::CONTINUE;
+}
+
 ScanStep help(RunSettings&, Values) {
   Quorvan::printHelp();
   return ScanStep::HELP;
@@ -154,6 +196,32 @@ ScanStep wer(RunSettings& settings, Values) {
   return ScanStep::CONTINUE;
 }
 
+ScanStep tokenizer(RunSettings& settings, Values values) {
+  if (values.empty() || !isTokenizerName(values.front())) {
+    std::cerr << "ERROR: Bad usage of --tokenizer\n";
+    return ScanStep::REFUSED;
+  }
+  settings.textTokenizer = values.front();
+  return ScanStep::CONTINUE;
+}
+
+ScanStep chrf(RunSettings& settings, const char* chrfSettings) {
+  const size_t before = settings.ngramMetrics.size();
+  addMetric<ChrF>(settings, settings.ngramMetrics,
+                  "ERROR: Bad usage of --chrf (metric will not be computed)", chrfSettings);
+  if (settings.ngramMetrics.size() == before) return ScanStep::CONTINUE;
+  auto* metric = static_cast<ChrF*>(settings.ngramMetrics.back().get());
+  metric->setKeepWhiteSpace(settings.chrfWhitespace);
+  settings.chrfMetrics.push_back(metric);
+  return ScanStep::CONTINUE;
+}
+
+ScanStep chrfWhitespace(RunSettings& settings, Values) {
+  settings.chrfWhitespace = true;
+  for (ChrF* metric : settings.chrfMetrics) metric->setKeepWhiteSpace(true);
+  return ScanStep::CONTINUE;
+}
+
 template <class M>
 ScanStep leMetric(RunSettings& settings, Values values, const char* refusal) {
   addMetric<M>(settings, settings.leMetrics, refusal, std::string(valueOr(values, "")));
@@ -161,7 +229,7 @@ ScanStep leMetric(RunSettings& settings, Values values, const char* refusal) {
 }
 
 const Option OPTIONS[] = {
-    {"-c", "--candidate", ValueKind::LIST, candidates},
+    {"-c", "--candidate", ValueKind::FILE_LIST, candidates},
     {"-r", "--reference", ValueKind::LIST, references},
     {"-o", "--output", ValueKind::OPTIONAL, output},
     {"-M", "--mteval-file-format", ValueKind::NONE,
@@ -211,6 +279,78 @@ const Option OPTIONS[] = {
     {nullptr, "--threads", ValueKind::REQUIRED, threads, "N",
      "Use N worker threads (default: every core the process may use); the results\n"
      "\t\t\tare the same for every N"},
+    {nullptr, "--tokenizer", ValueKind::REQUIRED, tokenizer, "NAME",
+     "Tokenize every segment before the word metrics see it: none (split on Unicode\n"
+     "\t\t\twhite space), 13a, intl or char; not with -T"},
+    {nullptr, "--unicode-lowercase", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.unicodeLowercase = true;
+       return ScanStep::CONTINUE;
+     },
+     "", "Fold case by Unicode's lowercase mapping instead of A-Z only; not with -s"},
+    {nullptr, "--join-docs", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.joinDocs = true;
+       return ScanStep::CONTINUE;
+     },
+     "", "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
+     "\t\t\treference documents taken in the candidate's docid order"},
+    {nullptr, "--format", ValueKind::REQUIRED, format, "text|json|tsv",
+     "Write the report as text (default), as one JSON document, or as tab-separated\n"
+     "\t\t\tvalues; JSON and TSV give every number in full and the run's signature"},
+    {nullptr, "--digits", ValueKind::REQUIRED, digits, "N",
+     "Significant digits of the numbers of the text report, 1 to 17 (default 4); 17\n"
+     "\t\t\tgives each number in full, as short as it reads back the same"},
+    {nullptr, "--details", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.showDetails = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "Text report: list what each total is made of (precisions, lengths, penalties)\n"
+     "\t\t\tunder its line"},
+    {nullptr, "--signature", ValueKind::NONE,
+     [](RunSettings& s, Values) {
+       s.showSignature = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "Text report: end with the run's signature, one line naming every setting\n"
+     "\t\t\tthat changes a score"},
+    {nullptr, "--version", ValueKind::NONE,
+     [](RunSettings&, Values) {
+       std::cout << "quorvan " << quorvanVersion() << '\n';
+       return ScanStep::INFORMED;
+     },
+     "", "Print the program's version and end with status 0"},
+    {nullptr, "--paired-bs", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       return pairedCount(s.pairedBootstrapSize, values, 1000, "ERROR: Bad usage of --paired-bs");
+     },
+     "[N]",
+     "Paired bootstrap resampling of every system against the baseline with N\n"
+     "\t\t\tresamples (default 1000): mean, 95% half-width and p-value per metric"},
+    {nullptr, "--paired-ar", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) {
+       return pairedCount(s.pairedRandomizationTrials, values, 10000,
+                          "ERROR: Bad usage of --paired-ar");
+     },
+     "[N]",
+     "Approximate randomization of every system against the baseline with N trials\n"
+     "\t\t\t(default 10000): p-value per metric"},
+    {nullptr, "--baseline", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values) {
+       if (values.empty()) {
+         std::cerr << "ERROR: Bad usage of --baseline\n";
+         return ScanStep::REFUSED;
+       }
+       s.hasBaseline = true;
+       s.baselineName = values.front();
+       return ScanStep::CONTINUE;
+     },
+     "NAME",
+     "The system the paired tests compare every other with, named as the report\n"
+     "\t\t\tnames it (default: the first candidate system)"},
     {nullptr, "--output_bs_scores", ValueKind::NONE,
      [](RunSettings& s, Values) {
        s.getBootstrap = true;
@@ -257,6 +397,15 @@ const Option OPTIONS[] = {
                       "ERROR: Bad usage of -t parameter (metric will not be computed)");
        return ScanStep::CONTINUE;
      }},
+    {nullptr, "--chrf", ValueKind::OPTIONAL,
+     [](RunSettings& s, Values values) { return chrf(s, valueOr(values, "6,0,2")); }, "[c,w,b]",
+     "chrF of character n-grams of orders 1..c (6) and word n-grams of orders 1..w\n"
+     "\t\t\t(0), recall weighted b (2) times as much as precision; reads each segment's\n"
+     "\t\t\ttext before any tokenizer"},
+    {nullptr, "--chrf++", ValueKind::NONE,
+     [](RunSettings& s, Values) { return chrf(s, "6,2,2"); }, "", "The same as --chrf 6,2,2"},
+    {nullptr, "--chrf-whitespace", ValueKind::NONE, chrfWhitespace, "",
+     "chrF keeps white space in its character n-grams, except at the end of a segment"},
     {"-m", "--meteor", ValueKind::OPTIONAL,
      [](RunSettings& s, Values values) {
        addMetric<Meteor>(s, s.meteorMetrics,

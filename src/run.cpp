@@ -1,8 +1,10 @@
 #include "run.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -10,18 +12,28 @@
 #include <tuple>
 
 #include "bootstrap.h"
+#include "input/documentOrder.h"
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "input/mtevalTokenizer.h"
+#include "pairedTests.h"
 #include "parallel.h"
 #include "segmentDispatch.h"
 #include "support.h"
+#include "tokenizers/segmentPreparer.h"
+#include "tokenizers/unicodeTokenizer.h"
 
 namespace {
 
 template <class List>
 void appendAll(List& target, List& source) {
   for (auto& translation : source) target.push_back(std::move(translation));
+}
+
+template <class List>
+void appendFrom(const std::string& argument, List& target, List& source) {
+  for (auto& translation : source) translation->source = argument;
+  appendAll(target, source);
 }
 
 template <class List>
@@ -52,7 +64,17 @@ bool checkGroup(const List& candidates, const List& references, unsigned& senten
   auto sameLength = [count](const auto& tr) { return tr->sentences.size() == count; };
   if (!std::all_of(candidates.begin(), candidates.end(), sameLength) ||
       !std::all_of(references.begin(), references.end(), sameLength)) {
-    std::cerr << "ERROR: Translations don't have the same number of sentences\n";
+    std::cerr << "ERROR: Translations don't have the same number of sentences\n"
+              << "  sentences per file:";
+    const char* separator = " ";
+    for (const auto* list : {&candidates, &references}) {
+      for (const auto& tr : *list) {
+        std::cerr << separator << '\'' << toUtf8(escapeControls(adjustType(tr->source))) << "' "
+                  << tr->sentences.size();
+        separator = ", ";
+      }
+    }
+    std::cerr << '\n';
     return false;
   }
   sentences = static_cast<unsigned>(count);
@@ -72,12 +94,27 @@ bool convertAhead(InputParser& parser, const std::vector<std::string>& files, un
   return ldr == nullptr || ldr->convertAhead(files, threads == 0 ? availableCores() : threads);
 }
 
+// Why a file is refused before it is opened; empty when it may be opened. A directory's
+// entries must be regular files: an entry can be anything, and opening a FIFO would wait
+// for a writer forever.
+std::string refusalOf(const std::string& path, bool directoryEntry) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    struct stat link {};
+    const bool dangling = errno == ENOENT && ::lstat(path.c_str(), &link) == 0;
+    return dangling ? "is a symbolic link to nothing" : "";
+  }
+  if (S_ISDIR(info.st_mode)) return directoryEntry ? "is a directory" : "is a directory (use -d)";
+  if (directoryEntry && !S_ISREG(info.st_mode)) return "not a regular file";
+  return {};
+}
+
 }  // namespace
 
 Run::Run(RunSettings runSettings)
     : settings(std::move(runSettings)),
       readContext{wordStorage, wordRecords, placeholders, settings.storeTransl,
-                  settings.caseSensitive} {
+                  settings.caseSensitive, settings.joinDocs} {
   appendFamily(metrics, settings.ngramMetrics);
   appendFamily(metrics, settings.unigramMetrics);
   appendFamily(metrics, settings.distanceMetrics);
@@ -90,14 +127,30 @@ Run::Run(RunSettings runSettings)
       inputParser = std::make_unique<LDRInputParser>(readContext, settings.ldrLayer);
       break;
   }
-  if (settings.tokenizer == TokenizerKind::MTEVAL) {
-    sTokenizer = std::make_unique<MTevalTokenizer>(&wordStorage, settings.caseSensitive);
-  } else {
-    sTokenizer = std::make_unique<WhiteSpaceTokenizer>(&wordStorage, settings.caseSensitive);
-  }
+  sTokenizer = makeTokenizer();
   result.segmentScores = settings.verbose == 1;
   result.rawSamples = settings.getBootstrap;
   result.bootstrapSize = settings.bootstrapSize;
+  result.pairedBootstrapSize = settings.pairedBootstrapSize;
+  result.pairedRandomizationTrials = settings.pairedRandomizationTrials;
+}
+
+std::unique_ptr<SentenceTokenizer> Run::makeTokenizer() {
+  std::unique_ptr<SentenceTokenizer> tokenizer;
+  if (settings.tokenizer == TokenizerKind::MTEVAL) {
+    tokenizer = std::make_unique<MTevalTokenizer>(&wordStorage, settings.caseSensitive);
+  } else if (!settings.textTokenizer.empty()) {
+    tokenizer = std::make_unique<UnicodeTokenizer>(&wordStorage, settings.caseSensitive,
+                                                   makeTextTokenizer(settings.textTokenizer));
+  } else {
+    tokenizer = std::make_unique<WhiteSpaceTokenizer>(&wordStorage, settings.caseSensitive);
+  }
+  const bool keepTexts = (settings.storeTransl & SEGMENT_TEXT) != 0;
+  if (!keepTexts && !settings.unicodeLowercase) return tokenizer;
+  SegmentPreparer::Steps steps{settings.unicodeLowercase, settings.caseSensitive,
+                               keepTexts ? &segmentTexts : nullptr,
+                               (settings.storeTransl & PLAIN_WORDS) != 0};
+  return std::make_unique<SegmentPreparer>(&wordStorage, steps, std::move(tokenizer));
 }
 
 // The translations point into the words, and the metrics into both.
@@ -121,8 +174,26 @@ int Run::readInputFiles() {
   }
   if (int failed = readSide(Side::CANDIDATE); failed != 0) return failed;
   if (int failed = readSide(Side::REFERENCE); failed != 0) return failed;
+  if (settings.joinDocs && orderDocuments(candidateTr.plain, referenceTr.plain) != 0) return 1;
   if (int failed = checkTranslations(); failed != 0) return failed;
   orderTranslations();
+  return choosePairedBaseline();
+}
+
+int Run::choosePairedBaseline() {
+  if (!settings.pairedTests()) return 0;
+  if (corpus.numOfCandidates < 2) {
+    std::cerr << "ERROR: A paired test needs at least two candidate systems\n";
+    return 1;
+  }
+  if (!settings.hasBaseline) return 0;
+  const auto& names = result.systemNames;
+  const auto found = std::find(names.begin(), names.end(), adjustType(settings.baselineName));
+  if (found == names.end()) {
+    std::cerr << "ERROR: Unknown baseline " << settings.baselineName << '\n';
+    return 1;
+  }
+  pairedBaseline = static_cast<size_t>(found - names.begin());
   return 0;
 }
 
@@ -149,14 +220,22 @@ int Run::readSide(Side side) {
       CollectedTranslations partial;
       int code;
       try {
-        if (!stream.open(file)) throw InputReadError();
+        const bool standardInput = candidate && !settings.dirInput && file == "-";
+        if (std::string refusal = standardInput ? "" : refusalOf(file, settings.dirInput);
+            !refusal.empty()) {
+          throw InputReadError(refusal);
+        }
+        if (!(standardInput ? stream.openStandardInput() : stream.open(file))) {
+          throw InputReadError(stream.failure());
+        }
         // A directory is one document: its system names come from its first file that
         // gives translations, and a name taken from a file name is the directory's.
         code = candidate ? readCandTranslation(settings.dirInput ? argument : file, stream, partial,
                                                result.systemNames.size() == namesBefore)
                          : readRefTranslation(stream, partial);
-      } catch (const InputReadError&) {
+      } catch (const InputReadError& error) {
         std::cerr << openFailure << file << "'\n";
+        if (!error.detail().empty()) std::cerr << "  " << error.detail() << '\n';
         return 1;
       }
       if (code == 1) std::cerr << fileMessage << file << "' does not have required syntax\n";
@@ -167,9 +246,9 @@ int Run::readSide(Side side) {
       mergeTranslations(collection, partial);
     }
     CollectedTranslations& side = candidate ? candidateTr : referenceTr;
-    appendAll(side.plain, collection.plain);
-    appendAll(side.meteor, collection.meteor);
-    appendAll(side.nodes, collection.nodes);
+    appendFrom(argument, side.plain, collection.plain);
+    appendFrom(argument, side.meteor, collection.meteor);
+    appendFrom(argument, side.nodes, collection.nodes);
   }
   return 0;
 }
@@ -243,7 +322,7 @@ int Run::checkTranslations() {
   unsigned sentences = 0;
   unsigned systems = 0;
   const unsigned store = settings.storeTransl;
-  if ((store & PLAIN_WORDS) &&
+  if ((store & PLAIN_SENTENCES) &&
       !checkGroup(candidateTr.plain, referenceTr.plain, sentences, systems)) {
     return 1;
   }
@@ -259,12 +338,14 @@ int Run::checkTranslations() {
   corpus.numOfCandidates = systems;
   result.numOfSentences = sentences;
   result.numOfCandidates = systems;
+  result.numOfReferences = static_cast<unsigned>(
+      std::max({referenceTr.plain.size(), referenceTr.meteor.size(), referenceTr.nodes.size()}));
   return 0;
 }
 
 void Run::orderTranslations() {
   const unsigned store = settings.storeTransl;
-  if (store & PLAIN_WORDS) {
+  if (store & PLAIN_SENTENCES) {
     ::orderTranslations(referenceTr.plain, corpus.references);
     ::orderTranslations(candidateTr.plain, corpus.candidates);
   }
@@ -288,11 +369,13 @@ const SynonymMap& Run::synonyms() {
   return *synonymMap;
 }
 
-void Run::computeMTValues() {
+bool Run::computeMTValues() {
   for (Metric* metric : metrics) metric->prepare(corpus, *this);
   computeStatistics();
   computeTotals();
-  computeIntervals();
+  if (!computeIntervals()) return false;
+  if (settings.pairedTests()) computePairedTests();
+  return true;
 }
 
 void Run::computeStatistics() {
@@ -312,7 +395,7 @@ void Run::computeStatistics() {
   for (unsigned i = 0; i < segments; ++i) {
     for (unsigned j = 0; j < systems; ++j) {
       SegmentInput segment;
-      if (settings.storeTransl & PLAIN_WORDS) {
+      if (settings.storeTransl & PLAIN_SENTENCES) {
         segment.cand = corpus.candidates[i][j];
         segment.refs = &corpus.references[i];
         if (countsOrder > 0) {
@@ -363,22 +446,27 @@ void Run::computeTotals() {
 }
 
 // One sample at a time: its draws, then every metric's score of every system on them.
-void Run::computeIntervals() {
+bool Run::computeIntervals() {
   const int size = settings.bootstrapSize;
-  std::FILE* countFile = nullptr;
+  SampleCountFile countFile;
   unsigned seed = static_cast<unsigned>(std::time(nullptr));
+  auto countFileFailed = [&countFile] {
+    std::cerr << "ERROR: on writing bootstrapCount\n  " << countFile.failure() << '\n';
+    return false;
+  };
   if (settings.getBootstrap) {
     seed = 12345;
-    countFile = std::fopen("bootstrapCount", "w");
+    if (!countFile.create("bootstrapCount")) return countFileFailed();
   }
   if (settings.hasSeed) seed = settings.seed;
+  if (size > 0) result.drawSeed = seed;
   const unsigned systems = corpus.numOfCandidates;
   SampleDrawer drawer(seed, corpus.numOfSentences);
   std::vector<int> counts;
   std::vector<double> sums;
   for (int sample = 0; sample < size; ++sample) {
     drawer.draw(counts);
-    writeSampleLine(countFile, counts);
+    if (settings.getBootstrap && !countFile.write(counts)) return countFileFailed();
     for (size_t m = 0; m < metrics.size(); ++m) {
       sums.resize(metrics[m]->statisticsSize());
       for (unsigned j = 0; j < systems; ++j) {
@@ -387,9 +475,9 @@ void Run::computeIntervals() {
       }
     }
   }
-  if (countFile != nullptr) std::fclose(countFile);
+  if (settings.getBootstrap && !countFile.close()) return countFileFailed();
   // Raw sample scores take the place of the intervals in the report.
-  if (size == 0 || settings.getBootstrap) return;
+  if (size == 0 || settings.getBootstrap) return true;
   for (MetricResults& entry : result.metrics) {
     for (MetricInfo& info : entry.systems) {
       info.hasInterval = true;
@@ -397,4 +485,16 @@ void Run::computeIntervals() {
           intervalOf(info.sampleRatings, settings.confLevel);
     }
   }
+  return true;
+}
+
+void Run::computePairedTests() {
+  PairedTestPlan plan;
+  plan.bootstrapSamples = settings.pairedBootstrapSize;
+  plan.randomizationTrials = settings.pairedRandomizationTrials;
+  plan.baseline = pairedBaseline;
+  if (settings.hasSeed) plan.seed = settings.seed;
+  result.pairedSeed = plan.seed;
+  plan.threads = settings.threads == 0 ? availableCores() : settings.threads;
+  runPairedTests(metrics, statistics, plan, result.metrics);
 }

@@ -11,6 +11,7 @@
 #include "runSettings.h"
 #include "segmentStatistics.h"
 #include "sentenceTokenizer.h"
+#include "textStore.h"
 #include "translation.h"
 #include "wordStorage.h"
 
@@ -24,10 +25,12 @@ class Run : private RunResources {
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
-  // Reads every candidate and reference file and lines them up; 0 on success.
+  // Reads every candidate and reference file, lines them up, and finds the baseline of
+  // the paired tests; 0 on success.
   int readInputFiles();
-  // The statistics of every segment, then the totals and intervals.
-  void computeMTValues();
+  // The statistics of every segment, then the totals and intervals; false when the
+  // drawn samples could not be written.
+  bool computeMTValues();
 
   const RunSettings& getSettings() const { return settings; }
   const Corpus& getCorpus() const { return corpus; }
@@ -45,6 +48,7 @@ class Run : private RunResources {
 
  private:
   enum class Side { CANDIDATE, REFERENCE };
+  std::unique_ptr<SentenceTokenizer> makeTokenizer();
   int readSide(Side side);
   int readCandTranslation(const std::string& fileName, InputFile& stream,
                           CollectedTranslations& translations, bool recordNames);
@@ -52,10 +56,12 @@ class Run : private RunResources {
   void recordSystemName(string_T name);
   int checkTranslations();
   void orderTranslations();
+  int choosePairedBaseline();
 
   void computeStatistics();
   void computeTotals();
-  void computeIntervals();
+  bool computeIntervals();
+  void computePairedTests();
 
   const SynonymMap& synonyms() override;
   WordStorage& words() override { return wordStorage; }
@@ -63,6 +69,7 @@ class Run : private RunResources {
   RunSettings settings;
   std::vector<Metric*> metrics;
   WordStorage wordStorage;
+  TextStore segmentTexts;
   WordRecords wordRecords;
   Placeholders placeholders;
   ReadContext readContext;
@@ -75,4 +82,5 @@ class Run : private RunResources {
   // Per metric, then per system.
   std::vector<SegmentStatistics> statistics;
   RunResult result;
+  size_t pairedBaseline = 0;
 };

@@ -17,6 +17,19 @@ class SentenceTokenizer {
  protected:
   // Folds the word unless the run is case-sensitive, then interns it.
   SimpleWord internWord(stringView_T word);
+  // The words of line between the characters for which isSpace holds.
+  template <class IsSpace>
+  std::unique_ptr<SentenceBlock<SimpleWord>> splitWords(stringView_T line, IsSpace isSpace) {
+    auto sentence = std::make_unique<SentenceBlock<SimpleWord>>();
+    size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && isSpace(line[i])) ++i;
+      size_t start = i;
+      while (i < line.size() && !isSpace(line[i])) ++i;
+      if (i > start) sentence->addWordPtr(internWord(line.substr(start, i - start)));
+    }
+    return sentence;
+  }
 
   WordStorage* wordStorage;
 

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,9 @@ template <class W>
 class SentenceBlock {
  public:
   std::vector<W> words;
+  // The segment's text as read (folded like the words), kept only for the metrics that
+  // read characters; it lives in the run's TextStore.
+  stringView_T text;
 
   void addWordPtr(W word) { words.push_back(word); }
 
@@ -24,12 +28,23 @@ class SentenceBlock {
   }
 };
 
+// Where one SGML document lies in a translation that joins several (--join-docs).
+struct DocumentSpan {
+  string_T docId;
+  size_t first = 0;
+  size_t count = 0;
+};
+
 // One system's (or one reference set's) document.
 template <class W>
 class Translation {
  public:
   string_T sysName;
   std::vector<std::unique_ptr<SentenceBlock<W>>> sentences;
+  // The input argument it was read from, for messages.
+  std::string source;
+  // The documents it joins, in order; empty when it is one document or none.
+  std::vector<DocumentSpan> documents;
 
   explicit Translation(string_T name = {}) : sysName(std::move(name)) {}
 

@@ -36,7 +36,15 @@ using vectTrLEMetric = std::vector<std::unique_ptr<Translation<LEMetricWord*>>>;
 using vectSbLEMetric = std::vector<SentenceBlock<LEMetricWord*>*>;
 
 // The flag sets of the command line: which input format, which kinds of translation.
-enum TranslationKind : unsigned { PLAIN_WORDS = 1, METEOR_WORDS = 2, LEMETRIC_WORDS = 4 };
+// SEGMENT_TEXT: each plain sentence also keeps its text, for the character metrics.
+enum TranslationKind : unsigned {
+  PLAIN_WORDS = 1,
+  METEOR_WORDS = 2,
+  LEMETRIC_WORDS = 4,
+  SEGMENT_TEXT = 8
+};
+// The kinds that read plain sentences: words, texts or both.
+inline constexpr unsigned PLAIN_SENTENCES = PLAIN_WORDS | SEGMENT_TEXT;
 enum FileFormat : unsigned { PLAIN_FORMAT = 1, MTEVAL_FORMAT = 2, LDR_FORMAT = 4 };
 
 // Thrown by a metric constructor that refuses its argument text.

@@ -28,11 +28,10 @@ const char* const CUT_SHORT = "a record is cut short";
 const char* const NO_END_OF_FILE = "no ###EOF### after the last record";
 const char* const NO_END_OF_NODE = "a node record has no ###EOL###";
 
-// A converted file that cannot be read, and what is wrong with it.
+// A converted file that cannot be read; the detail says what is wrong with it.
 class ConvertedFileError : public InputReadError {
  public:
-  explicit ConvertedFileError(std::string reason) : reason(std::move(reason)) {}
-  std::string reason;
+  using InputReadError::InputReadError;
 };
 
 // A token as a message shows it: its first 40 characters.
@@ -382,8 +381,9 @@ int LDRInputParser::readConverted(Conversion& conversion, CollectedTranslations&
   try {
     return extractTranslations(fileName, input, translations, trType);
   } catch (const ConvertedFileError& error) {
-    reason = error.reason;
+    reason = error.detail();
   } catch (const InputReadError&) {
+    // Its position would be one in the converted text, not in the user's file.
     reason = "not valid UTF-8";
   }
   std::cerr << "ERROR: Could not extract translations from " << LDRLayer << '\n'

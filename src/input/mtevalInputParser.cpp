@@ -1,7 +1,10 @@
 #include "mtevalInputParser.h"
 
 #include <algorithm>
+#include <iostream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "../support.h"
 
@@ -10,10 +13,22 @@ namespace {
 // Walks the joined text of one set; tags other than "</seg>" match in any case.
 class SetReader {
  public:
-  SetReader(stringView_T text, SentenceTokenizer* sTokenizer)
-      : text(text), sTokenizer(sTokenizer) {}
+  SetReader(stringView_T text, SentenceTokenizer* sTokenizer, bool joinDocs)
+      : text(text), sTokenizer(sTokenizer), joinDocs(joinDocs) {}
 
-  int read(vectTr& translations) {
+  int read(vectTr& translations, const std::string& fileName) {
+    const int result = readSet(translations);
+    for (const auto& [system, documents] : documentsPerSystem) {
+      if (documents < 2) continue;
+      std::cerr << "WARNING: '" << fileName << "' has several documents of system '"
+                << toUtf8(system) << "'; each is read as a translation of its own "
+                << "(--join-docs joins them)\n";
+    }
+    return result;
+  }
+
+ private:
+  int readSet(vectTr& translations) {
     skipSpace();
     if (!at(U"<tstset") && !at(U"<refset")) return 0;
     pos = std::min(text.find(U'>', pos), text.size());
@@ -21,15 +36,42 @@ class SetReader {
     for (;;) {
       skipSpace();
       if (!at(U"<doc")) return at(U"</tstset>") || at(U"</refset>") ? 0 : 1;
-      auto translation = std::make_unique<Translation<SimpleWord>>(readSystemName());
+      string_T docId;
+      auto translation = std::make_unique<Translation<SimpleWord>>(readHeader(docId));
       if (!readSegments(*translation)) return 1;
       if (!at(U"</doc>")) return 1;
-      translations.push_back(std::move(translation));
+      addDocument(translations, std::move(translation), std::move(docId));
       pos += 6;
     }
   }
 
- private:
+  // A document is a translation of its own, or with --join-docs a part of its system's.
+  void addDocument(vectTr& translations, std::unique_ptr<Translation<SimpleWord>> document,
+                   string_T docId) {
+    if (!joinDocs) {
+      auto counted = std::find_if(documentsPerSystem.begin(), documentsPerSystem.end(),
+                                  [&](const auto& entry) { return entry.first == document->sysName; });
+      if (counted == documentsPerSystem.end()) {
+        documentsPerSystem.emplace_back(document->sysName, 1);
+      } else {
+        ++counted->second;
+      }
+      translations.push_back(std::move(document));
+      return;
+    }
+    auto joined = std::find_if(translations.begin(), translations.end(),
+                               [&](const auto& tr) { return tr->sysName == document->sysName; });
+    if (joined == translations.end()) {
+      document->documents.push_back({std::move(docId), 0, document->sentences.size()});
+      translations.push_back(std::move(document));
+      return;
+    }
+    Translation<SimpleWord>& system = **joined;
+    system.documents.push_back(
+        {std::move(docId), system.sentences.size(), document->sentences.size()});
+    for (auto& sentence : document->sentences) system.addSentence(std::move(sentence));
+  }
+
   bool at(stringView_T tag) const {
     if (text.size() - pos < tag.size()) return false;
     for (size_t k = 0; k < tag.size(); ++k) {
@@ -42,17 +84,26 @@ class SetReader {
     while (pos < text.size() && isSpace(text[pos])) ++pos;
   }
 
-  // The lower-cased sysid of the document header at pos; moves past the header.
-  string_T readSystemName() {
+  // The lower-cased sysid of the document header at pos, and its docid as written;
+  // moves past the header.
+  string_T readHeader(string_T& docId) {
     size_t end = std::min(text.find(U'>', pos), text.size());
-    string_T header = toLower(text.substr(pos, end - pos));
+    const stringView_T written = text.substr(pos, end - pos);
+    string_T header = toLower(written);
     pos = end < text.size() ? end + 1 : end;
-    size_t attribute = header.find(U"sysid");
-    if (attribute == string_T::npos) return {};
-    size_t open = header.find(U'"', attribute);
-    if (open == string_T::npos) return {};
+    docId = string_T(attribute(written, header, U"docid"));
+    return string_T(attribute(header, header, U"sysid"));
+  }
+
+  // The quoted value after name in the lower-cased header, taken from source (the header
+  // as written or lower-cased; folding A-Z keeps every position).
+  static stringView_T attribute(stringView_T source, stringView_T header, stringView_T name) {
+    size_t start = header.find(name);
+    if (start == stringView_T::npos) return {};
+    size_t open = header.find(U'"', start);
+    if (open == stringView_T::npos) return {};
     size_t close = header.find(U'"', open + 1);
-    return header.substr(open + 1, close == string_T::npos ? close : close - open - 1);
+    return source.substr(open + 1, close == stringView_T::npos ? close : close - open - 1);
   }
 
   // False on a segment without its closing tag.
@@ -85,6 +136,9 @@ class SetReader {
 
   stringView_T text;
   SentenceTokenizer* sTokenizer;
+  bool joinDocs;
+  // Without --join-docs: how many documents each sysid of the set has, in first order.
+  std::vector<std::pair<string_T, int>> documentsPerSystem;
   size_t pos = 0;
   bool headline = false;
   bool paragraph = false;
@@ -100,7 +154,7 @@ int MTevalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
   std::copy_if(file.begin(), file.end(), std::back_inserter(text),
                [](char_T c) { return c != U'\n'; });
   if (text.empty()) return 2;
-  return SetReader(text, sTokenizer).read(translations);
+  return SetReader(text, sTokenizer, context.joinDocs).read(translations, stream.getName());
 }
 
 int MTevalInputParser::parseTranslation(const std::string&, CollectedTranslations&, int) {

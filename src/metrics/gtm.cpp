@@ -163,3 +163,13 @@ double GTM::score(const double* sums) const {
   const double rec = segScore / refMean;
   return 2 * prec * rec / (prec + rec);
 }
+
+Details GTM::details(const double* sums) const {
+  return {{"match_size", sums[0]},
+          {"candidate_length", sums[1]},
+          {"reference_length", sums[2]},
+          {"precision", ratioOrZero(sums[0], sums[1])},
+          {"recall", ratioOrZero(sums[0], sums[2])}};
+}
+
+std::string GTM::signatureField() const { return "gtm:" + shortestNumber(exponent); }

@@ -53,6 +53,9 @@ class GTM : public DistanceMetric {
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
   double score(const double* sums) const override;
+  // The matching size, both lengths, precision and recall.
+  Details details(const double* sums) const override;
+  std::string signatureField() const override;
 
   double getExponent() const { return exponent; }
   SimpleWord getDelimiter() const { return delimiter; }

@@ -33,8 +33,12 @@ SimpleWord nodeField(const LEMetricWord* node, int field) {
 LEMetric::LEMetric(const std::string& params, string_T baseName, int leType, int itemsCount)
     : LEType(leType), LEItemsCount(itemsCount) {
   for (const SubTypeKeyword& entry : SUB_TYPE_KEYWORDS) {
-    if (params.find(entry.keyword) != std::string::npos) LESubTypes.push_back(entry.number);
+    if (params.find(entry.keyword) == std::string::npos) continue;
+    LESubTypes.push_back(entry.number);
+    if (!subTypeKeywords.empty()) subTypeKeywords += ',';
+    subTypeKeywords += entry.keyword;
   }
+  kindField = toUtf8(toLower(baseName));
   name = std::move(baseName);
   if (!params.empty()) {
     name += U'_';
@@ -65,6 +69,25 @@ double LEMetric::score(const double* sums) const {
     if (unionSize != 0) sum += sums[2 * item] / unionSize;
   }
   return sum / LEItemsCount;
+}
+
+Details LEMetric::details(const double* sums) const {
+  double matched = 0;
+  double unionSize = 0;
+  int itemsWithNodes = 0;
+  for (int item = 0; item < LEItemsCount; ++item) {
+    matched += sums[2 * item];
+    unionSize += sums[2 * item + 1];
+    if (sums[2 * item + 1] != 0) ++itemsWithNodes;
+  }
+  return {{"matched_nodes", matched},
+          {"union_nodes", unionSize},
+          {"items", LEItemsCount},
+          {"items_with_nodes", itemsWithNodes}};
+}
+
+std::string LEMetric::signatureField() const {
+  return kindField + ':' + (subTypeKeywords.empty() ? "none" : subTypeKeywords);
 }
 
 void LEMetric::getLECounts(const LENodes& candWords, const vectSbLEMetric& refs,

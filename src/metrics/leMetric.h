@@ -37,6 +37,11 @@ class LEMetric : public Metric {
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
   double score(const double* sums) const override;
+  // The matched nodes and the union sizes summed over the items, the items, and the items
+  // that any node fell into (the score is the mean ratio over all items).
+  Details details(const double* sums) const override;
+  // The kind and its sub-type tests, for example "sempos:wordFunc,sonsTlemma".
+  std::string signatureField() const override;
 
   virtual int getLEItem(const LEMetricWord* wordPtr) const = 0;
   virtual unsigned computeClippedSize(int LEItem, const LENodes& candWords,
@@ -67,6 +72,8 @@ class LEMetric : public Metric {
 
   int LEType;
   std::vector<int> LESubTypes;
+  std::string kindField;
+  std::string subTypeKeywords;
   int LEItemsCount;
 };
 

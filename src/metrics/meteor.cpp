@@ -14,6 +14,7 @@ Meteor::Meteor(const std::string& param) {
     alpha = 0.9;
     beta = 3.0;
     gamma = 0.5;
+    weights = "orig";
     name += U"_orig";
   } else if (!param.empty()) {
     throw BAD_PARAM;
@@ -301,14 +302,39 @@ int Meteor::computeNumChunks(const std::vector<int>& finalAlignment) {
   return numChunks;
 }
 
-double Meteor::computeRating(int totalMatches, int numChunks, int candLength, int refLength) const {
-  if (totalMatches == 0) return 0;
-  const double precision = static_cast<double>(totalMatches) / candLength;
-  const double recall = static_cast<double>(totalMatches) / refLength;
-  const double fmean = 1 / (alpha / recall + (1 - alpha) / precision);
+Meteor::Rating Meteor::ratingParts(int totalMatches, int numChunks, int candLength,
+                                   int refLength) const {
+  Rating rating;
+  if (totalMatches == 0) return rating;
+  rating.precision = static_cast<double>(totalMatches) / candLength;
+  rating.recall = static_cast<double>(totalMatches) / refLength;
+  rating.fmean = 1 / (alpha / rating.recall + (1 - alpha) / rating.precision);
   const bool whole = totalMatches == candLength && totalMatches == refLength && numChunks == 1;
   const double frag = whole ? 0 : static_cast<double>(numChunks) / totalMatches;
-  const double penalty = gamma * std::pow(frag, beta);
-  return fmean * (1 - penalty);
+  rating.penalty = gamma * std::pow(frag, beta);
+  return rating;
 }
 
+double Meteor::computeRating(int totalMatches, int numChunks, int candLength, int refLength) const {
+  if (totalMatches == 0) return 0;
+  const Rating rating = ratingParts(totalMatches, numChunks, candLength, refLength);
+  return rating.fmean * (1 - rating.penalty);
+}
+
+Details Meteor::details(const double* sums) const {
+  const Rating rating = ratingParts(static_cast<int>(sums[0]), static_cast<int>(sums[1]),
+                                    static_cast<int>(sums[2]), static_cast<int>(sums[3]));
+  return {{"matches", sums[0]},
+          {"chunks", sums[1]},
+          {"candidate_length", sums[2]},
+          {"reference_length", sums[3]},
+          {"precision", rating.precision},
+          {"recall", rating.recall},
+          {"fmean", rating.fmean},
+          {"penalty", rating.penalty}};
+}
+
+std::string Meteor::signatureField() const {
+  return "meteor:" + weights +
+         (synonyms != nullptr && !synonyms->empty() ? ",synonyms" : ",no-synonyms");
+}

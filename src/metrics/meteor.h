@@ -25,7 +25,21 @@ class Meteor : public Metric {
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
   double score(const double* sums) const override;
+  // The matches, the chunks, both lengths, and the precision, recall, mean and
+  // fragmentation penalty they give.
+  Details details(const double* sums) const override;
+  // The weights, and whether the synonym pass ran: a run without the dictionary scores
+  // lower.
+  std::string signatureField() const override;
 
+  // The parts of the score: fmean * (1 - penalty); all 0 without matches.
+  struct Rating {
+    double precision = 0;
+    double recall = 0;
+    double fmean = 0;
+    double penalty = 0;
+  };
+  Rating ratingParts(int totalMatches, int numChunks, int candLength, int refLength) const;
   double computeRating(int totalMatches, int numChunks, int candLength, int refLength) const;
   static int computeNumChunks(const std::vector<int>& finalAlignment);
   // The dictionary that the synonym pass uses; an empty one leaves the pass out.
@@ -95,6 +109,7 @@ class Meteor : public Metric {
   double alpha = 0.8;
   double beta = 0.83;
   double gamma = 0.28;
+  std::string weights = "default";
   std::vector<int> modules{0, 1, 2};
   const SynonymMap* synonyms = nullptr;
   // A reference lemma is looked up without what follows its first '_': the synset of

@@ -132,8 +132,21 @@ double Nist::bPenalty(double candSize, double refLength, double refCount) {
 double Nist::rating(const double* sums, double refLength, double refCount) const {
   if (refLength == 0) return 0;
   double sum = 0;
-  for (int n : ngrams) sum += sums[infoAt(n)] / std::max(sums[countAt(n)], 1.0);
+  for (int n : ngrams) sum += orderInformation(sums, n);
   return bPenalty(sums[countAt(1)], refLength, refCount) * sum;
+}
+
+Details Nist::details(const double* sums) const {
+  Details parts;
+  for (int n : ngrams) {
+    parts.emplace_back("information_" + std::to_string(n), orderInformation(sums, n));
+  }
+  const double candLength = sums[countAt(1)];
+  const double penalty = refWordsSum == 0 ? 0 : bPenalty(candLength, refWordsSum, refCount);
+  parts.emplace_back("brevity_penalty", penalty);
+  parts.emplace_back("candidate_length", candLength);
+  parts.emplace_back("reference_length", ratioOrZero(refWordsSum, refCount));
+  return parts;
 }
 
 double Nist::score(const double* sums) const { return rating(sums, refWordsSum, refCount); }

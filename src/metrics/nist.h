@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "../metric.h"
@@ -60,6 +61,11 @@ class Nist : public NgramMetric {
                          double* stats) const override;
   double score(const double* sums) const override;
   double segmentScore(const double* stats) const override;
+  // Per listed order the information of its matches over its candidate n-grams (the
+  // score is their sum times the penalty), the brevity penalty, the candidate length and
+  // the mean length of one reference set.
+  Details details(const double* sums) const override;
+  std::string signatureField() const override { return "nist:" + ngramListText(); }
 
   static double bPenalty(double candSize, double refLength, double refCount);
   const NgramInfoTable& getInfoTable() const { return ngramInfo; }
@@ -71,6 +77,9 @@ class Nist : public NgramMetric {
 
  private:
   double rating(const double* sums, double refLength, double refCount) const;
+  double orderInformation(const double* sums, int n) const {
+    return sums[infoAt(n)] / std::max(sums[countAt(n)], 1.0);
+  }
 
   NgramInfoTable ngramInfo;
   int refWordsSum = 0;

@@ -230,3 +230,7 @@ double TER::score(const double* sums) const {
   if (numWords <= 0) return numEdits > 0 ? 1.0 : 0.0;
   return std::min(numEdits / numWords, 1.0);
 }
+
+Details TER::details(const double* sums) const {
+  return {{"edits", sums[0]}, {"reference_length", sums[1]}};
+}

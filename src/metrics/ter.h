@@ -133,5 +133,7 @@ class TER : public DistanceMetric {
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
   double score(const double* sums) const override;
+  // The edits (shifts included) and the chosen references' length.
+  Details details(const double* sums) const override;
   bool lowerIsBetter() const override { return true; }
 };

@@ -30,7 +30,10 @@ Parsed parse(const std::string& content) {
   WordStorage storage;
   WordRecords records;
   WhiteSpaceTokenizer tokenizer(&storage, false);
-  MTevalInputParser parser(ReadContext{storage, records, {}});
+  // The parser keeps a reference to its context: it must outlive the parser's use.
+  Placeholders placeholders;
+  ReadContext context{storage, records, placeholders};
+  MTevalInputParser parser(context);
   vectTr translations;
   Parsed parsed{parser.parseTranslation(file, translations, &tokenizer), {}};
   for (const auto& translation : translations) {

@@ -7,6 +7,7 @@
 
 SentenceBlock<SimpleWord>* Words::sentence(std::string_view text) {
   auto& sentence = sentences.emplace_back(std::make_unique<SentenceBlock<SimpleWord>>());
+  sentence->text = texts.keep(adjustType(text));
   size_t i = 0;
   while (i < text.size()) {
     size_t end = std::min(text.find(' ', i), text.size());
@@ -57,10 +58,12 @@ const SegmentStatistics& MetricRun::of(const Metric& metric) const {
   throw std::logic_error("metric not in this run");
 }
 
-double MetricRun::total(const Metric& metric) const {
-  std::vector<double> sums(metric.statisticsSize());
-  of(metric).sum(sums.data());
-  return metric.score(sums.data());
+double MetricRun::total(const Metric& metric) const { return metric.score(sums(metric).data()); }
+
+std::vector<double> MetricRun::sums(const Metric& metric) const {
+  std::vector<double> summed(metric.statisticsSize());
+  of(metric).sum(summed.data());
+  return summed;
 }
 
 double MetricRun::segmentScore(const Metric& metric, size_t segment) const {
