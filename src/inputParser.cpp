@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iostream>
 
 #include "memoryLimit.h"
 #include "support.h"
@@ -36,6 +35,7 @@ void InputFile::reset(const std::string& newName) {
   content.clear();
   decoded.clear();
   isDecoded = false;
+  warningText.clear();
 }
 
 bool InputFile::open(const std::string& path) {
@@ -45,6 +45,27 @@ bool InputFile::open(const std::string& path) {
   const bool ok = readAll(fd);
   ::close(fd);
   return ok;
+}
+
+InputFile::Opening InputFile::openIfRegular(const std::string& path) {
+  reset(path);
+  // Even a non-blocking open of a pipe would meet a writer, who would then write into a
+  // pipe that is closed unread: look before opening.
+  auto other = [](const struct stat& info) {
+    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+  };
+  struct stat before {};
+  if (::stat(path.c_str(), &before) == 0 && other(before)) return Opening::NOT_REGULAR;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return Opening::FAILED;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && other(info)) {
+    ::close(fd);
+    return Opening::NOT_REGULAR;
+  }
+  const bool ok = readAll(fd);
+  ::close(fd);
+  return ok ? Opening::OPENED : Opening::FAILED;
 }
 
 bool InputFile::openStandardInput() {
@@ -101,8 +122,8 @@ int NormalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
     stringView_T line = text.substr(start, end - start);
     if (firstLine && (line.find(U"<tstset") != stringView_T::npos ||
                       line.find(U"<refset") != stringView_T::npos)) {
-      std::cerr << "WARNING: Input file (probably) does not have correct input format\n"
-                << "  in '" << stream.getName() << "' (use -M for SGML input)\n";
+      stream.warnings() += "WARNING: Input file (probably) does not have correct input format\n";
+      stream.warnings() += "  in '" + stream.getName() + "' (use -M for SGML input)\n";
     }
     firstLine = false;
     translation->addSentence(sTokenizer->parseSentence(line));

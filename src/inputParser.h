@@ -23,11 +23,15 @@ class InputReadError : public std::runtime_error {
 // An opened input file: its bytes, read in one block, decoded from UTF-8 on demand.
 class InputFile {
  public:
+  enum class Opening { OPENED, FAILED, NOT_REGULAR };
   // False when the file cannot be opened or read, with the reason in failure() where
   // the failure alone would not tell it. A regular file must not grow beyond the size it
   // had when it was opened; an input of unknown size (a pipe, a device) is read only up
   // to a bound.
   bool open(const std::string& path);
+  // Reads a regular file only; anything else is left unopened, without waiting for a
+  // pipe's writer.
+  Opening openIfRegular(const std::string& path);
   // Reads standard input to its end, under the name "-"; false when it cannot be read.
   bool openStandardInput();
   const std::string& failure() const { return failureDetail; }
@@ -35,12 +39,16 @@ class InputFile {
   const std::string& bytes() const { return content; }
   // The decoded text; throws InputReadError when it is not valid UTF-8.
   stringView_T text();
+  // Whole lines for the standard error stream that reading the file gave; the run
+  // prints them when the file's turn comes.
+  std::string& warnings() { return warningText; }
 
  private:
   void reset(const std::string& newName);
   bool readAll(int fd);
 
   std::string name;
+  std::string warningText;
   std::string failureDetail;
   std::string content;
   string_T decoded;

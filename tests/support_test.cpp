@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "wordStorage.h"
 
@@ -121,6 +124,35 @@ TEST(WordStorage, InterningGivesOnePointerPerText) {
   EXPECT_NE(storage.addWord(U"haus"), haus);
   EXPECT_EQ(*haus, U"Haus");
   EXPECT_EQ(storage.size(), 2u);
+}
+
+// Threads that intern overlapping words at once, with the tables growing meanwhile, get
+// one pointer per text between them.
+TEST(WordStorage, ThreadsInterningAtOnceShareThePointers) {
+  WordStorage storage;
+  constexpr int THREADS = 8;
+  constexpr int WORDS = 20000;
+  auto text = [](int k) {
+    return adjustType("w" + std::to_string(k % 5000) + "-" + std::to_string(k));
+  };
+  std::vector<std::vector<SimpleWord>> seen(THREADS, std::vector<SimpleWord>(WORDS));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < THREADS; ++t) {
+    threads.emplace_back([&, t] {
+      // Each thread walks the words in another order.
+      for (int i = 0; i < WORDS; ++i) {
+        const int shifted = (i + t * 2503) % WORDS;
+        const int k = t % 2 == 0 ? shifted : WORDS - 1 - shifted;
+        seen[t][k] = storage.addWord(text(k));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(storage.size(), static_cast<size_t>(WORDS));
+  for (int k = 0; k < WORDS; ++k) {
+    ASSERT_EQ(*seen[0][k], text(k));
+    for (int t = 1; t < THREADS; ++t) ASSERT_EQ(seen[t][k], seen[0][k]) << k;
+  }
 }
 
 TEST(Support, FirstInvalidUtf8Sequence) {

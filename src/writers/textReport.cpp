@@ -28,7 +28,8 @@ size_t baselineOf(const RunResult& result) {
 std::string TextReport::write(const RunResult& result, const ReportHeader& header) const {
   std::string out = "MT evaluation run on ";
   std::time_t now = std::time(nullptr);
-  out += std::ctime(&now);
+  char date[64];  // the reentrant form: several runs may write reports at once
+  if (const char* text = ctime_r(&now, date)) out += text;
   out += "\nComputation finished in ";
   out += formatNumber(std::difftime(header.end, header.start), 6, true);
   out += " seconds\n\nParameters: ";
