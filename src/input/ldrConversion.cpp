@@ -16,6 +16,8 @@
 #include <mutex>
 #include <ostream>
 
+#include "parallel.h"
+
 extern char** environ;
 
 // What SIGINT, SIGTERM or SIGHUP must undo: a live temporary file (path) or converter
@@ -177,7 +179,7 @@ void TemporaryFile::removeName() {
 
 Conversion::Conversion(const std::string& converter, const std::string& layer,
                        const std::string& file)
-    : inputFile(file) {
+    : program(converter), inputFile(file) {
   if (!output.exists() || !messages.exists()) {
     end = ConverterEnd{ConverterEnd::Kind::NOT_STARTED,
                        output.exists() ? messages.creationError() : output.creationError()};
@@ -210,12 +212,12 @@ Conversion::Conversion(const std::string& converter, const std::string& layer,
 
 Conversion::~Conversion() {
   if (end) return;
-  ::kill(pid, SIGKILL);
+  stop();
   finish();
 }
 
-// The child is reaped only after it has left the registry: until then its pid cannot
-// name another process.
+// The child is reaped only after it has left the registry, and under the lock that stop()
+// takes: until then its pid cannot name another process.
 ConverterEnd Conversion::finish() {
   if (end) return *end;
   siginfo_t info{};
@@ -223,9 +225,13 @@ ConverterEnd Conversion::finish() {
   while ((waited = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT)) != 0 &&
          errno == EINTR) {
   }
-  unregister(child);
-  child = nullptr;
-  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  {
+    std::lock_guard<std::mutex> guard(reaping);
+    unregister(child);
+    child = nullptr;
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    pid = -1;
   }
   if (waited != 0) {
     end = ConverterEnd{ConverterEnd::Kind::LOST, 0};
@@ -235,6 +241,11 @@ ConverterEnd Conversion::finish() {
     end = ConverterEnd{ConverterEnd::Kind::KILLED, info.si_status};
   }
   return *end;
+}
+
+void Conversion::stop() {
+  std::lock_guard<std::mutex> guard(reaping);
+  if (pid > 0) ::kill(pid, SIGKILL);
 }
 
 void Conversion::replayMessages(std::ostream& out) const {
@@ -251,40 +262,79 @@ void Conversion::replayMessages(std::ostream& out) const {
   out.flush();
 }
 
-void ConversionQueue::add(const std::vector<std::string>& files, unsigned converters) {
-  std::lock_guard<std::mutex> guard(lock);
-  limit = std::max(converters, 1u);
-  for (const std::string& file : files) entries.push_back(Entry{file, nullptr});
-  startWithinLimit();
-}
+ConversionsAhead::ConversionsAhead(std::string converter, std::string layer,
+                                   std::vector<std::string> files, unsigned threads, Read read)
+    : converter(std::move(converter)),
+      layer(std::move(layer)),
+      fileNames(std::move(files)),
+      read(std::move(read)),
+      done(fileNames.size(), false),
+      failures(fileNames.size()),
+      runner([this, threads] {
+        try {
+          parallelFor(threads, fileNames.size(), [this](size_t k) { convertAndRead(k); });
+        } catch (...) {
+          // No thread could be started: the files not done fail with that.
+          std::lock_guard<std::mutex> guard(lock);
+          for (size_t k = 0; k < done.size(); ++k) {
+            if (!done[k]) failures[k] = std::current_exception();
+            done[k] = true;
+          }
+          finished.notify_all();
+        }
+      }) {}
 
-std::unique_ptr<Conversion> ConversionQueue::take(const std::string& file) {
-  std::lock_guard<std::mutex> guard(lock);
-  auto found = std::find_if(entries.begin(), entries.end(),
-                            [&file](const Entry& entry) { return entry.file == file; });
-  if (found == entries.end()) return nullptr;
-  std::unique_ptr<Conversion> conversion = std::move(found->started);
-  entries.erase(found);
-  if (conversion) {
-    --startedCount;
-  } else {
-    conversion = std::make_unique<Conversion>(converter, layer, file);
+ConversionsAhead::~ConversionsAhead() {
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    stopping = true;
+    for (Conversion* conversion : running) conversion->stop();
   }
-  return conversion;
+  runner.join();
 }
 
-void ConversionQueue::refill() {
-  std::lock_guard<std::mutex> guard(lock);
-  startWithinLimit();
+void ConversionsAhead::wait(size_t k) {
+  std::unique_lock<std::mutex> guard(lock);
+  finished.wait(guard, [this, k] { return done[k]; });
+  if (failures[k]) std::rethrow_exception(failures[k]);
 }
 
-void ConversionQueue::startWithinLimit() {
-  for (Entry& entry : entries) {
-    if (startedCount >= limit) return;
-    if (entry.started) continue;
-    entry.started = std::make_unique<Conversion>(converter, layer, entry.file);
-    ++startedCount;
+// Never throws: what goes wrong is kept for wait(k).
+void ConversionsAhead::convertAndRead(size_t k) {
+  std::exception_ptr failure;
+  try {
+    if (!stopped()) {
+      Conversion conversion(converter, layer, fileNames[k]);
+      if (track(conversion)) {
+        conversion.finish();
+        untrack(conversion);
+        if (!stopped()) read(k, conversion);
+      }
+    }
+  } catch (...) {
+    failure = std::current_exception();
   }
+  std::lock_guard<std::mutex> guard(lock);
+  failures[k] = failure;
+  done[k] = true;
+  finished.notify_all();
+}
+
+bool ConversionsAhead::stopped() {
+  std::lock_guard<std::mutex> guard(lock);
+  return stopping;
+}
+
+bool ConversionsAhead::track(Conversion& conversion) {
+  std::lock_guard<std::mutex> guard(lock);
+  if (stopping) return false;
+  running.push_back(&conversion);
+  return true;
+}
+
+void ConversionsAhead::untrack(Conversion& conversion) {
+  std::lock_guard<std::mutex> guard(lock);
+  running.erase(std::find(running.begin(), running.end(), &conversion));
 }
 
 std::string findConverter(const char* ldrRoot, const std::string& programDirectory,

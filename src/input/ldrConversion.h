@@ -2,12 +2,14 @@
 
 #include <sys/types.h>
 
-#include <deque>
+#include <condition_variable>
+#include <exception>
+#include <functional>
 #include <iosfwd>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct CleanupEntry;
@@ -62,52 +64,64 @@ class Conversion {
   Conversion(const Conversion&) = delete;
   Conversion& operator=(const Conversion&) = delete;
 
+  const std::string& converter() const { return program; }
   const std::string& file() const { return inputFile; }
   // The file the converter writes; when it could not be created, nothing was started.
   const TemporaryFile& converted() const { return output; }
   // Waits for the converter to end; later calls give the same end.
   ConverterEnd finish();
+  // Kills the converter if it still runs; safe while another thread waits in finish().
+  void stop();
   // Copies what the converter wrote on its standard output and error.
   void replayMessages(std::ostream& out) const;
 
  private:
+  std::string program;
   std::string inputFile;
   TemporaryFile output;
   TemporaryFile messages;
+  std::mutex reaping;  // the pid, against a stop() while the child is reaped
   pid_t pid = -1;
   CleanupEntry* child = nullptr;
   std::optional<ConverterEnd> end;
 };
 
-// Conversions started ahead of reading, kept in reading order: at most `limit` of them
-// are started and not yet taken, so that as many converters run at once while the
-// files are read one after another.
-class ConversionQueue {
+// Files converted and read ahead of their turn: for each file in order, one of up to
+// `threads` background threads runs the converter and then read(k, conversion), so that
+// converters run side by side and their output is read side by side too. The owner takes
+// the files in its own order with wait(k).
+class ConversionsAhead {
  public:
-  ConversionQueue(std::string converter, std::string layer)
-      : converter(std::move(converter)), layer(std::move(layer)) {}
+  using Read = std::function<void(size_t, Conversion&)>;
+  ConversionsAhead(std::string converter, std::string layer, std::vector<std::string> files,
+                   unsigned threads, Read read);
+  // Starts no further file, kills the converters that still run and waits for the threads.
+  ~ConversionsAhead();
+  ConversionsAhead(const ConversionsAhead&) = delete;
+  ConversionsAhead& operator=(const ConversionsAhead&) = delete;
 
-  // Appends the files, to be read in this order, and starts what the limit allows.
-  void add(const std::vector<std::string>& files, unsigned limit);
-  // The conversion of the first occurrence of the file not taken yet, started now if it
-  // was still waiting; null when the file was never added.
-  std::unique_ptr<Conversion> take(const std::string& file);
-  // Starts waiting conversions up to the limit; call it when a taken one has finished.
-  void refill();
+  const std::vector<std::string>& files() const { return fileNames; }
+  // Waits until file k has been converted and read; rethrows what reading it threw.
+  void wait(size_t k);
 
  private:
-  struct Entry {
-    std::string file;
-    std::unique_ptr<Conversion> started;
-  };
-  void startWithinLimit();
+  void convertAndRead(size_t k);
+  bool stopped();
+  // False when stopping: the conversion is not to be waited for.
+  bool track(Conversion& conversion);
+  void untrack(Conversion& conversion);
 
-  std::string converter;
-  std::string layer;
-  unsigned limit = 1;
-  std::deque<Entry> entries;
-  size_t startedCount = 0;
+  const std::string converter;
+  const std::string layer;
+  const std::vector<std::string> fileNames;
+  const Read read;
   std::mutex lock;
+  std::condition_variable finished;
+  std::vector<bool> done;
+  std::vector<std::exception_ptr> failures;
+  std::vector<Conversion*> running;
+  bool stopping = false;
+  std::thread runner;  // last, so that it starts when everything above exists
 };
 
 // The converter to run: $LDR_ROOT's when LDR_ROOT is set and not empty; else the one

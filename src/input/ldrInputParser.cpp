@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "support.h"
@@ -123,12 +124,15 @@ class Document {
 // Reads the records of one converted file into the kinds of translation asked for.
 class ConvertedFileReader {
  public:
-  ConvertedFileReader(const ReadContext& context, stringView_T text, const string_T& name,
-                      bool tree)
+  // Word records go to `records` rather than the context's, so that files can be read on
+  // several threads.
+  ConvertedFileReader(const ReadContext& context, WordRecords& records, stringView_T text,
+                      const string_T& name, bool tree)
       : plain(context.storeTransl & PLAIN_WORDS, name),
         meteor(context.storeTransl & METEOR_WORDS, name),
         nodes(tree && (context.storeTransl & LEMETRIC_WORDS), name),
         context(context),
+        records(records),
         ws(&context.words),
         tokens(text) {}
 
@@ -182,6 +186,7 @@ class ConvertedFileReader {
   void finishTectogrammatical();
 
   const ReadContext& context;
+  WordRecords& records;
   WordStorage* ws;
   TokenReader tokens;
   string_T buffer;
@@ -200,7 +205,7 @@ void ConvertedFileReader::readMorphological() {
     }
     SimpleWord lemma = lowered(tokens.next());
     if (plain.wanted()) plain.add(context.caseSensitive ? ws->addWord(word) : lemma);
-    if (meteor.wanted()) meteor.add(context.records.meteorWord(folded(word), lemma));
+    if (meteor.wanted()) meteor.add(records.meteorWord(folded(word), lemma));
   }
   finishSentence();
 }
@@ -226,7 +231,7 @@ void ConvertedFileReader::finishAnalytical() {
   finishPositioned(wordPosMap, [this](const AnalyticalWord* word) {
     if (plain.wanted()) plain.add(word ? word->lemma : context.placeholders.word);
     if (meteor.wanted()) {
-      meteor.add(word ? context.records.meteorWord(word->form, word->lemma)
+      meteor.add(word ? records.meteorWord(word->form, word->lemma)
                       : context.placeholders.meteorWord);
     }
   });
@@ -253,11 +258,10 @@ void ConvertedFileReader::readTectogrammatical() {
     sons.clear();
     for (stringView_T son = tokens.next(NO_END_OF_NODE); son != END_OF_NODE;
          son = tokens.next(NO_END_OF_NODE)) {
-      if (build) sons.push_back(LDRInputParser::parseSon(context, son));
+      if (build) sons.push_back(LDRInputParser::parseSon(context.words, records, son));
     }
     if (build) {
-      entry->second.node =
-          context.records.node(tLemma, fields[0], fields[1], fields[2], fields[3], sons);
+      entry->second.node = records.node(tLemma, fields[0], fields[1], fields[2], fields[3], sons);
     }
   }
   finishTectogrammatical();
@@ -267,11 +271,17 @@ void ConvertedFileReader::finishTectogrammatical() {
   finishPositioned(nodePosMap, [this](const TreeNode* node) {
     if (plain.wanted()) plain.add(node ? node->tLemma : context.placeholders.word);
     if (meteor.wanted()) {
-      meteor.add(node ? context.records.meteorWord(node->tLemma, node->tLemma)
+      meteor.add(node ? records.meteorWord(node->tLemma, node->tLemma)
                       : context.placeholders.meteorWord);
     }
     if (nodes.wanted()) nodes.add(node ? node->node : context.placeholders.node);
   });
+}
+
+template <class List>
+void appendAll(List& target, List& source) {
+  for (auto& translation : source) target.push_back(std::move(translation));
+  source.clear();
 }
 
 bool isTreeLayerFile(const std::string& name) { return name.find(".ldr") != std::string::npos; }
@@ -310,9 +320,23 @@ LDRInputParser::LDRInputParser(const ReadContext& context, std::string level)
   }
 }
 
+LDRInputParser::~LDRInputParser() = default;
+
 int LDRInputParser::parseTranslation(InputFile&, vectTr&, SentenceTokenizer*) { return -1; }
 
-bool LDRInputParser::convertAhead(const std::vector<std::string>& files, unsigned converters) {
+// A tree-layer file converted and read on a background thread: what it printed, its result
+// and its translations wait for its turn. Word records are not shared between threads, so
+// it has its own, which live as long as the reader.
+struct LDRInputParser::ReadAhead {
+  WordRecords records;
+  std::string messages;
+  int code = 0;
+  CollectedTranslations translations;
+  bool taken = false;
+};
+
+bool LDRInputParser::convertAhead(const std::vector<std::string>& files, unsigned threads) {
+  if (ahead) return true;
   std::vector<std::string> treeFiles;
   std::copy_if(files.begin(), files.end(), std::back_inserter(treeFiles), isTreeLayerFile);
   if (treeFiles.empty()) return true;
@@ -320,8 +344,17 @@ bool LDRInputParser::convertAhead(const std::vector<std::string>& files, unsigne
     std::cerr << "ERROR: converter not found; set LDR_ROOT\n";
     return false;
   }
-  if (!ahead) ahead = std::make_unique<ConversionQueue>(converter(), LDRLayer);
-  ahead->add(treeFiles, converters);
+  for (size_t k = 0; k < treeFiles.size(); ++k) readAhead.push_back(std::make_unique<ReadAhead>());
+  // Read as a candidate: a reference gives the same translations.
+  ahead = std::make_unique<ConversionsAhead>(
+      converter(), LDRLayer, std::move(treeFiles), threads,
+      [this](size_t k, Conversion& conversion) {
+        ReadAhead& file = *readAhead[k];
+        std::ostringstream messages;
+        conversion.replayMessages(messages);
+        file.code = readConverted(conversion, file.records, file.translations, 0, messages);
+        file.messages = messages.str();
+      });
   return true;
 }
 
@@ -332,74 +365,96 @@ const std::string& LDRInputParser::converter() {
   return *converterPath;
 }
 
+LDRInputParser::ReadAhead* LDRInputParser::takeReadAhead(const std::string& fileName, int trType) {
+  if (!ahead || (trType != 0 && trType != 1)) return nullptr;
+  const std::vector<std::string>& files = ahead->files();
+  for (size_t k = 0; k < files.size(); ++k) {
+    if (files[k] != fileName || readAhead[k]->taken) continue;
+    ahead->wait(k);
+    readAhead[k]->taken = true;
+    return readAhead[k].get();
+  }
+  return nullptr;
+}
+
 int LDRInputParser::parseTranslation(const std::string& fileName,
                                      CollectedTranslations& translations, int trType) {
   if (!isTreeLayerFile(fileName)) return 4;
-  std::unique_ptr<Conversion> conversion = ahead ? ahead->take(fileName) : nullptr;
-  if (!conversion) {
-    if (converter().empty()) {
-      std::cerr << "ERROR: converter not found; set LDR_ROOT\n";
-      return 11;
-    }
-    conversion = std::make_unique<Conversion>(converter(), LDRLayer, fileName);
+  if (ReadAhead* file = takeReadAhead(fileName, trType)) {
+    std::cerr << file->messages;
+    appendAll(translations.plain, file->translations.plain);
+    appendAll(translations.meteor, file->translations.meteor);
+    appendAll(translations.nodes, file->translations.nodes);
+    return file->code;
   }
-  conversion->finish();
-  if (ahead) ahead->refill();
-  conversion->replayMessages(std::cerr);
-  return readConverted(*conversion, translations, trType);
+  if (converter().empty()) {
+    std::cerr << "ERROR: converter not found; set LDR_ROOT\n";
+    return 11;
+  }
+  Conversion conversion(converter(), LDRLayer, fileName);
+  conversion.finish();
+  conversion.replayMessages(std::cerr);
+  return readConverted(conversion, context.records, translations, trType, std::cerr);
 }
 
-int LDRInputParser::readConverted(Conversion& conversion, CollectedTranslations& translations,
-                                  int trType) {
+int LDRInputParser::readConverted(Conversion& conversion, WordRecords& records,
+                                  CollectedTranslations& translations, int trType,
+                                  std::ostream& messages) {
   const std::string& fileName = conversion.file();
   const TemporaryFile& converted = conversion.converted();
   if (!converted.exists()) {
-    std::cerr << "ERROR: Could not open converted file '" << converted.getPath() << "'\n"
-              << inFile(fileName) << ": " << std::strerror(converted.creationError()) << '\n';
+    messages << "ERROR: Could not open converted file '" << converted.getPath() << "'\n"
+             << inFile(fileName) << ": " << std::strerror(converted.creationError()) << '\n';
     return 5;
   }
   const ConverterEnd end = conversion.finish();
   const bool exited = end.kind == ConverterEnd::Kind::EXITED;
   if (exited && end.value == 1) {
-    std::cerr << "ERROR: ldr layer '" << LDRLayer
-              << "' is not supported in ldr_to_quorvan.pl script\n";
+    messages << "ERROR: ldr layer '" << LDRLayer
+             << "' is not supported in ldr_to_quorvan.pl script\n";
     return 1;
   }
   if (exited && end.value == 2) return 2;
   if (!exited || end.value != 0) {
-    std::cerr << "ERROR: converter '" << converter() << "' failed on '" << fileName
-              << "': " << describe(end) << '\n';
+    messages << "ERROR: converter '" << conversion.converter() << "' failed on '" << fileName
+             << "': " << describe(end) << '\n';
     return 11;
   }
   InputFile input;
   if (!input.open(converted.getPath())) {
-    std::cerr << "ERROR: Could not open converted file '" << converted.getPath() << "'\n"
-              << inFile(fileName) << '\n';
+    messages << "ERROR: Could not open converted file '" << converted.getPath() << "'\n"
+             << inFile(fileName) << '\n';
     return 5;
   }
   std::string reason;
   try {
-    return extractTranslations(fileName, input, translations, trType);
+    return extract(fileName, input, records, translations, trType, messages);
   } catch (const ConvertedFileError& error) {
     reason = error.detail();
   } catch (const InputReadError&) {
     // Its position would be one in the converted text, not in the user's file.
     reason = "not valid UTF-8";
   }
-  std::cerr << "ERROR: Could not extract translations from " << LDRLayer << '\n'
-            << inFile(fileName) << ": " << reason << '\n';
+  messages << "ERROR: Could not extract translations from " << LDRLayer << '\n'
+           << inFile(fileName) << ": " << reason << '\n';
   return 5;
 }
 
 int LDRInputParser::extractTranslations(const std::string& fileName, InputFile& input,
                                         CollectedTranslations& translations, int trType) {
+  return extract(fileName, input, context.records, translations, trType, std::cerr);
+}
+
+int LDRInputParser::extract(const std::string& fileName, InputFile& input, WordRecords& records,
+                            CollectedTranslations& translations, int trType,
+                            std::ostream& messages) {
   if (idLevel != MORPHOLOGICAL && idLevel != ANALYTICAL && idLevel != TECTOGRAMMATICAL) {
-    std::cerr << "ERROR: LDRTectoInputParser::parseTranslation(...) - data extraction from "
-                 "unsupported layer\n"
-              << inFile(fileName) << '\n';
+    messages << "ERROR: LDRTectoInputParser::parseTranslation(...) - data extraction from "
+                "unsupported layer\n"
+             << inFile(fileName) << '\n';
     return 30;
   }
-  ConvertedFileReader reader(context, input.text(), adjustType(fileName),
+  ConvertedFileReader reader(context, records, input.text(), adjustType(fileName),
                              idLevel == TECTOGRAMMATICAL);
   if (idLevel == MORPHOLOGICAL) reader.readMorphological();
   if (idLevel == ANALYTICAL) reader.readAnalytical();
@@ -407,24 +462,28 @@ int LDRInputParser::extractTranslations(const std::string& fileName, InputFile& 
 
   reader.plain.store(translations.plain);
   if ((reader.meteor.wanted() || reader.nodes.wanted()) && trType != 0 && trType != 1) {
-    std::cerr << "ERROR: bad parameter trType " << trType
-              << " in function LDRTectoInputParser::parseTranslation(...)\n"
-              << inFile(fileName) << '\n';
+    messages << "ERROR: bad parameter trType " << trType
+             << " in function LDRTectoInputParser::parseTranslation(...)\n"
+             << inFile(fileName) << '\n';
     return 10;
   }
   reader.meteor.store(translations.meteor);
   reader.nodes.store(translations.nodes);
   if (idLevel != TECTOGRAMMATICAL && (context.storeTransl & LEMETRIC_WORDS)) {
-    std::cerr << "ERROR: cannot extract necessary information for syntactic/semantic metrics "
-                 "from morphological level\n"
-              << inFile(fileName) << '\n';
+    messages << "ERROR: cannot extract necessary information for syntactic/semantic metrics "
+                "from morphological level\n"
+             << inFile(fileName) << '\n';
     return 20;
   }
   return 0;
 }
 
 LEMetricWord* LDRInputParser::parseSon(const ReadContext& context, stringView_T son) {
-  WordStorage* ws = &context.words;
+  return parseSon(context.words, context.records, son);
+}
+
+LEMetricWord* LDRInputParser::parseSon(WordStorage& words, WordRecords& records, stringView_T son) {
+  WordStorage* ws = &words;
   SimpleWord fields[4];
   size_t start = 0;
   for (SimpleWord& field : fields) {
@@ -437,6 +496,6 @@ LEMetricWord* LDRInputParser::parseSon(const ReadContext& context, stringView_T 
     field = ws->addWord(son.substr(start, end - start));
     start = end + SON_SEPARATOR.size();
   }
-  return context.records.node(fields[0], fields[1], fields[2], nullptr, fields[3],
-                              std::vector<LEMetricWord*>{});
+  return records.node(fields[0], fields[1], fields[2], nullptr, fields[3],
+                      std::vector<LEMetricWord*>{});
 }

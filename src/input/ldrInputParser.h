@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,11 +17,13 @@ class LDRInputParser : public InputParser {
   // The layer's last letter gives the level: M morphological, A analytical,
   // T tectogrammatical. An empty layer means "TCzechA".
   LDRInputParser(const ReadContext& context, std::string level);
+  // Stops the conversions still running.
+  ~LDRInputParser() override;
 
-  // Starts converting the tree-layer files among `files`, which are about to be read in
-  // this order, with up to `converters` converters at once. False, after a message, when
-  // there is no converter to run.
-  bool convertAhead(const std::vector<std::string>& files, unsigned converters);
+  // Starts converting and reading the tree-layer files among `files`, which are about to
+  // be read in this order, on up to `threads` threads; once per reader. False, after a
+  // message, when there is no converter to run.
+  bool convertAhead(const std::vector<std::string>& files, unsigned threads);
 
   // Always -1: this reader works from the file name.
   int parseTranslation(InputFile& stream, vectTr& translations,
@@ -34,6 +37,7 @@ class LDRInputParser : public InputParser {
                           CollectedTranslations& translations, int trType);
   // A child node from a son entry "t_lemma|#|sempos|#|functor|#|formeme".
   static LEMetricWord* parseSon(const ReadContext& context, stringView_T son);
+  static LEMetricWord* parseSon(WordStorage& words, WordRecords& records, stringView_T son);
 
   const std::string& getLayer() const { return LDRLayer; }
   int getLevel() const { return idLevel; }
@@ -42,13 +46,23 @@ class LDRInputParser : public InputParser {
   static inline const char* const CONVERTER = CONVERTER_PATH;
 
  private:
+  struct ReadAhead;
+
   // Looked up once; empty when there is none.
   const std::string& converter();
-  // What the converter's end and its file give: the result code.
-  int readConverted(Conversion& conversion, CollectedTranslations& translations, int trType);
+  // The file taken from those read ahead, or null when it is to be converted now.
+  ReadAhead* takeReadAhead(const std::string& fileName, int trType);
+  // What the converter's end and its file give: the result code. Word records go to
+  // `records`, messages to `messages`; safe on several threads, each with its own.
+  int readConverted(Conversion& conversion, WordRecords& records,
+                    CollectedTranslations& translations, int trType, std::ostream& messages);
+  int extract(const std::string& fileName, InputFile& input, WordRecords& records,
+              CollectedTranslations& translations, int trType, std::ostream& messages);
 
   std::string LDRLayer;
   int idLevel;
   std::optional<std::string> converterPath;
-  std::unique_ptr<ConversionQueue> ahead;
+  // Declared before `ahead`, whose threads fill them in.
+  std::vector<std::unique_ptr<ReadAhead>> readAhead;
+  std::unique_ptr<ConversionsAhead> ahead;
 };

@@ -104,35 +104,51 @@ class Queue : public ::testing::Test {
   std::vector<std::string> files;
 };
 
-TEST_F(Queue, RunsUpToTheLimitAtOnceAndHandsOutInOrder) {
-  for (unsigned limit : {1u, 2u, 3u}) {
+TEST_F(Queue, RunsUpToTheThreadCountAtOnceAndReadsEveryFile) {
+  for (unsigned threads : {1u, 2u, 3u}) {
     std::filesystem::remove(dir + "/log");
-    ConversionQueue queue(converter, "L");
-    queue.add(files, limit);
-    for (size_t k = 0; k < files.size(); ++k) {
-      std::unique_ptr<Conversion> conversion = queue.take(files[k]);
-      ASSERT_NE(conversion, nullptr);
-      EXPECT_EQ(conversion->file(), files[k]);
-      ConverterEnd end = conversion->finish();
-      EXPECT_EQ(end.kind, ConverterEnd::Kind::EXITED);
-      EXPECT_EQ(end.value, 0);
-      queue.refill();
-      EXPECT_EQ(readFile(conversion->converted().getPath()), "content " + std::to_string(k));
+    std::vector<std::string> read(files.size());
+    {
+      ConversionsAhead ahead(converter, "L", files, threads, [&](size_t k, Conversion& conversion) {
+        EXPECT_EQ(conversion.finish().value, 0);
+        read[k] = readFile(conversion.converted().getPath());
+      });
+      for (size_t k = 0; k < files.size(); ++k) {
+        ahead.wait(k);
+        EXPECT_EQ(read[k], "content " + std::to_string(k));
+      }
     }
-    EXPECT_EQ(mostAtOnce(), static_cast<int>(limit)) << limit;
+    EXPECT_EQ(mostAtOnce(), static_cast<int>(threads)) << threads;
   }
 }
 
-TEST_F(Queue, EachAdditionIsConvertedOnceAndUnknownFilesAreNotQueued) {
-  ConversionQueue queue(converter, "L");
-  queue.add({files[0], files[1], files[0]}, 2);
-  EXPECT_EQ(queue.take(files[2]), nullptr);
-  for (const std::string& file : {files[0], files[0], files[1]}) {
-    std::unique_ptr<Conversion> conversion = queue.take(file);
-    ASSERT_NE(conversion, nullptr);
-    EXPECT_EQ(conversion->finish().value, 0);
+TEST_F(Queue, FilesAreTakenInAnyOrderAndAFailureWaitsForItsTurn) {
+  std::vector<std::string> read(3);
+  ConversionsAhead ahead(converter, "L", {files[0], files[1], files[0]}, 2,
+                         [&](size_t k, Conversion& conversion) {
+                           if (k == 1) throw std::runtime_error("unreadable");
+                           read[k] = readFile(conversion.converted().getPath());
+                         });
+  ahead.wait(2);
+  EXPECT_EQ(read[2], "content 0");
+  EXPECT_THROW(ahead.wait(1), std::runtime_error);
+  ahead.wait(0);
+  EXPECT_EQ(read[0], "content 0");
+}
+
+TEST_F(Queue, EndingStopsTheConvertersStillRunning) {
+  writeProgram(converter, "#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids\"\nexec sleep 30\n");
+  bool anyRead = false;
+  auto start = std::chrono::steady_clock::now();
+  {
+    ConversionsAhead ahead(converter, "L", files, 2, [&](size_t, Conversion&) { anyRead = true; });
+    while (lines(readFile(dir + "/pids")).size() < 2) std::this_thread::yield();
   }
-  EXPECT_EQ(queue.take(files[0]), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(anyRead);
+  std::vector<std::string> pids = lines(readFile(dir + "/pids"));
+  EXPECT_EQ(pids.size(), 2u);
+  for (const std::string& pid : pids) EXPECT_TRUE(processGone(std::stoi(pid))) << pid;
 }
 
 TEST_F(Queue, DroppingAConversionStopsItsConverterAndRemovesItsFile) {
