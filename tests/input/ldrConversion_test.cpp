@@ -71,7 +71,7 @@ TEST(ConverterLookup, RootThenBesideTheProgramThenTheSourceTree) {
 }
 
 // A stand-in converter that notes in a log when it starts and ends, and copies its input.
-class Queue : public ::testing::Test {
+class Ahead : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = makeTempDir();
@@ -104,7 +104,7 @@ class Queue : public ::testing::Test {
   std::vector<std::string> files;
 };
 
-TEST_F(Queue, RunsUpToTheThreadCountAtOnceAndReadsEveryFile) {
+TEST_F(Ahead, RunsUpToTheThreadCountAtOnceAndReadsEveryFile) {
   for (unsigned threads : {1u, 2u, 3u}) {
     std::filesystem::remove(dir + "/log");
     std::vector<std::string> read(files.size());
@@ -122,7 +122,7 @@ TEST_F(Queue, RunsUpToTheThreadCountAtOnceAndReadsEveryFile) {
   }
 }
 
-TEST_F(Queue, FilesAreTakenInAnyOrderAndAFailureWaitsForItsTurn) {
+TEST_F(Ahead, FilesAreTakenInAnyOrderAndAFailureWaitsForItsTurn) {
   std::vector<std::string> read(3);
   ConversionsAhead ahead(converter, "L", {files[0], files[1], files[0]}, 2,
                          [&](size_t k, Conversion& conversion) {
@@ -136,7 +136,7 @@ TEST_F(Queue, FilesAreTakenInAnyOrderAndAFailureWaitsForItsTurn) {
   EXPECT_EQ(read[0], "content 0");
 }
 
-TEST_F(Queue, EndingStopsTheConvertersStillRunning) {
+TEST_F(Ahead, EndingStopsTheConvertersStillRunning) {
   writeProgram(converter, "#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids\"\nexec sleep 30\n");
   bool anyRead = false;
   auto start = std::chrono::steady_clock::now();
@@ -151,7 +151,7 @@ TEST_F(Queue, EndingStopsTheConvertersStillRunning) {
   for (const std::string& pid : pids) EXPECT_TRUE(processGone(std::stoi(pid))) << pid;
 }
 
-TEST_F(Queue, DroppingAConversionStopsItsConverterAndRemovesItsFile) {
+TEST_F(Ahead, DroppingAConversionStopsItsConverterAndRemovesItsFile) {
   writeProgram(converter, "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\nexec sleep 30\n");
   std::string converted;
   auto start = std::chrono::steady_clock::now();
