@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <ostream>
 
@@ -21,10 +22,10 @@
 extern char** environ;
 
 // What SIGINT, SIGTERM or SIGHUP must undo: a live temporary file (path) or converter
-// child (pid). This registry is the program's one piece of global mutable state, because
-// a signal handler can reach nothing else. Entries are never freed, so the handler may
-// walk the list at any moment; an entry is reused once its owner lets it go. The handler
-// only kills, reaps and unlinks, all async-signal-safe.
+// child (pid). The registry is global state of the process, and has to be: a signal
+// handler can reach nothing else. Entries are never freed, so the handler may walk the
+// list at any moment; an entry is reused once its owner lets it go. The handler only
+// kills, reaps and unlinks, all async-signal-safe.
 struct CleanupEntry {
   std::atomic<bool> live{false};
   std::atomic<bool> owned{true};
