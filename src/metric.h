@@ -38,6 +38,9 @@ struct SegmentInput {
 class MetricScratch {
  public:
   virtual ~MetricScratch() = default;
+  // Whole lines for the standard error stream that the last segment gave; the run
+  // prints them in segment order, whichever thread computed the segment, and clears them.
+  std::string warnings;
 };
 
 // What a metric may need once before the first segment, beyond the corpus itself.
@@ -47,6 +50,8 @@ class RunResources {
   // The synonym dictionary, loaded on first use (once per run).
   virtual const SynonymMap& synonyms() = 0;
   virtual WordStorage& words() = 0;
+  // The worker threads the run may use, for work that prepare splits up.
+  virtual unsigned threads() const { return 1; }
 };
 
 // A metric turns one segment into a fixed-length vector of numbers, its statistics, and

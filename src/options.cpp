@@ -73,9 +73,12 @@ ScanStep output(RunSettings& settings, Values values) {
   return ScanStep::CONTINUE;
 }
 
+// More samples than this would only hold memory and time without narrowing the bounds.
+constexpr int MAX_SAMPLES = 1000000;
+
 ScanStep confidenceIntervals(RunSettings& settings, Values values) {
   int size = values.empty() ? 1000 : strToInt(values.front());
-  if (size == -1) {
+  if (size == -1 || size > MAX_SAMPLES) {
     std::cerr << "Warning: parameter -conf is not followed by a number. Using default size of "
                  "samples (1000)\n";
     size = 1000;

@@ -1,8 +1,12 @@
 #include "quorvan.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 
 #include "options.h"
@@ -84,7 +88,7 @@ int Quorvan::getParameters(int argc, char** argv) {
     printShortHelp();
     return 1;
   }
-  return 0;
+  return checkOutputFile();
 }
 
 int Quorvan::checkParameters() {
@@ -106,12 +110,51 @@ int Quorvan::checkParameters() {
     refusal = "ERROR: Standard input (-) can be read only once";
   } else if (count == 1 && (settings.reader != ReaderKind::PLAIN || settings.dirInput)) {
     refusal = "ERROR: Standard input (-) is read as plain text only, not with -M, -MT, -LDR or -d";
+  } else if (settings.getBootstrap && settings.bootstrapSize == 0) {
+    refusal = "ERROR: --output_bs_scores needs -conf with at least one sample";
   } else {
     refusal = refuseNewCombinations(settings);
   }
   if (refusal == nullptr) return 0;
   std::cerr << refusal << '\n';
   return 1;
+}
+
+// The report file is created before it is written, so a report over one of the inputs
+// would destroy it; with -d the inputs are the directories' entries.
+int Quorvan::checkOutputFile() const {
+  struct stat output {};
+  if (!settings.hasOutputFile || ::stat(settings.outputFile.c_str(), &output) != 0 ||
+      !S_ISREG(output.st_mode)) {
+    return 0;
+  }
+  auto isOutput = [&output](const struct stat& input) {
+    return input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+  };
+  auto fileIsOutput = [&isOutput](const char* path) {
+    struct stat input {};
+    return ::stat(path, &input) == 0 && isOutput(input);
+  };
+  auto namesOutput = [&](const std::string& argument, bool candidate) {
+    if (settings.dirInput) {
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(argument, error)) {
+        if (fileIsOutput(entry.path().c_str())) return true;
+      }
+      return false;
+    }
+    struct stat input {};
+    if (candidate && argument == "-") return ::fstat(STDIN_FILENO, &input) == 0 && isOutput(input);
+    return fileIsOutput(argument.c_str());
+  };
+  for (const bool candidate : {true, false}) {
+    for (const std::string& argument : candidate ? settings.candidateFile : settings.referenceFile) {
+      if (!namesOutput(argument, candidate)) continue;
+      std::cerr << "ERROR: Output file '" << settings.outputFile << "' is also an input file\n";
+      return 1;
+    }
+  }
+  return 0;
 }
 
 RunSettings Quorvan::takeSettings() {
@@ -138,9 +181,12 @@ std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) 
 bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) const {
   const std::string report = this->report(run, start, end);
   if (!hasOutputFile) {
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    std::fflush(stdout);
-    return true;
+    // Some file systems report a failed write only when the file is closed; nothing is
+    // written to standard output after the report.
+    const bool written = std::fwrite(report.data(), 1, report.size(), stdout) == report.size() &&
+                         std::fflush(stdout) == 0 && ::close(STDOUT_FILENO) == 0;
+    if (!written) std::cerr << "ERROR: on writing results to standard output\n";
+    return written;
   }
   std::FILE* file = std::fopen(outputFile.c_str(), "w");
   bool written = file != nullptr && std::fwrite(report.data(), 1, report.size(), file) == report.size();

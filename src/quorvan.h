@@ -12,6 +12,8 @@ class Quorvan {
   // 0 = run, 1 = command line refused, 2 = help printed, 3 = information printed.
   int getParameters(int argc, char** argv);
   int checkParameters();
+  // 1 after refusing a report file that is also an input file.
+  int checkOutputFile() const;
   static void printHelp();
   static void printShortHelp();
 

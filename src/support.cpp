@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 string_T adjustType(std::string_view text) {
@@ -80,6 +82,20 @@ bool decodeUtf8(std::string_view bytes, string_T& out) {
   }
   out.resize(static_cast<size_t>(target - out.data()));
   return true;
+}
+
+// Rarely called (on a failure only): each sequence is checked on its own.
+size_t firstInvalidUtf8(std::string_view bytes) {
+  string_T scratch;
+  size_t offset = 0;
+  while (offset < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[offset]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    scratch.clear();
+    if (!decodeUtf8(bytes.substr(offset, length), scratch)) return offset;
+    offset += length;
+  }
+  return offset;
 }
 
 void appendUtf8(std::string& out, char_T c) {
@@ -186,4 +202,31 @@ std::string programDirectory() {
     path.resize(path.size() * 2);
   }
   return path.substr(0, path.rfind('/') + 1);
+}
+
+string_T escapeControls(stringView_T text) {
+  auto isControl = [](char_T c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); };
+  if (std::none_of(text.begin(), text.end(), isControl)) return string_T(text);
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  string_T escaped;
+  for (char_T c : text) {
+    if (!isControl(c)) {
+      escaped += c;
+    } else if (c == U'\n') {
+      escaped += U"\\n";
+    } else if (c == U'\t') {
+      escaped += U"\\t";
+    } else {
+      escaped += U"\\x";
+      escaped += static_cast<char_T>(HEX[c >> 4]);
+      escaped += static_cast<char_T>(HEX[c & 0xF]);
+    }
+  }
+  return escaped;
+}
+
+std::string describeError(int errorNumber) {
+  std::string text = std::strerror(errorNumber);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] + 32);
+  return text;
 }

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,8 @@ class Translation {
  public:
   string_T sysName;
   std::vector<std::unique_ptr<SentenceBlock<W>>> sentences;
+  // The input argument it was read from, for messages.
+  std::string source;
   // The documents it joins, in order; empty when it is one document or none.
   std::vector<DocumentSpan> documents;
 

@@ -83,7 +83,37 @@ TEST(PlainReader, SgmlLookingFirstLineWarnsOnce) {
   writeFile(dir + "/r.txt", "a\n<tstset>\n");
   ToolRun run = runTool({"-c", "c.txt", "-r", "r.txt", "-w"}, dir);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "WARNING: Input file (probably) does not have correct input format\n");
+  EXPECT_EQ(run.err,
+            "WARNING: Input file (probably) does not have correct input format\n"
+            "  in 'c.txt' (use -M for SGML input)\n");
+}
+
+// Lines and bytes count from 1; the byte is the first one of the invalid sequence,
+// counted within its line.
+TEST(InputFile, InvalidUtf8IsPlaced) {
+  struct Case {
+    std::string content;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"\xFF", "not valid UTF-8 at line 1, byte 1"},
+      {"ab\ncd\xC3(\n", "not valid UTF-8 at line 2, byte 3"},
+      {"a\n\n\xC3\xA9\xE2\x82", "not valid UTF-8 at line 3, byte 3"},
+      {"ok\r\n\n\nZ\xC0\x80", "not valid UTF-8 at line 4, byte 2"},
+      {"\n\xED\xA0\x80\n", "not valid UTF-8 at line 2, byte 1"},
+  };
+  const std::string dir = makeTempDir();
+  for (const Case& c : cases) {
+    writeFile(dir + "/in.txt", c.content);
+    InputFile file;
+    ASSERT_TRUE(file.open(dir + "/in.txt"));
+    try {
+      file.text();
+      ADD_FAILURE() << c.detail;
+    } catch (const InputReadError& error) {
+      EXPECT_EQ(error.detail(), c.detail);
+    }
+  }
 }
 
 TEST(Regrouping, EntryIHoldsSentenceIOfEveryTranslation) {

@@ -1,7 +1,6 @@
 #include "leMetric.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "../support.h"
 
@@ -117,7 +116,7 @@ void LEMetric::computeSentenceLECounts(LECounts& overlap, const LENodes& candWor
   candItems.resize(candCount);
   itemStart.assign(LEItemsCount + 1, 0);
   for (int k = 0; k < candCount; ++k) {
-    candItems[k] = getLEItem(candWords[k]);
+    candItems[k] = getLEItem(candWords[k], scratch);
     ++itemStart[candItems[k] + 1];
   }
   for (int item = 0; item < LEItemsCount; ++item) itemStart[item + 1] += itemStart[item];
@@ -127,7 +126,7 @@ void LEMetric::computeSentenceLECounts(LECounts& overlap, const LENodes& candWor
   used.assign(candCount, 0);
 
   for (const LEMetricWord* r : refWords) {
-    const int item = getLEItem(r);
+    const int item = getLEItem(r, scratch);
     const int begin = item == 0 ? 0 : itemStart[item - 1];
     for (int g = begin; g < itemStart[item]; ++g) {
       const int k = candByItem[g];
@@ -186,7 +185,7 @@ unsigned LEMetric::clippedSizeOfNodes(int LEItem, const LENodes& candWords,
   auto collect = [&](const LENodes& nodes, std::vector<SimpleWord>& lemmas) {
     lemmas.clear();
     for (const LEMetricWord* node : nodes) {
-      if (!itemOnly || getLEItem(node) == LEItem) lemmas.push_back(node->t_lemma);
+      if (!itemOnly || getLEItem(node, scratch) == LEItem) lemmas.push_back(node->t_lemma);
     }
   };
   collect(candWords, scratch.candWordsSameType);
@@ -209,24 +208,27 @@ LEItemTable::LEItemTable(std::span<const char32_t* const> values, const char* wa
   for (const char32_t* value : values) items.emplace(value, item++);
 }
 
-int LEItemTable::lookup(SimpleWord value) const {
-  const int item = remembered(value);
+int LEItemTable::lookup(SimpleWord value, LEScratch& scratch) const {
+  const int item = remembered(value, scratch);
   if (item == otherItem) {
-    std::string line = warning;
-    if (value != nullptr) appendUtf8(line, *value);
-    line += '\n';
-    std::cerr << line;
+    scratch.warnings += warning;
+    if (value != nullptr) appendUtf8(scratch.warnings, *value);
+    scratch.warnings += '\n';
   }
   return item;
 }
 
-int LEItemTable::remembered(SimpleWord value) const {
+int LEItemTable::remembered(SimpleWord value, LEScratch& scratch) const {
   constexpr size_t MAX_REMEMBERED = 96;
-  for (auto [word, item] : seen) {
+  if (scratch.classifiedBy != this) {
+    scratch.classified.clear();
+    scratch.classifiedBy = this;
+  }
+  for (auto [word, item] : scratch.classified) {
     if (word == value) return item;
   }
   const int item = byText(value);
-  if (seen.size() < MAX_REMEMBERED) seen.emplace_back(value, item);
+  if (scratch.classified.size() < MAX_REMEMBERED) scratch.classified.emplace_back(value, item);
   return item;
 }
 

@@ -24,6 +24,9 @@ struct LEScratch : MetricScratch {
   LECounts segmentCounts;
   std::vector<SimpleWord> candWordsSameType;
   std::vector<SimpleWord> refWordsSameType;
+  // Values that classifiedBy has looked up, with their items.
+  const class LEItemTable* classifiedBy = nullptr;
+  std::vector<std::pair<SimpleWord, int>> classified;
 };
 
 // Overlap of tectogrammatical nodes, item by item, against the best reference.
@@ -43,7 +46,8 @@ class LEMetric : public Metric {
   // The kind and its sub-type tests, for example "sempos:wordFunc,sonsTlemma".
   std::string signatureField() const override;
 
-  virtual int getLEItem(const LEMetricWord* wordPtr) const = 0;
+  // The node's item; a warning for an unlisted value goes to scratch.warnings.
+  virtual int getLEItem(const LEMetricWord* wordPtr, LEScratch& scratch) const = 0;
   virtual unsigned computeClippedSize(int LEItem, const LENodes& candWords,
                                       const LENodes& refWords, LEScratch& scratch) const = 0;
 
@@ -78,29 +82,28 @@ class LEMetric : public Metric {
 };
 
 // A classification table: text to item; any other text is the last item, with a warning
-// printed each time it is looked up. Words already classified are remembered by
-// identity, so the words must outlive the table.
+// each time it is looked up. The caller's scratch remembers words already classified, by
+// identity, so the table itself never changes and serves every thread.
 class LEItemTable {
  public:
   LEItemTable(std::span<const char32_t* const> values, const char* warning);
-  int lookup(SimpleWord value) const;
+  int lookup(SimpleWord value, LEScratch& scratch) const;
   int size() const { return otherItem + 1; }
 
  private:
-  int remembered(SimpleWord value) const;
+  int remembered(SimpleWord value, LEScratch& scratch) const;
   int byText(SimpleWord value) const;
 
   std::unordered_map<stringView_T, int> items;
   int otherItem;
   const char* warning;
-  mutable std::vector<std::pair<SimpleWord, int>> seen;
 };
 
 // An entity metric whose items come from a table over one node field.
 class TableLEMetric : public LEMetric {
  public:
-  int getLEItem(const LEMetricWord* wordPtr) const override {
-    return table.lookup(wordPtr->*field);
+  int getLEItem(const LEMetricWord* wordPtr, LEScratch& scratch) const override {
+    return table.lookup(wordPtr->*field, scratch);
   }
   unsigned computeClippedSize(int LEItem, const LENodes& candWords, const LENodes& refWords,
                               LEScratch& scratch) const override {

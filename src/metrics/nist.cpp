@@ -1,55 +1,233 @@
 #include "nist.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
+#include "../parallel.h"
 #include "../support.h"
 
-void NgramInfoTable::clear() {
-  nodes.assign(1, Node{});
-  edges.clear(0);
+namespace {
+
+// Node x of a shard, with the shard in the high half.
+NgramInfoTable::Node nodeOf(unsigned shard, unsigned x) {
+  return (NgramInfoTable::Node{shard} << 32) | x;
 }
 
-void NgramInfoTable::addReference(const std::vector<SimpleWord>& words, int maxLength,
-                                  int refIdentifier) {
-  for (size_t p = 0; p < words.size(); ++p) {
-    unsigned node = 0;
-    const size_t end = std::min(words.size(), p + static_cast<size_t>(std::max(maxLength, 0)));
-    for (size_t i = p; i < end; ++i) {
-      const auto fresh = static_cast<unsigned>(nodes.size());
-      unsigned child = edges.insert(node, words[i], fresh);
-      if (child == fresh) nodes.push_back(Node{node});
-      node = child;
-      if (nodes[node].lastRef != refIdentifier) {
-        nodes[node].lastRef = refIdentifier;
-        ++nodes[node].sentences;
+size_t positionsUpTo(size_t words, size_t maxLength) {
+  size_t count = 0;
+  for (size_t n = 1; n <= std::min(maxLength, words); ++n) count += words - n + 1;
+  return count;
+}
+
+}  // namespace
+
+// One thread's trie of the n-grams of one segment's references; the candidates' walks
+// through it mark what they share.
+struct NgramInfoTable::Marker {
+  struct Local {
+    unsigned parent;
+    SimpleWord word;
+    unsigned shard;
+    bool marked;
+    unsigned global;  // its node in the shard, once entered
+  };
+  TrieEdges<SimpleWord> edges;
+  std::vector<Local> nodes;
+  std::vector<std::vector<unsigned>> byShard;
+};
+
+// One thread's counts of the nodes that a run of reference sentences holds, each
+// sentence once, added to the table when the run is done.
+struct NgramInfoTable::Counter {
+  struct Slot {
+    Node node = NONE;
+    int sentences = 0;
+    size_t lastSentence = 0;
+  };
+  void add(Node node, size_t sentence) {
+    if (2 * (used + 1) > slots.size()) grow();
+    for (size_t i = slotOf(node);; i = (i + 1) & (slots.size() - 1)) {
+      Slot& slot = slots[i];
+      if (slot.node == NONE) {
+        slot = Slot{node, 1, sentence};
+        ++used;
+        return;
+      }
+      if (slot.node != node) continue;
+      if (slot.lastSentence != sentence) ++slot.sentences;
+      slot.lastSentence = sentence;
+      return;
+    }
+  }
+  size_t slotOf(Node node) const {
+    uint64_t x = node * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(x ^ (x >> 29)) & (slots.size() - 1);
+  }
+  void grow() {
+    std::vector<Slot> old(std::max<size_t>(2 * slots.size(), 1024));
+    old.swap(slots);
+    used = 0;
+    for (const Slot& slot : old) {
+      if (slot.node == NONE) continue;
+      size_t i = slotOf(slot.node);
+      while (slots[i].node != NONE) i = (i + 1) & (slots.size() - 1);
+      slots[i] = slot;
+      ++used;
+    }
+  }
+  std::vector<Slot> slots;
+  size_t used = 0;
+};
+
+NgramInfoTable::NgramInfoTable() : shards(std::make_unique<Shard[]>(size_t{1} << SHARD_BITS)) {}
+
+unsigned NgramInfoTable::shardOf(SimpleWord word) {
+  const uint64_t x = reinterpret_cast<uintptr_t>(word) * 0x9E3779B97F4A7C15ull;
+  return static_cast<unsigned>(x >> (64 - SHARD_BITS));
+}
+
+// First the n-grams that candidates share with their segment's references, segment by
+// segment; then how many reference sentences of the corpus hold each; then the weights.
+// No number depends on which thread entered a node first.
+void NgramInfoTable::build(const Corpus& corpus, int maxLength, int refWords, unsigned threads) {
+  for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) {
+    shards[s].edges.clear(0);
+    shards[s].entries.assign(1, Entry{});
+  }
+  const size_t segments = corpus.references.size();
+  const size_t grain = std::clamp<size_t>(segments / (size_t{threads} * 8), 1, 256);
+  const size_t chunks = (segments + grain - 1) / grain;
+  std::vector<Marker> markers(workersFor(threads, chunks));
+  parallelForWorkers(threads, chunks, [&](size_t chunk, unsigned worker) {
+    for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
+      mark(corpus, i, maxLength, markers[worker]);
+    }
+  });
+  markers.clear();
+  std::vector<Counter> counters(workersFor(threads, chunks));
+  parallelForWorkers(threads, chunks, [&](size_t chunk, unsigned worker) {
+    Counter& counter = counters[worker];
+    for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
+      count(corpus, i, maxLength, counter);
+    }
+    for (Counter::Slot& slot : counter.slots) {
+      if (slot.node == NONE) continue;
+      std::atomic_ref<int>(
+          shards[slot.node >> 32].entries[static_cast<unsigned>(slot.node)].sentences)
+          .fetch_add(slot.sentences, std::memory_order_relaxed);
+      slot = Counter::Slot{};
+    }
+    counter.used = 0;
+  });
+  parallelFor(threads, size_t{1} << SHARD_BITS, [&](size_t s) {
+    std::vector<Entry>& entries = shards[s].entries;
+    for (size_t x = 1; x < entries.size(); ++x) {
+      Entry& entry = entries[x];
+      const int prefix = entries[entry.parent].sentences;  // the root's is 0
+      const double numerator = prefix != 0 ? prefix : refWords;
+      entry.weight = std::log(numerator / entry.sentences) / std::log(2.0);
+    }
+  });
+}
+
+void NgramInfoTable::mark(const Corpus& corpus, size_t segment, int maxLength, Marker& marker) {
+  const auto longest = static_cast<size_t>(std::max(maxLength, 0));
+  size_t expected = 0;
+  for (const auto* ref : corpus.references[segment])
+    expected += positionsUpTo(ref->words.size(), longest);
+  marker.edges.clear(expected);
+  marker.nodes.assign(1, Marker::Local{0, nullptr, 0, false, 0});
+  for (const auto* ref : corpus.references[segment]) {
+    const auto& words = ref->words;
+    for (size_t p = 0; p < words.size(); ++p) {
+      unsigned node = 0;
+      for (size_t i = p; i < std::min(words.size(), p + longest); ++i) {
+        const auto fresh = static_cast<unsigned>(marker.nodes.size());
+        const unsigned child = marker.edges.insert(node, words[i], fresh);
+        if (child == fresh) {
+          const unsigned shard = node == 0 ? shardOf(words[i]) : marker.nodes[node].shard;
+          marker.nodes.push_back(Marker::Local{node, words[i], shard, false, 0});
+        }
+        node = child;
+      }
+    }
+  }
+  for (const auto* cand : corpus.candidates[segment]) {
+    const auto& words = cand->words;
+    for (size_t p = 0; p < words.size(); ++p) {
+      unsigned node = 0;
+      for (size_t i = p; i < std::min(words.size(), p + longest); ++i) {
+        node = marker.edges.find(node, words[i]);
+        if (node == TrieEdges<SimpleWord>::NONE) break;
+        marker.nodes[node].marked = true;
+      }
+    }
+  }
+  // A node comes after its parent, and a marked node's parent is marked.
+  marker.byShard.resize(size_t{1} << SHARD_BITS);
+  for (unsigned x = 1; x < marker.nodes.size(); ++x) {
+    if (marker.nodes[x].marked) marker.byShard[marker.nodes[x].shard].push_back(x);
+  }
+  for (unsigned s = 0; s < marker.byShard.size(); ++s) {
+    std::vector<unsigned>& locals = marker.byShard[s];
+    if (locals.empty()) continue;
+    Shard& shard = shards[s];
+    std::lock_guard<std::mutex> guard(shard.lock);
+    for (unsigned x : locals) {
+      Marker::Local& local = marker.nodes[x];
+      const unsigned parent = local.parent == 0 ? 0 : marker.nodes[local.parent].global;
+      const auto fresh = static_cast<unsigned>(shard.entries.size());
+      local.global = shard.edges.insert(parent, local.word, fresh);
+      if (local.global == fresh) shard.entries.push_back(Entry{parent, 0, 0});
+    }
+    locals.clear();
+  }
+}
+
+void NgramInfoTable::count(const Corpus& corpus, size_t segment, int maxLength,
+                           Counter& counter) const {
+  const auto longest = static_cast<size_t>(std::max(maxLength, 0));
+  const vectSb& refs = corpus.references[segment];
+  for (size_t r = 0; r < refs.size(); ++r) {
+    const size_t sentence = segment * refs.size() + r + 1;
+    const auto& words = refs[r]->words;
+    for (size_t p = 0; p < words.size(); ++p) {
+      Node node = ROOT;
+      for (size_t i = p; i < std::min(words.size(), p + longest); ++i) {
+        node = find(node, words[i]);
+        if (node == NONE) break;
+        counter.add(node, sentence);
       }
     }
   }
 }
 
-void NgramInfoTable::computeWeights(int refWordsSum) {
-  for (size_t x = 1; x < nodes.size(); ++x) {
-    Node& node = nodes[x];
-    const int prefix = nodes[node.parent].sentences;  // the root's is 0
-    const double numerator = prefix != 0 ? prefix : refWordsSum;
-    node.weight = std::log(numerator / node.sentences) / std::log(2.0);
-  }
+NgramInfoTable::Node NgramInfoTable::find(Node node, SimpleWord word) const {
+  const unsigned shard = node == ROOT ? shardOf(word) : static_cast<unsigned>(node >> 32);
+  const unsigned child = shards[shard].edges.find(static_cast<unsigned>(node), word);
+  return child == TrieEdges<SimpleWord>::NONE ? NONE : nodeOf(shard, child);
 }
 
-double NgramInfoTable::weight(const std::vector<SimpleWord>& ngram) const {
-  unsigned node = 0;
+double NgramInfoTable::weight(std::span<const SimpleWord> ngram) const {
+  Node node = ROOT;
   for (SimpleWord word : ngram) {
     node = find(node, word);
     if (node == NONE) return 0;
   }
-  return nodes[node].weight;
+  return node == ROOT ? 0 : weight(node);
+}
+
+size_t NgramInfoTable::size() const {
+  size_t count = 0;
+  for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) count += shards[s].entries.size() - 1;
+  return count;
 }
 
 namespace {
 
 struct NistScratch : MetricScratch {
-  std::vector<unsigned> patternNodes;  // per pattern, its node in the information table
+  std::vector<NgramInfoTable::Node> patternNodes;  // per pattern, its node in the table
 };
 
 }  // namespace
@@ -59,27 +237,12 @@ Nist::Nist(const char* ngramsInput) : NgramMetric(ngramsInput) {
   if (std::string_view(ngramsInput) != "1-5") name += U"_" + adjustType(ngramsInput);
 }
 
-void Nist::prepare(const Corpus& corpus, RunResources&) {
-  const auto maxLength = static_cast<size_t>(maxNgramLength);
-  size_t positions = 0;
-  for (const vectSb& segment : corpus.references) {
-    for (const auto* ref : segment) {
-      for (size_t n = 1; n <= std::min(maxLength, ref->words.size()); ++n) {
-        positions += ref->words.size() - n + 1;
-      }
-    }
-  }
-  ngramInfo.clear();
-  ngramInfo.reserve(positions);
+void Nist::prepare(const Corpus& corpus, RunResources& resources) {
   refWordsSum = 0;
-  int refIdentifier = 0;
   for (const vectSb& segment : corpus.references) {
-    for (const auto* ref : segment) {
-      refWordsSum += static_cast<int>(ref->words.size());
-      ngramInfo.addReference(ref->words, maxNgramLength, refIdentifier++);
-    }
+    for (const auto* ref : segment) refWordsSum += static_cast<int>(ref->words.size());
   }
-  ngramInfo.computeWeights(refWordsSum);
+  ngramInfo.build(corpus, maxNgramLength, refWordsSum, resources.threads());
   refCount = corpus.references.empty() ? 0 : static_cast<int>(corpus.references.front().size());
 }
 
@@ -95,7 +258,8 @@ std::unique_ptr<MetricScratch> Nist::newScratch() const { return std::make_uniqu
 // earlier in the list: its node is known by then.
 void Nist::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                              double* stats) const {
-  std::vector<unsigned>& patternNodes = static_cast<NistScratch*>(scratch)->patternNodes;
+  std::vector<NgramInfoTable::Node>& patternNodes =
+      static_cast<NistScratch*>(scratch)->patternNodes;
   const std::vector<NgramPattern>& patterns = segment.counts->getPatterns();
   const std::vector<int>& clipCount = segment.counts->getClipCount();
   std::fill_n(stats, statisticsSize(), 0.0);
@@ -103,9 +267,10 @@ void Nist::computeStatistics(const SegmentInput& segment, MetricScratch* scratch
   for (size_t k = 0; k < patterns.size(); ++k) {
     const NgramPattern& pattern = patterns[k];
     if (pattern.length > static_cast<unsigned>(maxNgramLength)) break;  // sorted by length
-    unsigned node = NgramInfoTable::NONE;
+    NgramInfoTable::Node node = NgramInfoTable::NONE;
     if (clipCount[k] != 0) {
-      unsigned prefix = pattern.prefix < 0 ? 0 : patternNodes[pattern.prefix];
+      const NgramInfoTable::Node prefix =
+          pattern.prefix < 0 ? NgramInfoTable::ROOT : patternNodes[pattern.prefix];
       if (prefix != NgramInfoTable::NONE) node = ngramInfo.find(prefix, pattern.word);
       if (node != NgramInfoTable::NONE) {
         stats[infoAt(static_cast<int>(pattern.length))] += clipCount[k] * ngramInfo.weight(node);

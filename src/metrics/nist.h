@@ -1,44 +1,64 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
 #include <vector>
 
 #include "../metric.h"
 #include "../trieEdges.h"
 
-// The information weight of every n-gram of the references, keyed by interned n-gram:
-// node 0 is the empty n-gram, and the child of node x for word w extends x by w.
+// The information weight of every n-gram that can score: one that a candidate sentence
+// shares with a reference of its own segment. No other n-gram is ever clipped, so long
+// and varied references need no entry for most of theirs. The table is a trie over
+// words, split by the n-gram's first word into shards that threads fill apart.
 class NgramInfoTable {
  public:
-  static constexpr unsigned NONE = TrieEdges<SimpleWord>::NONE;
+  // A node of the trie: the shard in the high half, its place in the shard in the low.
+  using Node = uint64_t;
+  static constexpr Node ROOT = 0;  // the empty n-gram
+  static constexpr Node NONE = ~Node{0};
 
-  NgramInfoTable() { clear(); }
-  void clear();
-  bool empty() const { return nodes.size() == 1; }
-  // Room for that many n-grams without growing.
-  void reserve(size_t ngrams) { edges.clear(ngrams); }
+  NgramInfoTable();
+  // The n-grams of up to maxLength words that can score, each weighed by the reference
+  // sentences of the whole corpus that hold it and that hold its prefix:
+  // log2(sentences holding the prefix / sentences holding the n-gram), where the prefix of
+  // a unigram counts as refWords.
+  void build(const Corpus& corpus, int maxLength, int refWords, unsigned threads);
 
-  // Counts every n-gram of one reference sentence up to maxLength words, once however
-  // often the sentence holds it.
-  void addReference(const std::vector<SimpleWord>& words, int maxLength, int refIdentifier);
-  // log2(sentences holding the prefix / sentences holding the n-gram); the prefix of a
-  // unigram counts as all reference words.
-  void computeWeights(int refWordsSum);
-
-  unsigned find(unsigned node, SimpleWord word) const { return edges.find(node, word); }
-  double weight(unsigned node) const { return nodes[node].weight; }
-  // The weight of an n-gram given by its words; 0 for one no reference holds.
-  double weight(const std::vector<SimpleWord>& ngram) const;
+  Node find(Node node, SimpleWord word) const;
+  double weight(Node node) const { return entryOf(node).weight; }
+  // The weight of an n-gram given by its words; 0 for one the table does not hold.
+  double weight(std::span<const SimpleWord> ngram) const;
+  // The reference sentences that hold the n-gram.
+  int sentences(Node node) const { return entryOf(node).sentences; }
+  size_t size() const;
 
  private:
-  struct Node {
+  struct Entry {
     unsigned parent = 0;
     int sentences = 0;
-    int lastRef = -1;
     double weight = 0;
   };
-  std::vector<Node> nodes;
-  TrieEdges<SimpleWord> edges;
+  struct Shard {
+    std::mutex lock;  // while the table is built
+    TrieEdges<SimpleWord> edges;
+    std::vector<Entry> entries = std::vector<Entry>(1);  // entry 0: the shard's root
+  };
+  struct Marker;
+  struct Counter;
+  static constexpr int SHARD_BITS = 6;
+
+  static unsigned shardOf(SimpleWord word);
+  const Entry& entryOf(Node node) const {
+    return shards[node >> 32].entries[static_cast<unsigned>(node)];
+  }
+  void mark(const Corpus& corpus, size_t segment, int maxLength, Marker& marker);
+  void count(const Corpus& corpus, size_t segment, int maxLength, Counter& counter) const;
+
+  std::unique_ptr<Shard[]> shards;
 };
 
 // NIST: the information of the clipped matches of each listed order over the number of
@@ -53,7 +73,7 @@ class Nist : public NgramMetric {
   // The mean reference length of the segment (truncated); used for segment ratings only.
   int getRefCount(int candCount, const vectSb& refs) const override;
   // Builds the information table from all references.
-  void prepare(const Corpus& corpus, RunResources&) override;
+  void prepare(const Corpus& corpus, RunResources& resources) override;
 
   size_t statisticsSize() const override { return 2 * static_cast<size_t>(maxNgramLength) + 1; }
   std::unique_ptr<MetricScratch> newScratch() const override;

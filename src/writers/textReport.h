@@ -21,11 +21,19 @@ class TextReport {
   std::string write(const RunResult& result, const ReportHeader& header) const;
 
  private:
-  void writeTotals(std::string& out, const RunResult& result) const;
+  // The names as the report shows them, and the width of the system-name column.
+  struct Names {
+    std::vector<string_T> systems;
+    size_t width;
+    std::vector<string_T> metrics;
+  };
+  static Names namesOf(const RunResult& result);
+  void writeTotals(std::string& out, const RunResult& result, const Names& names) const;
   void writeDetails(std::string& out, const MetricInfo& info) const;
-  void writeSegments(std::string& out, const RunResult& result) const;
-  void writePairedTest(std::string& out, const RunResult& result, bool bootstrap) const;
-  void writePairedLine(std::string& out, const RunResult& result, const MetricResults& metric,
+  void writeSegments(std::string& out, const RunResult& result, const Names& names) const;
+  void writePairedTest(std::string& out, const RunResult& result, const Names& names,
+                       bool bootstrap) const;
+  void writePairedLine(std::string& out, const RunResult& result, const Names& names, size_t m,
                        size_t j, bool bootstrap) const;
 
   TextOptions options;

@@ -4,29 +4,44 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "metrics/metricHarness.h"
 
 namespace {
 
-// 25 reference sentences, 50 words: "w" is in two of them, the bigram "w v" in three of
-// the twelve that hold "w2".
+// 25 segments of one reference sentence each, 50 reference words: "w" is in two of them,
+// the bigram "w2 v" in three of the twelve that hold "w2". Only what a candidate shares
+// with its own segment's reference is held, but it is counted in every reference.
 TEST(NistTest, InformationWeights) {
-  Words words;
-  NgramInfoTable table;
-  int refId = 0;
-  auto add = [&](const char* text) { table.addReference(words.words(text), 3, refId++); };
-  add("w w");  // twice in one sentence counts once
-  add("w x");
-  for (int i = 0; i < 3; ++i) add("w2 v");
-  for (int i = 0; i < 9; ++i) add("w2 y");
-  for (int i = 0; i < 11; ++i) add(("z" + std::to_string(i) + " q").c_str());
-  table.computeWeights(50);
-  EXPECT_NEAR(table.weight(words.words("w")), std::log2(25.0), 1e-12);
-  EXPECT_NEAR(table.weight(words.words("w2 v")), 2.0, 1e-12);
-  EXPECT_DOUBLE_EQ(table.weight(words.words("w x")), 1.0);
-  EXPECT_EQ(table.weight(words.words("v w2")), 0.0);
-  EXPECT_EQ(table.weight(words.words("absent")), 0.0);
+  std::vector<Segment> segments = {{"w", {"w w"}},  // twice in one sentence counts once
+                                   {"w x", {"w x"}}};
+  for (int i = 0; i < 3; ++i) segments.push_back({"w2 v", {"w2 v"}});
+  for (int i = 0; i < 9; ++i) segments.push_back({"q", {"w2 y"}});
+  for (int i = 0; i < 11; ++i) segments.push_back({"w2 y", {"q"}});
+  const std::vector<std::string> texts = [] {
+    std::vector<std::string> refs;
+    for (int i = 0; i < 11; ++i) refs.push_back("z" + std::to_string(i) + " q");
+    return refs;
+  }();
+  for (int i = 0; i < 11; ++i) segments[14 + i].refs = {texts[i].c_str()};
+  MetricRun run(segments);
+  for (unsigned threads : {1u, 4u}) {
+    NgramInfoTable table;
+    table.build(run.corpus, 3, 50, threads);
+    auto weight = [&](const char* text) { return table.weight(run.words.words(text)); };
+    EXPECT_NEAR(weight("w"), std::log2(25.0), 1e-12);
+    EXPECT_NEAR(weight("w2"), std::log2(50.0 / 12), 1e-12);
+    EXPECT_NEAR(weight("w2 v"), 2.0, 1e-12);
+    EXPECT_DOUBLE_EQ(weight("w x"), 1.0);
+    EXPECT_EQ(weight("v w2"), 0.0);
+    EXPECT_EQ(weight("absent"), 0.0);
+    // In candidates and references, but never in one segment.
+    EXPECT_EQ(weight("w2 y"), 0.0);
+    EXPECT_EQ(weight("q"), 0.0);
+    // w, x, w x, w2, v, w2 v
+    EXPECT_EQ(table.size(), 6u) << threads;
+  }
 }
 
 TEST(NistTest, BrevityPenalty) {
