@@ -164,6 +164,7 @@ int Run::readInputFiles() {
   placeholders.node = wordRecords.node(p, p, p, p, p, std::vector<LEMetricWord*>{});
   std::vector<InputArgument> candidates = listInputs(Side::CANDIDATE);
   std::vector<InputArgument> references = listInputs(Side::REFERENCE);
+  if (!convertAhead(candidates, references)) return 1;
   readAhead(candidates, references);
   if (int failed = readSide(Side::CANDIDATE, candidates); failed != 0) return failed;
   if (int failed = readSide(Side::REFERENCE, references); failed != 0) return failed;
@@ -210,6 +211,20 @@ std::vector<Run::InputArgument> Run::listInputs(Side side) const {
     }
   }
   return inputs;
+}
+
+// Tree-layer files are converted before their turn comes, up to one converter per thread.
+bool Run::convertAhead(const std::vector<InputArgument>& candidates,
+                       const std::vector<InputArgument>& references) {
+  auto* ldr = dynamic_cast<LDRInputParser*>(inputParser.get());
+  if (ldr == nullptr) return true;
+  std::vector<std::string> paths;
+  for (const auto* side : {&candidates, &references}) {
+    for (const InputArgument& input : *side) {
+      for (const FileReading& file : input.files) paths.push_back(file.path);
+    }
+  }
+  return ldr->convertAhead(paths, threadCount);
 }
 
 // Every regular file is read on a worker thread before its turn comes; what reading it

@@ -69,6 +69,9 @@ class Run : private RunResources {
     std::vector<FileReading> files;
   };
   std::vector<InputArgument> listInputs(Side side) const;
+  // False, after a message, when tree-layer files have no converter to run.
+  bool convertAhead(const std::vector<InputArgument>& candidates,
+                    const std::vector<InputArgument>& references);
   void readAhead(std::vector<InputArgument>& candidates, std::vector<InputArgument>& references);
   // Safe on several threads at once, each with its own file.
   void readStreamForm(FileReading& file, bool regularOnly);
