@@ -17,11 +17,11 @@ namespace {
 // with a message before it takes the memory, where the system might end it unannounced.
 size_t unsizedInputLimit() { return usableMemory() / 8; }
 
-std::string invalidAt(size_t line, size_t byte) {
+}  // namespace
+
+std::string InputFile::invalidDetail(size_t line, size_t byte) {
   return "not valid UTF-8 at line " + std::to_string(line) + ", byte " + std::to_string(byte);
 }
-
-}  // namespace
 
 // Lines and bytes count from 1, in bytes of the file; the byte is the first one of the
 // invalid sequence, counted within its line.
@@ -31,7 +31,7 @@ void requireUtf8(std::string_view bytes) {
   const std::string_view before = bytes.substr(0, offset);
   const size_t lineStart = before.rfind('\n') + 1;  // 0 on the first line
   const size_t line = 1 + std::count(before.begin(), before.end(), '\n');
-  throw InputReadError(invalidAt(line, offset - lineStart + 1));
+  throw InputReadError(InputFile::invalidDetail(line, offset - lineStart + 1));
 }
 
 InputFile::~InputFile() { close(); }
@@ -51,7 +51,12 @@ void InputFile::reset(const std::string& newName) {
   isDecoded = false;
   warningText.clear();
   finished = true;
-  bytesRead = 0;
+  offset = 0;
+  piece = false;
+  contentStart = 0;
+  lines = 0;
+  invalidAtLine = 0;
+  invalidAtByte = 0;
 }
 
 bool InputFile::open(const std::string& path) {
@@ -85,6 +90,23 @@ bool InputFile::openStandardInput() {
   return attach(STDIN_FILENO, false);
 }
 
+bool InputFile::openPiece(const std::string& path, uint64_t begin, uint64_t end, uint64_t size) {
+  reset(path);
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  ownsFd = true;
+  sized = true;
+  limit = size;
+  piece = true;
+  pieceBegin = begin;
+  pieceEnd = end;
+  // A piece after the first looks at the byte before it: a line starts at the piece's
+  // first byte only when that byte follows a line feed.
+  offset = contentStart = begin == 0 ? 0 : begin - 1;
+  finished = false;
+  return true;
+}
+
 bool InputFile::attach(int descriptor, bool owned) {
   fd = descriptor;
   ownsFd = owned;
@@ -102,15 +124,16 @@ bool InputFile::attach(int descriptor, bool owned) {
 
 bool InputFile::readBlock() {
   // A regular file is read one byte beyond its size, to see whether it grew.
-  const size_t want = sized ? std::min(BLOCK, limit + 1 - bytesRead) : BLOCK;
+  const size_t want = sized ? std::min<uint64_t>(BLOCK, limit + 1 - offset) : BLOCK;
   const size_t base = content.size();
   content.resize(base + want);
   for (;;) {
-    const ssize_t got = ::read(fd, content.data() + base, want);
+    const ssize_t got = piece ? ::pread(fd, content.data() + base, want, static_cast<off_t>(offset))
+                              : ::read(fd, content.data() + base, want);
     if (got > 0) {
       content.resize(base + static_cast<size_t>(got));
-      bytesRead += static_cast<size_t>(got);
-      if (bytesRead <= limit) return true;
+      offset += static_cast<uint64_t>(got);
+      if (offset <= limit) return true;
       failureDetail =
           sized ? "grew beyond its size of " + std::to_string(limit) + " bytes while it was read"
                 : "longer than " + std::to_string(limit) +
@@ -132,7 +155,7 @@ bool InputFile::readBlock() {
 }
 
 bool InputFile::readToEnd() {
-  if (sized) content.reserve(content.size() + limit + 1 - bytesRead);
+  if (sized) content.reserve(content.size() + limit + 1 - offset);
   while (!finished) {
     if (!readBlock()) return false;
   }
@@ -160,52 +183,78 @@ stringView_T InputFile::text() {
   return decoded;
 }
 
+bool InputFile::skipToFirstLine() {
+  for (;;) {
+    const size_t feed = content.find('\n');
+    if (feed != std::string::npos) {
+      content.erase(0, feed + 1);
+      contentStart += feed + 1;
+      return true;
+    }
+    contentStart += content.size();
+    content.clear();
+    if (finished) return false;
+    if (!readBlock()) throw InputReadError(failureDetail);
+  }
+}
+
 void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
-  size_t lineNumber = 0;
-  std::string invalid;  // where the first invalid sequence is, once one is found
   string_T line;
   auto take = [&](std::string_view bytes) {
-    ++lineNumber;
-    if (!invalid.empty()) return;
+    ++lines;
+    if (invalidAtLine != 0) return;
     line.clear();
     if (!decodeUtf8(bytes, line)) {
-      invalid = invalidAt(lineNumber, firstInvalidUtf8(bytes) + 1);
+      invalidAtLine = lines;
+      invalidAtByte = firstInvalidUtf8(bytes) + 1;
       return;
     }
     onLine(line);
   };
+  // A piece takes the lines that start before its end, however far they run.
+  auto inPiece = [&](size_t start) { return !piece || contentStart + start < pieceEnd; };
+  if (piece && pieceBegin > 0 && !skipToFirstLine()) return;
   size_t start = 0;
   for (;;) {
     for (size_t end; (end = content.find('\n', start)) != std::string::npos; start = end + 1) {
+      if (!inPiece(start)) break;
       take(std::string_view(content).substr(start, end - start));
     }
-    if (finished) break;
+    if (finished || !inPiece(start)) break;
     // The rest of the buffer begins the next line; a read failure wins over an invalid
     // sequence before it, as when the whole file is read first.
     content.erase(0, start);
+    contentStart += start;
     start = 0;
     if (!readBlock()) throw InputReadError(failureDetail);
   }
-  if (start < content.size()) take(std::string_view(content).substr(start));
-  if (!invalid.empty()) throw InputReadError(invalid);
+  if (start < content.size() && inPiece(start)) take(std::string_view(content).substr(start));
+  if (invalidAtLine != 0) throw InputReadError(invalidDetail(invalidAtLine, invalidAtByte));
 }
 
 int NormalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
                                         SentenceTokenizer* sTokenizer) {
   auto translation = std::make_unique<Translation<SimpleWord>>();
+  // Not a single line: the file is empty.
+  if (!readLines(stream, *translation, sTokenizer, true)) return 2;
+  translations.push_back(std::move(translation));
+  return 0;
+}
+
+bool NormalInputParser::readLines(InputFile& stream, Translation<SimpleWord>& into,
+                                  SentenceTokenizer* sTokenizer, bool firstOfFile) {
   bool firstLine = true;
   stream.forEachLine([&](stringView_T line) {
-    if (firstLine && (line.find(U"<tstset") != stringView_T::npos ||
-                      line.find(U"<refset") != stringView_T::npos)) {
+    if (firstLine && firstOfFile &&
+        (line.find(U"<tstset") != stringView_T::npos ||
+         line.find(U"<refset") != stringView_T::npos)) {
       stream.warnings() += "WARNING: Input file (probably) does not have correct input format\n";
       stream.warnings() += "  in '" + stream.getName() + "' (use -M for SGML input)\n";
     }
     firstLine = false;
-    sTokenizer->parseSentence(line, *translation);
+    sTokenizer->parseSentence(line, into);
   });
-  if (firstLine) return 2;  // not a single line: the file is empty
-  translations.push_back(std::move(translation));
-  return 0;
+  return !firstLine;
 }
 
 int NormalInputParser::parseTranslation(const std::string&, CollectedTranslations&, int) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -43,6 +44,9 @@ class InputFile {
   Opening openStream(const std::string& path, bool regularOnly);
   // Standard input as a stream, under the name "-"; false when it cannot be read.
   bool openStandardInput();
+  // One piece of a regular file of the given size, to be read on a thread of its own: the
+  // lines that start in [begin, end). Lines count from the piece's first line.
+  bool openPiece(const std::string& path, uint64_t begin, uint64_t end, uint64_t size);
 
   const std::string& failure() const { return failureDetail; }
   const std::string& getName() const { return name; }
@@ -61,6 +65,13 @@ class InputFile {
   // Whole lines for the standard error stream that reading the file gave; the run
   // prints them when the file's turn comes.
   std::string& warnings() { return warningText; }
+  // After forEachLine: the lines it went through, and the line (0 for none) and byte of
+  // the first invalid sequence.
+  size_t linesSeen() const { return lines; }
+  size_t invalidLine() const { return invalidAtLine; }
+  size_t invalidByte() const { return invalidAtByte; }
+  // The detail of an invalid sequence at a line and byte, both counted from 1.
+  static std::string invalidDetail(size_t line, size_t byte);
 
   // The bytes a stream reads at a time.
   static constexpr size_t BLOCK = size_t{1} << 18;
@@ -68,6 +79,9 @@ class InputFile {
  private:
   void reset(const std::string& newName);
   bool attach(int descriptor, bool owned);
+  // Drops the bytes up to the first line start at or after the piece's beginning; false
+  // when no line starts in the rest of the file.
+  bool skipToFirstLine();
   // Appends the next block to content; false on a failure, with its reason.
   bool readBlock();
   bool readToEnd();
@@ -81,7 +95,14 @@ class InputFile {
   bool finished = true;  // every byte is in content or was handed out
   bool sized = false;
   size_t limit = 0;
-  size_t bytesRead = 0;
+  uint64_t offset = 0;  // where the next read starts in the file
+  bool piece = false;
+  uint64_t pieceBegin = 0;
+  uint64_t pieceEnd = 0;
+  uint64_t contentStart = 0;  // where content begins in the file
+  size_t lines = 0;
+  size_t invalidAtLine = 0;
+  size_t invalidAtByte = 0;
   std::string content;
   string_T decoded;
   bool isDecoded = false;
@@ -125,4 +146,8 @@ class NormalInputParser : public InputParser {
                        SentenceTokenizer* sTokenizer) override;
   int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
                        int trType) override;
+  // A sentence of into for every line of the stream, which may be a piece of a file;
+  // false when there was no line. Only a file's first line can look like SGML.
+  static bool readLines(InputFile& stream, Translation<SimpleWord>& into,
+                        SentenceTokenizer* sTokenizer, bool firstOfFile);
 };

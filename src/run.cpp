@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include <dirent.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -229,18 +230,109 @@ bool Run::convertAhead(const std::vector<InputArgument>& candidates,
 
 // Every regular file is read on a worker thread before its turn comes; what reading it
 // printed waits for that turn. Other files (pipes, devices, standard input) are read in
-// their turn, as opening one may wait for a writer.
+// their turn, as opening one may wait for a writer. Plain text is read in pieces of
+// about the same size, which keep every thread busy however many files there are and
+// however large, and each piece a block at a time.
 void Run::readAhead(std::vector<InputArgument>& candidates,
                     std::vector<InputArgument>& references) {
   std::vector<FileReading*> files;
+  uint64_t pieceBytes = 0;
   for (auto* side : {&candidates, &references}) {
     for (InputArgument& input : *side) {
       for (FileReading& file : input.files) {
-        if (!file.standardInput) files.push_back(&file);
+        if (file.standardInput) continue;
+        files.push_back(&file);
+        struct stat info {};
+        if (settings.reader == ReaderKind::PLAIN &&
+            refusalOf(file.path, settings.dirInput).empty() &&
+            ::stat(file.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+          file.size = static_cast<uint64_t>(info.st_size);
+          pieceBytes += file.size;
+        }
       }
     }
   }
-  parallelFor(threadCount, files.size(), [&](size_t k) { readStreamForm(*files[k], true); });
+  constexpr uint64_t SMALLEST_PIECE = uint64_t{1} << 16;
+  constexpr uint64_t LARGEST_PIECE = uint64_t{1} << 23;
+  pieceBytes =
+      std::clamp<uint64_t>(pieceBytes / (uint64_t{threadCount} * 4), SMALLEST_PIECE, LARGEST_PIECE);
+  std::vector<std::pair<FileReading*, FilePiece*>> tasks;
+  for (FileReading* file : files) {
+    for (uint64_t begin = 0; begin < file->size; begin += pieceBytes) {
+      file->pieces.emplace_back().begin = begin;
+      file->pieces.back().end = std::min(file->size, begin + pieceBytes);
+    }
+    if (file->pieces.empty()) tasks.emplace_back(file, nullptr);
+    for (FilePiece& piece : file->pieces) tasks.emplace_back(file, &piece);
+  }
+  parallelFor(threadCount, tasks.size(), [&](size_t k) {
+    auto [file, piece] = tasks[k];
+    if (piece == nullptr) {
+      readStreamForm(*file, true);
+    } else {
+      readPiece(*file, *piece);
+    }
+  });
+  for (FileReading* file : files) {
+    if (!file->pieces.empty()) joinPieces(*file);
+  }
+  // What the worker threads freed (their buffers, the pieces' sentence lists) stays with
+  // their allocator arenas; hand it back before the segments' statistics are allocated.
+  malloc_trim(0);
+}
+
+void Run::readPiece(const FileReading& file, FilePiece& piece) {
+  InputFile stream;
+  if (!stream.openPiece(file.path, piece.begin, piece.end, file.size)) {
+    piece.failed = true;
+    return;
+  }
+  const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(piece.texts);
+  try {
+    NormalInputParser::readLines(stream, piece.translation, tokenizer.get(), piece.begin == 0);
+  } catch (const InputReadError& error) {
+    piece.failed = stream.invalidLine() == 0;
+    piece.failure = error.detail();
+  }
+  piece.lines = stream.linesSeen();
+  piece.invalidLine = stream.invalidLine();
+  piece.invalidByte = stream.invalidByte();
+  piece.warnings = std::move(stream.warnings());
+}
+
+// As the file read in one go would have ended: a read failure anywhere wins over an
+// invalid sequence, which is placed by its line in the whole file.
+void Run::joinPieces(FileReading& file) {
+  file.done = true;
+  size_t lines = 0;
+  std::string invalid;
+  for (const FilePiece& piece : file.pieces) {
+    if (piece.failed) {
+      file.failure = std::make_exception_ptr(InputReadError(piece.failure));
+      return;
+    }
+    if (invalid.empty() && piece.invalidLine != 0) {
+      invalid = InputFile::invalidDetail(lines + piece.invalidLine, piece.invalidByte);
+    }
+    lines += piece.lines;
+  }
+  if (!invalid.empty()) {
+    file.failure = std::make_exception_ptr(InputReadError(invalid));
+    return;
+  }
+  if (lines == 0) {
+    file.code = 2;
+    return;
+  }
+  auto translation = std::make_unique<Translation<SimpleWord>>();
+  file.texts.clear();
+  for (FilePiece& piece : file.pieces) {
+    translation->append(std::move(piece.translation));
+    file.texts.push_back(std::move(piece.texts));
+  }
+  file.warnings = std::move(file.pieces.front().warnings);
+  file.translations.plain.push_back(std::move(translation));
+  file.pieces.clear();
 }
 
 void Run::readStreamForm(FileReading& file, bool regularOnly) {
@@ -255,7 +347,7 @@ void Run::readStreamForm(FileReading& file, bool regularOnly) {
       if (opening == InputFile::Opening::NOT_REGULAR) return;
       if (opening == InputFile::Opening::FAILED) throw InputReadError(stream.failure());
     }
-    const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(file.texts);
+    const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(file.texts.front());
     file.code = inputParser->parseTranslation(stream, file.translations.plain, tokenizer.get());
     // A reader that works from the file name leaves the stream alone; reading it still
     // tells whether the file can be read.
@@ -305,7 +397,7 @@ int Run::readSide(Side side, std::vector<InputArgument>& inputs) {
         return 1;
       }
       mergeTranslations(collection, file.translations);
-      segmentTexts.push_back(std::move(file.texts));
+      for (TextStore& texts : file.texts) segmentTexts.push_back(std::move(texts));
     }
     CollectedTranslations& target = candidate ? candidateTr : referenceTr;
     appendFrom(input.argument, target.plain, collection.plain);

@@ -51,6 +51,20 @@ class Run : private RunResources {
  private:
   enum class Side { CANDIDATE, REFERENCE };
   // One input file and what the stream form of the reader made of it.
+  // A piece of a plain-text file, read on a thread of its own: the lines that start in
+  // [begin, end), as a translation that the file's continues.
+  struct FilePiece {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    Translation<SimpleWord> translation;
+    TextStore texts;
+    std::string warnings;
+    bool failed = false;  // the bytes could not be read, for the reason in failure
+    std::string failure;
+    size_t lines = 0;
+    size_t invalidLine = 0;  // the first invalid sequence, counted in the piece; 0: none
+    size_t invalidByte = 0;
+  };
   struct FileReading {
     std::string path;
     bool standardInput = false;  // "-" among the candidates
@@ -59,7 +73,10 @@ class Run : private RunResources {
     int code = 0;
     std::string warnings;  // printed when the file's turn comes
     CollectedTranslations translations;
-    TextStore texts;  // the segment texts that the translations point into
+    // The segment texts that the translations point into.
+    std::vector<TextStore> texts = std::vector<TextStore>(1);
+    uint64_t size = 0;
+    std::vector<FilePiece> pieces;
   };
   // One input argument: a file, or a directory listed once before anything is read.
   struct InputArgument {
@@ -75,6 +92,8 @@ class Run : private RunResources {
   void readAhead(std::vector<InputArgument>& candidates, std::vector<InputArgument>& references);
   // Safe on several threads at once, each with its own file.
   void readStreamForm(FileReading& file, bool regularOnly);
+  void readPiece(const FileReading& file, FilePiece& piece);
+  static void joinPieces(FileReading& file);
   // A tokenizer of its own for each file, which keeps the segment texts in texts.
   std::unique_ptr<SentenceTokenizer> makeTokenizer(TextStore& texts);
   int readSide(Side side, std::vector<InputArgument>& inputs);

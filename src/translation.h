@@ -35,6 +35,12 @@ class SentenceBlock {
 template <class W>
 class SentenceWords {
  public:
+  SentenceWords() = default;
+  SentenceWords(const SentenceWords&) = delete;
+  SentenceWords& operator=(const SentenceWords&) = delete;
+  SentenceWords(SentenceWords&&) noexcept = default;
+  SentenceWords& operator=(SentenceWords&&) noexcept = default;
+
   void push(W word) {
     if (used == capacity) grow();
     current[used++] = word;

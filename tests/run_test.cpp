@@ -95,6 +95,27 @@ TEST_F(RunTest, MessagesComeInFileOrder) {
   }
 }
 
+// A large file is read in pieces; an invalid sequence deep in it is still placed by its
+// line in the whole file, and a failure still hides the first line's warning.
+TEST_F(RunTest, InvalidSequenceInALargeFileIsPlacedInTheWholeFile) {
+  std::string text = "<tstset> first\n";
+  for (int line = 2; line < 30000; ++line) {
+    text +=
+        line == 21077 ? std::string("ab\xE2\x82 x\n") : "w" + std::to_string(line % 97) + " x\n";
+  }
+  writeFile(path("large.txt"), text);
+  writeFile(path("largeRef.txt"), std::string(30000 - 1, '\n'));
+  for (const char* threads : {"1", "2", "8", "64"}) {
+    ToolRun result =
+        runTool({"-c", "large.txt", "-r", "largeRef.txt", "-w", "--threads", threads}, dir);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "ERROR: Could not open candidate translation file 'large.txt'\n"
+              "  not valid UTF-8 at line 21077, byte 3\n")
+        << threads;
+  }
+}
+
 // A pipe is opened in its turn only: after an empty file nothing opens it, and no
 // writer is needed for the run to end.
 TEST_F(RunTest, PipesAreReadInTheirTurnOnly) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/runTool.h"
@@ -206,7 +209,7 @@ class ThreadCounts : public ::testing::Test {
     for (const char* threads : {"2", "3", "8", "64", ""}) {
       const Outcome other = run(args, threads);
       EXPECT_EQ(other.status, one.status) << threads;
-      EXPECT_EQ(other.report, one.report) << threads;
+      EXPECT_TRUE(other.report == one.report) << "the report differs at --threads " << threads;
       EXPECT_EQ(other.err, one.err) << threads;
       EXPECT_EQ(other.draws, one.draws) << threads;
     }
@@ -282,6 +285,42 @@ TEST_F(ThreadCounts, Meteor) {
   expectSameForEveryThreadCount({"-LDR", "TestA", "-c", "sys0A.ldr", "sys1A.ldr", "-r", "ref0A.ldr",
                                  "ref1A.ldr", "ref2A.ldr", "-m", "-m", "orig", "-v", "-conf", "40",
                                  "--seed", "3"});
+}
+
+// Files of several hundred kilobytes are read in pieces, more of them the more threads
+// there are; lines of every length cross the pieces' edges.
+TEST_F(ThreadCounts, LargeFilesReadInPieces) {
+  const Corpus corpus(2, 2, 6000);
+  std::string firstSystem;
+  for (size_t j = 0; j < 2; ++j) {
+    std::string system = joined(corpus.systems[j]);
+    std::string reference = joined(corpus.references[j]);
+    // A few lines far longer than a piece, and CR LF line ends on some lines.
+    const std::string longLine(70000 + 4099 * j, 'q');
+    system.insert(system.find('\n', system.size() / 3) + 1, longLine + " end\r\n");
+    reference.insert(reference.find('\n', reference.size() / 3) + 1, "start " + longLine + "\n");
+    writeFile(*dir + "/bigSys" + std::to_string(j), system);
+    writeFile(*dir + "/bigRef" + std::to_string(j), reference);
+    if (j == 0) firstSystem = system;
+  }
+  ASSERT_GT(firstSystem.size(), 300000u);
+  expectSameForEveryThreadCount(
+      {"-c", "bigSys0", "bigSys1", "-r", "bigRef0", "bigRef1", "-b", "-n", "-w", "-p", "-v"});
+  // The same as the file read line by line from one stream: through a pipe.
+  const Outcome pieces = run({"-c", "bigSys0", "-r", "bigRef0", "bigRef1", "-b", "-n", "-v"}, "8");
+  const std::string fifo = *dir + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::ofstream out(fifo, std::ios::binary);
+    out << firstSystem;
+  });
+  const Outcome streamed = run({"-c", "pipe", "-r", "bigRef0", "bigRef1", "-b", "-n", "-v"}, "8");
+  writer.join();
+  std::string expected = pieces.report;
+  for (size_t at; (at = expected.find("bigSys0")) != std::string::npos;) {
+    expected.replace(at, 7, "pipe");
+  }
+  EXPECT_TRUE(streamed.report == expected) << "piped and pieced reading differ";
 }
 
 // Far more threads than segments: most have nothing to do.
