@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Throughput of every metric over the shared corpora: all systems of a corpus in one run.
-# Usage: bench/run.sh [corpora-dir]   (default: ../shared/corpora beside the checkout)
+# Throughput of every metric over the shared corpora: all systems of a corpus in one run;
+# the converter alone; how runs scale with threads; how time and memory grow with the
+# corpus. Timings are the best of a few runs, as other work on the machine adds noise.
+# Usage: bench/run.sh [corpora-dir] [throughput] [converter] [threads] [sizes]
+#   (default: ../shared/corpora beside the checkout, every section)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpora=${1:-$root/../shared/corpora}
+shift $(($# > 0 ? 1 : 0))
+sections=" ${*:-throughput converter threads sizes} "
+wanted() { [[ $sections == *" $1 "* ]]; }
 if [ ! -d "$corpora" ]; then
   echo "no corpora at $corpora" >&2
   exit 1
@@ -94,6 +100,24 @@ seconds() {
   echo "$end - $start" | bc -l
 }
 
+# The best of three runs, in seconds.
+bestSeconds() {
+  local best="" t
+  for _ in 1 2 3; do
+    t=$(seconds "$@")
+    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+  done
+  echo "$best"
+}
+
+# Peak resident memory of one run, in MB.
+peakMB() {
+  local kb=0
+  if [ -x /usr/bin/time ]; then kb=$(/usr/bin/time -f '%M' -o /dev/stdout "$@" 2>/dev/null | tail -1); fi
+  echo "$kb / 1024" | bc -l
+}
+
+if wanted throughput; then
 printf '%-16s %-10s %9s %9s %9s %10s\n' corpus metric seconds MB/s "x wc -w" peak-MB
 for dir in "$corpora"/*/; do
   corpus=$(basename "$dir")
@@ -126,6 +150,7 @@ for dir in "$corpora"/*/; do
       "$(echo "$peak / 1024" | bc -l)"
   done
 done
+fi
 
 # The converter alone over wmt17-en-de (all systems and the reference in one file) at each
 # level: CoNLL-U copies (ten columns, a sent_id comment per sentence) for M and A, the
@@ -142,7 +167,7 @@ toConllu() {
   }' "$2" >"$3"
 }
 ldrCorpus=$corpora/wmt17-en-de
-if [ -f "$converter" ] && [ -d "$ldrCorpus" ]; then
+if wanted converter && [ -f "$converter" ] && [ -d "$ldrCorpus" ]; then
   cat "$ldrCorpus"/systems/* "$ldrCorpus"/ref.* >"$work/all.txt"
   toConllu BenchM "$work/all.txt" "$work/all.M.ldr"
   toConllu BenchA "$work/all.txt" "$work/all.A.ldr"
@@ -166,5 +191,95 @@ if [ -f "$converter" ] && [ -d "$ldrCorpus" ]; then
     t=$(seconds env "LDR_ROOT=$root" "$bin" -LDR TBenchT -c "${tectoCands[@]}" -r "${tectoRefs[@]}" \
       -w --threads "$threads")
     printf '%-16s %-10s %9.3f\n' wmt17-en-de "$threads" "$t"
+  done
+fi
+
+# Thread scaling: the same run at 1, 2, 4 and 8 threads and on every core the process
+# may use (no --threads), over wmt17-en-de's 16 systems and multiref-4, with wc -w over
+# the same files for scale.
+threadSets=(
+  "BLEU+NIST|-b -n"
+  "TER|-t"
+  "all-plain|-b -n -p -f -w -t -g"
+  "conf1000|-b -n -t -conf 1000 --seed 1"
+)
+if wanted threads; then
+  echo
+  printf '%-12s %-10s %8s %8s %8s %8s %8s %8s\n' corpus metric 1 2 4 8 all "wc -w"
+  for corpus in wmt17-en-de multiref-4; do
+    dir=$corpora/$corpus
+    [ -d "$dir" ] || continue
+    if [ "$corpus" = multiref-4 ]; then refs=("$dir"/refs/*); else refs=("$dir"/ref.*); fi
+    cands=("$dir"/systems/*)
+    wcTime=$(bestSeconds wc -w "${cands[@]}" "${refs[@]}")
+    for entry in "${threadSets[@]}"; do
+      label=${entry%%|*}
+      read -r -a options <<<"${entry#*|}"
+      row=()
+      for threads in 1 2 4 8 all; do
+        extra=()
+        [ "$threads" = all ] || extra=(--threads "$threads")
+        row+=("$(bestSeconds "$bin" -c "${cands[@]}" -r "${refs[@]}" "${options[@]}" "${extra[@]}")")
+      done
+      printf '%-12s %-10s %8.3f %8.3f %8.3f %8.3f %8.3f %8.3f\n' "$corpus" "$label" "${row[@]}" \
+        "$wcTime"
+    done
+  done
+fi
+
+# Size: wmt17-en-de's reference and one system copied 1, 10 and 100 times, every core;
+# seconds and peak memory of each run, and wc -w over the same files. Then NIST at its
+# extremes: a million short generated segments, and one segment of a million words.
+if wanted sizes && [ -d "$corpora/wmt17-en-de" ]; then
+  echo
+  printf '%-10s %-10s %10s %9s %9s %9s\n' copies metric input-MB seconds peak-MB "wc -w s"
+  system=$(ls "$corpora"/wmt17-en-de/systems/uedin* | head -1)
+  for copies in 1 10 100; do
+    : >"$work/ref.$copies"
+    : >"$work/sys.$copies"
+    for ((k = 0; k < copies; k++)); do
+      cat "$corpora"/wmt17-en-de/ref.de >>"$work/ref.$copies"
+      cat "$system" >>"$work/sys.$copies"
+    done
+    inputMB=$(echo "$(cat "$work/ref.$copies" "$work/sys.$copies" | wc -c) / 1048576" | bc -l)
+    wcTime=$(bestSeconds wc -w "$work/sys.$copies" "$work/ref.$copies")
+    for entry in "BLEU+NIST|-b -n" "TER|-t" "WER+PER+GTM|-w -p -g"; do
+      label=${entry%%|*}
+      read -r -a options <<<"${entry#*|}"
+      run=("$bin" -c "$work/sys.$copies" -r "$work/ref.$copies" "${options[@]}")
+      printf '%-10s %-10s %10.1f %9.3f %9.1f %9.3f\n' "${copies}x" "$label" "$inputMB" \
+        "$(bestSeconds "${run[@]}")" "$(peakMB "${run[@]}")" "$wcTime"
+    done
+    rm -f "$work/ref.$copies" "$work/sys.$copies"
+  done
+  # Words from a 50,000-word vocabulary, frequent words more often; a candidate keeps about
+  # three words in five of its reference.
+  generate() {
+    awk -v lines="$1" -v words="$2" -v cand="$3" -v ref="$4" 'BEGIN {
+      srand(5)
+      for (i = 0; i < lines; i++) {
+        c = ""; r = ""
+        for (k = 0; k < words; k++) {
+          w = "w" int(exp(rand() * log(50000)))
+          r = r (k ? " " : "") w
+          c = c (k ? " " : "") (rand() < 0.6 ? w : "w" int(exp(rand() * log(50000))))
+        }
+        print c > cand; print r > ref
+      }
+    }'
+  }
+  for shape in "1M-lines|1000000 7" "1-line|1 1000000"; do
+    label=${shape%%|*}
+    read -r lines words <<<"${shape#*|}"
+    generate "$lines" "$words" "$work/gen.sys" "$work/gen.ref"
+    inputMB=$(echo "$(cat "$work/gen.sys" "$work/gen.ref" | wc -c) / 1048576" | bc -l)
+    wcTime=$(bestSeconds wc -w "$work/gen.sys" "$work/gen.ref")
+    for entry in "NIST|-n" "BLEU|-b"; do
+      metric=${entry%%|*}
+      read -r -a options <<<"${entry#*|}"
+      run=("$bin" -c "$work/gen.sys" -r "$work/gen.ref" "${options[@]}")
+      printf '%-10s %-10s %10.1f %9.3f %9.1f %9.3f\n' "$label" "$metric" "$inputMB" \
+        "$(bestSeconds "${run[@]}")" "$(peakMB "${run[@]}")" "$wcTime"
+    done
   done
 fi
