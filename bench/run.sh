@@ -258,13 +258,13 @@ if wanted sizes && [ -d "$corpora/wmt17-en-de" ]; then
     awk -v lines="$1" -v words="$2" -v cand="$3" -v ref="$4" 'BEGIN {
       srand(5)
       for (i = 0; i < lines; i++) {
-        c = ""; r = ""
         for (k = 0; k < words; k++) {
           w = "w" int(exp(rand() * log(50000)))
-          r = r (k ? " " : "") w
-          c = c (k ? " " : "") (rand() < 0.6 ? w : "w" int(exp(rand() * log(50000))))
+          separator = k ? " " : ""
+          printf "%s%s", separator, w > ref
+          printf "%s%s", separator, (rand() < 0.6 ? w : "w" int(exp(rand() * log(50000)))) > cand
         }
-        print c > cand; print r > ref
+        print "" > cand; print "" > ref
       }
     }'
   }
