@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -7,7 +9,8 @@
 #include "terShift.h"
 
 // The search of translation edit rate for one thread of segments: the beam-limited edit
-// distance and the greedy block shifts, with the matrices reused from segment to segment.
+// distance and the greedy block shifts, with all working memory reused from segment to
+// segment.
 class TERAligner : public MetricScratch {
  public:
   // One block move of hypothesis words.
@@ -45,8 +48,8 @@ class TERAligner : public MetricScratch {
   void calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign,
                      std::pair<Shift, Alignment>& bestAlign);
   void buildWordMatches();
-  static void findAlignErr(const Alignment& align, std::vector<char>& herr,
-                           std::vector<char>& rerr, std::vector<int>& rAlign);
+  static void findAlignErr(const Alignment& align, std::vector<char>& herr, std::vector<char>& rerr,
+                           std::vector<int>& rAlign);
   void gatherAllPossShifts(const Alignment& align, const std::vector<char>& herr,
                            const std::vector<char>& rerr, const std::vector<int>& rAlign,
                            std::vector<std::vector<Shift>>& shifts);
@@ -61,56 +64,130 @@ class TERAligner : public MetricScratch {
   static constexpr unsigned MAX_SHIFT_SIZE = 10;
   static constexpr int BEAM_WIDTH = 20;
   static constexpr int INF = 999999;
-  static constexpr int MATRIX_SIZE = 200;
+  // Rows past the last one that a whole table of remaining costs holds as well.
+  static constexpr int REMAINING_PAD = 64;
 
  private:
-  // A move letter as the matrices hold it; not a character type, so that storing one
-  // does not make the compiler reload every other value of the beam loop.
-  enum class Letter : char { MATCH = ' ', SUB = 'S', INS = 'I', DEL = 'D', NONE = '0' };
-
-  // How a beam run gets its columns: FRESH computes all of them into S and P; BASE
-  // computes all into the base matrices and keeps each column's beam state; RESUME takes
-  // the columns up to `from` from the base run and computes the rest into S and P.
-  enum class Run { FRESH, BASE, RESUME };
-  // The beam state as a column starts, with the last row its loop reached.
-  struct BeamColumn {
-    int firstGood = 0;
-    int lastGood = 0;
-    int lastBest = 0;
+  // The costs of the cells one run of the beam reached, column by column (a column per
+  // hypothesis position, a row per reference position). The beam keeps every column to
+  // a band of rows, so a run holds about the hypothesis length times the band. The move
+  // letters of the path are worked out again from the costs when it is traced back.
+  struct BeamTable {
+    struct Column {
+      size_t offset = 0;  // of row lo in costs
+      int lo = 0;         // rows lo .. lo + count - 1
+      int count = 0;
+      int lastBest = 0;        // the previous column's best, which this column's beam is cut at
+      int firstExpanded = -1;  // the rows the beam let through
+      int lastExpanded = -1;
+    };
+    std::vector<Column> columns;
+    std::vector<int> costs;
   };
 
-  // Returns S[R][H] for curHyp against ref, or limit + 1 as soon as it must exceed limit.
-  // From column sameAfter on, curHyp ends like the base hypothesis.
-  int beamSearch(const std::vector<SimpleWord>& curHyp, Run run, int from, int sameAfter,
-                 int limit);
-  // The plain edit distance of every suffix pair of ref and h: a lower bound of what a
-  // beam path still has to pay from a cell.
-  void computeSuffixCosts(const std::vector<SimpleWord>& h);
-  void traceBack(int hypLength, int from, std::vector<char>& alignment) const;
-  void ensureRoom(size_t refLength, size_t hypLength);
-  size_t offset(int j) const { return static_cast<size_t>(j) * matrixSize; }
+  // Where a run stands as a column begins: its cells arrived in rows lo .. hi of the
+  // current column buffer, and the beam is cut at lastBest + BEAM_WIDTH.
+  struct Front {
+    int lo = 0;
+    int hi = 0;
+    int lastBest = INF;
+  };
+
+  // The rows of a swept column: all that hold a cell, and those the beam let through.
+  struct Swept {
+    int hi = -1;
+    int firstExpanded = -1;
+    int lastExpanded = -1;
+    int best = INF;
+  };
+
+  // A moved hypothesis as the shift search tries it: the positions where it differs
+  // from the hypothesis being shifted, and where its run stopped.
+  struct Probe {
+    int from = 0;
+    int to = 0;
+    int stop = 0;  // its last own column; later ones are the base run's plus offset
+    int offset = 0;
+  };
+
+  // Lower bounds of the edit distance between the reference from a row on and the base
+  // hypothesis from a column on, in a band of rows per column (every row when the
+  // matrix is small).
+  struct RemainingCosts {
+    bool whole = false;  // then every column holds rows 0 .. R + REMAINING_PAD
+    std::vector<int> lo;
+    std::vector<int> hi;
+    std::vector<size_t> offset;
+    std::vector<int> values;
+  };
+
+  void wordIds(const std::vector<SimpleWord>& words, std::vector<int>& ids) const;
+  // The beam over the whole of ids, kept as the base of the shift search.
+  int runBase(const std::vector<int>& ids);
+  // The beam of probeIds from column probe.from on, the earlier columns being the base
+  // run's; limit + 1 as soon as the result must exceed limit.
+  int runProbe(int limit);
+  int sweepProbe(int start, Front front, int limit, bool joinable);
+  void adoptWinner(int edits);
+  void startColumns();
+  template <bool WITH_BOUND>
+  Swept sweepColumn(int word, int cut, const Front& front, const int* bound, int& lowest);
+  int sweepLastColumn(const Front& front);
+  void keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept) const;
+  Front nextFront(const Swept& swept) const;
+  // The least cost that any path through the expanded rows of the swept column ends at,
+  // with the bounds of the given column at rows shift further down.
+  int lowestEnd(int shift, int column, int cut, const Swept& swept) const;
+  bool joinsBase(int j, int cut, const Swept& swept, int& offset) const;
+  void computeRemainingCosts();
+  int remainingCost(int row, int j) const;
+  void traceBack(const Probe* moved, std::vector<char>& alignment) const;
 
   std::vector<SimpleWord> hyp;
   std::vector<SimpleWord> ref;
-  RefLocations refLoc;
-  // The matrices are stored column by column (one column per hypothesis position), so
-  // the beam walks contiguous memory; cell (i, j) is at j * matrixSize + i.
-  size_t matrixSize = MATRIX_SIZE;
-  std::vector<int> S;
-  std::vector<Letter> P;
-  // The run of the hypothesis that the shift search moves blocks of: a moved hypothesis
+  RefSequences refSequences;
+  // Words as small numbers for the beam: a reference word's rank among the reference's
+  // distinct words; -1 for a hypothesis word the reference does not hold.
+  std::vector<std::pair<SimpleWord, int>> refWordIds;
+  std::vector<int> refIds;
+  std::vector<int> wordStart;      // the positions of word id k: wordPositions[wordStart[k] ..
+  std::vector<int> wordPositions;  // wordStart[k + 1])
+
+  // The column being swept, finished in place, and the next one that it expands into;
+  // a cell per reference row.
+  std::vector<int> columnBuffers[2];
+  int* cost = nullptr;
+  int* nextCost = nullptr;
+
+  // The run of the hypothesis that the shift search moves blocks of. A moved hypothesis
   // agrees with it up to its first moved word, and so do the columns up to there.
-  std::vector<int> baseS;
-  std::vector<Letter> baseP;
-  std::vector<BeamColumn> baseColumns;
-  std::vector<int> suffixCost;
+  std::vector<int> baseIds;
+  bool baseValid = false;
+  BeamTable base;
+  int baseEnd = 0;  // its edit distance
+  RemainingCosts remaining;
+  int remainingFrom = 0;  // the first column of remaining that holds the base's costs
+  std::vector<int> probeIds;
+  BeamTable probeTable;
+  Probe probe;
+  // The probe before, whose columns probeTable holds, and its moved words.
+  Probe previous;
+  std::vector<int> previousWords;
+  bool previousValid = false;
+  // The best move so far: its run, and the hypothesis it gives.
+  BeamTable winnerTable;
+  Probe winner;
+  std::vector<int> winnerIds;
+  BeamTable spare;
+  MovedHypotheses tried;
 
   // Working state of the shift search, kept to reuse its storage.
   std::vector<char> herr;
   std::vector<char> rerr;
   std::vector<int> rAlign;
   std::vector<std::vector<Shift>> possShifts;
-  std::vector<SimpleWord> newCur;
+  std::vector<int> curIds;
+  std::vector<int> blockIds;
   std::vector<int> matches;
 
   // Working state of one segment: the best over the references, and the hypothesis
