@@ -19,7 +19,8 @@ bool wordBefore(const std::pair<SimpleWord, int>& a, const std::pair<SimpleWord,
 
 }  // namespace
 
-TERAligner::TERAligner() : possShifts(MAX_SHIFT_SIZE + 1) {}
+TERAligner::TERAligner(size_t wholeBoundCells)
+    : wholeBoundCells(wholeBoundCells), possShifts(MAX_SHIFT_SIZE + 1) {}
 
 std::pair<int, int> TERAligner::alignSegment(const SentenceBlock<SimpleWord>& cand,
                                              const vectSb& refSent) {
@@ -55,7 +56,6 @@ std::pair<int, int> TERAligner::alignSegment(const SentenceBlock<SimpleWord>& ca
 
 void TERAligner::setReference(const std::vector<SimpleWord>& words) {
   ref = words;
-  buildWordMatches();
   refWordIds.clear();
   for (SimpleWord word : ref) refWordIds.emplace_back(word, 0);
   std::sort(refWordIds.begin(), refWordIds.end(), wordBefore);
@@ -367,14 +367,13 @@ bool TERAligner::joinsBase(int j, int cut, const Swept& swept, int& offset) cons
 // bounds of remainingCost outside, so that it stays a lower bound. Columns from
 // remainingFrom on are already there.
 void TERAligner::computeRemainingCosts() {
-  constexpr size_t wholeCells = size_t{1} << 22;
   const int R = static_cast<int>(ref.size());
   const int H = static_cast<int>(baseIds.size());
   const size_t columns = static_cast<size_t>(H) + 1;
-  const bool whole = static_cast<size_t>(R + 1) * columns <= wholeCells;
+  const bool whole = static_cast<size_t>(R + 1) * columns <= wholeBoundCells;
   if (whole != remaining.whole || remaining.lo.size() != columns) remainingFrom = H + 1;
   if (remainingFrom == H + 1) {
-    const int margin = static_cast<int>(std::max<size_t>(64, wholeCells / (2 * columns)));
+    const int margin = static_cast<int>(std::max<size_t>(16, wholeBoundCells / (2 * columns)));
     remaining.whole = whole;
     remaining.lo.resize(columns);
     remaining.hi.resize(columns);

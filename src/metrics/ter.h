@@ -36,7 +36,10 @@ class TERAligner : public MetricScratch {
     int numWords = 0;
   };
 
-  TERAligner();
+  // The lower bounds that the shift search reads hold every cell of the matrix up to
+  // this many cells, and a band of it beyond.
+  static constexpr size_t WHOLE_BOUND_CELLS = size_t{1} << 22;
+  explicit TERAligner(size_t wholeBoundCells = WHOLE_BOUND_CELLS);
   // The edits of the segment against its best reference, and that reference's length
   // (the longest among the references with the fewest edits).
   std::pair<int, int> alignSegment(const SentenceBlock<SimpleWord>& cand, const vectSb& refSent);
@@ -47,7 +50,6 @@ class TERAligner : public MetricScratch {
   void minEditDist(const std::vector<SimpleWord>& curHyp, Alignment& curAlign);
   void calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign,
                      std::pair<Shift, Alignment>& bestAlign);
-  void buildWordMatches();
   static void findAlignErr(const Alignment& align, std::vector<char>& herr, std::vector<char>& rerr,
                            std::vector<int>& rAlign);
   void gatherAllPossShifts(const Alignment& align, const std::vector<char>& herr,
@@ -145,7 +147,6 @@ class TERAligner : public MetricScratch {
 
   std::vector<SimpleWord> hyp;
   std::vector<SimpleWord> ref;
-  RefSequences refSequences;
   // Words as small numbers for the beam: a reference word's rank among the reference's
   // distinct words; -1 for a hypothesis word the reference does not hold.
   std::vector<std::pair<SimpleWord, int>> refWordIds;
@@ -165,6 +166,7 @@ class TERAligner : public MetricScratch {
   bool baseValid = false;
   BeamTable base;
   int baseEnd = 0;  // its edit distance
+  size_t wholeBoundCells;
   RemainingCosts remaining;
   int remainingFrom = 0;  // the first column of remaining that holds the base's costs
   std::vector<int> probeIds;

@@ -15,73 +15,6 @@ bool anySet(const std::vector<char>& flags, int from, int to) {
 
 }  // namespace
 
-namespace {
-
-uint64_t extendHash(uint64_t hash, SimpleWord word) {
-  hash = (hash ^ reinterpret_cast<uintptr_t>(word)) * 0x9e3779b97f4a7c15ULL;
-  return hash ^ (hash >> 32);
-}
-
-}  // namespace
-
-void RefSequences::reset(const std::vector<SimpleWord>& reference, int longestRun) {
-  ref = reference;
-  longest = longestRun;
-  built = false;
-}
-
-bool RefSequences::contains(const SimpleWord* words, int length) {
-  if (!built) build();
-  uint64_t hash = 0;
-  for (int k = 0; k < length; ++k) hash = extendHash(hash, words[k]);
-  return slots[findSlot(hash, words, length)].length != 0;
-}
-
-size_t RefSequences::findSlot(uint64_t hash, const SimpleWord* words, int length) const {
-  const size_t mask = slots.size() - 1;
-  for (size_t k = hash & mask;; k = (k + 1) & mask) {
-    const Slot& slot = slots[k];
-    if (slot.length == 0) return k;
-    if (slot.hash == hash && slot.length == length &&
-        std::equal(words, words + length, ref.begin() + slot.position)) {
-      return k;
-    }
-  }
-}
-
-void RefSequences::build() {
-  slots.assign(64, Slot());
-  used = 0;
-  const int R = static_cast<int>(ref.size());
-  for (int p = 0; p < R; ++p) {
-    uint64_t hash = 0;
-    for (int length = 1; length <= longest && p + length <= R; ++length) {
-      hash = extendHash(hash, ref[p + length - 1]);
-      Slot& slot = slots[findSlot(hash, ref.data() + p, length)];
-      if (slot.length != 0) continue;
-      slot = {hash, p, length};
-      if (2 * ++used > slots.size()) grow();
-    }
-  }
-  built = true;
-}
-
-void RefSequences::grow() {
-  std::vector<Slot> old(slots.size() * 2);
-  old.swap(slots);
-  const size_t mask = slots.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.length == 0) continue;
-    size_t k = slot.hash & mask;
-    while (slots[k].length != 0) k = (k + 1) & mask;
-    slots[k] = slot;
-  }
-}
-
-void TERAligner::buildWordMatches() {
-  refSequences.reset(ref, static_cast<int>(MAX_SHIFT_SIZE) + 1);
-}
-
 void TERAligner::findAlignErr(const Alignment& align, std::vector<char>& herr,
                               std::vector<char>& rerr, std::vector<int>& rAlign) {
   int hpos = -1;
@@ -139,17 +72,15 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
       ok = ok || rAlign[*q] != start;
     }
     if (!ok) continue;
-    const bool everywhere = reachFrom == rAlign.begin() && reachTo == rAlign.end();
     bool blockHasError = false;
     for (int end = start; ok && end < H && end < start + maxSize; ++end) {
       const int k = end - start;
       ok = false;
       if (k > 0) {
         std::erase_if(matches, [&](int q) { return q + k >= R || ref[q + k] != h[end]; });
-        // Out of reach the block may still occur, which lets longer blocks be tried.
-        if (matches.empty() && (everywhere || !refSequences.contains(h.data() + start, k + 1))) {
-          break;
-        }
+        // Out of reach the block may still occur, but neither it nor a longer one that
+        // starts the same gives a move.
+        if (matches.empty()) break;
       }
       blockHasError = blockHasError || herr[end] != 0;
       if (!blockHasError) {

@@ -7,30 +7,6 @@
 
 #include "../typedef.h"
 
-// The word sequences of the reference up to a length, to tell whether a run of
-// hypothesis words occurs in it anywhere. Built on the first question.
-class RefSequences {
- public:
-  void reset(const std::vector<SimpleWord>& reference, int longest);
-  bool contains(const SimpleWord* words, int length);
-
- private:
-  struct Slot {
-    uint64_t hash = 0;
-    int position = 0;
-    int length = 0;  // 0: free
-  };
-  void build();
-  size_t findSlot(uint64_t hash, const SimpleWord* words, int length) const;
-  void grow();
-
-  std::vector<SimpleWord> ref;
-  int longest = 0;
-  bool built = false;
-  size_t used = 0;
-  std::vector<Slot> slots;
-};
-
 // The stretch of a hypothesis that moving the block start..end after position newloc
 // (-1: to the front) rewrites: positions from .. to - 1 receive the words at first, then
 // those at second (inclusive ranges of the old positions); the other words stay.
