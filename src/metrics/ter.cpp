@@ -373,7 +373,7 @@ void TERAligner::computeRemainingCosts() {
   const bool whole = static_cast<size_t>(R + 1) * columns <= wholeBoundCells;
   if (whole != remaining.whole || remaining.lo.size() != columns) remainingFrom = H + 1;
   if (remainingFrom == H + 1) {
-    const int margin = static_cast<int>(std::max<size_t>(16, wholeBoundCells / (2 * columns)));
+    const int margin = static_cast<int>(std::min<size_t>(wholeBoundCells / (2 * columns), R));
     remaining.whole = whole;
     remaining.lo.resize(columns);
     remaining.hi.resize(columns);

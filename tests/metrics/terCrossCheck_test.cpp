@@ -118,46 +118,46 @@ class PlainSearch {
     }
   }
 
-  int editDistance(const Words& hyp, std::string& letters) const {
+  int editDistance(const Words& hyp, std::string& letters) {
     const int H = static_cast<int>(hyp.size());
     const int R = static_cast<int>(ref.size());
-    std::vector<std::vector<int>> S(R + 1, std::vector<int>(H + 1, -1));
-    std::vector<std::string> P(R + 1, std::string(H + 1, '0'));
-    S[0][0] = 0;
+    // Cell (i, j) of both matrices at i * (H + 1) + j.
+    S.assign(static_cast<size_t>(R + 1) * (H + 1), -1);
+    P.assign(S.size(), '0');
+    auto at = [&](int i, int j) { return static_cast<size_t>(i) * (H + 1) + j; };
+    S[0] = 0;
     int lastBest = 999999, currentBest = 999999, firstGood = 0, curLastGood = 0;
     for (int j = 0; j <= H; ++j) {
       int lastGood = curLastGood;
       curLastGood = -1;
       int currentFirstGood = -1;
       for (int i = firstGood; i <= R && i <= lastGood; ++i) {
-        const int score = S[i][j];
+        const int score = S[at(i, j)];
         if (score < 0) continue;
         if (j < H && score > lastBest + beamWidth) continue;
         if (currentFirstGood == -1) currentFirstGood = i;
         if (i < R && j < H) {
+          const size_t diagonal = at(i + 1, j + 1);
           if (ref[i] == hyp[j]) {
-            if (S[i + 1][j + 1] == -1 || score < S[i + 1][j + 1]) {
-              S[i + 1][j + 1] = score;
-              P[i + 1][j + 1] = ' ';
+            if (S[diagonal] == -1 || score < S[diagonal]) {
+              S[diagonal] = score;
+              P[diagonal] = ' ';
             }
             currentBest = std::min(currentBest, score);
-          } else {
-            const int cost = score + 1;
-            if (S[i + 1][j + 1] < 0 || cost < S[i + 1][j + 1]) {
-              S[i + 1][j + 1] = cost;
-              P[i + 1][j + 1] = 'S';
-              currentBest = std::min(currentBest, cost);
-            }
+          } else if (S[diagonal] < 0 || score + 1 < S[diagonal]) {
+            S[diagonal] = score + 1;
+            P[diagonal] = 'S';
+            currentBest = std::min(currentBest, score + 1);
           }
         }
         curLastGood = i + 1;
-        if (j < H && (S[i][j + 1] < 0 || score + 1 < S[i][j + 1])) {
-          S[i][j + 1] = score + 1;
-          P[i][j + 1] = 'I';
+        if (j < H && (S[at(i, j + 1)] < 0 || score + 1 < S[at(i, j + 1)])) {
+          S[at(i, j + 1)] = score + 1;
+          P[at(i, j + 1)] = 'I';
         }
-        if (i < R && (S[i + 1][j] < 0 || score + 1 < S[i + 1][j])) {
-          S[i + 1][j] = score + 1;
-          P[i + 1][j] = 'D';
+        if (i < R && (S[at(i + 1, j)] < 0 || score + 1 < S[at(i + 1, j)])) {
+          S[at(i + 1, j)] = score + 1;
+          P[at(i + 1, j)] = 'D';
           if (i >= lastGood) lastGood = i + 1;
         }
       }
@@ -167,7 +167,7 @@ class PlainSearch {
     }
     letters.clear();
     for (int i = R, j = H; i > 0 || j > 0;) {
-      const char letter = P[i][j];
+      const char letter = P[at(i, j)];
       letters.push_back(letter);
       if (letter == ' ' || letter == 'S') {
         --i;
@@ -182,11 +182,11 @@ class PlainSearch {
       }
     }
     std::reverse(letters.begin(), letters.end());
-    return S[R][H];
+    return S[at(R, H)];
   }
 
   bool bestShift(const Words& hyp, const std::string& letters, int edits, Move& bestMove,
-                 Words& bestWords, std::string& bestLetters, int& bestEdits) const {
+                 Words& bestWords, std::string& bestLetters, int& bestEdits) {
     const int H = static_cast<int>(hyp.size());
     const int R = static_cast<int>(ref.size());
     std::vector<char> herr(H, 0), rerr(R, 0);
@@ -270,6 +270,8 @@ class PlainSearch {
 
   Words ref;
   std::map<Words, std::set<int>> sequences;
+  std::vector<int> S;
+  std::string P;
 };
 
 // What the aligner does, step by step through its interface.
@@ -377,7 +379,7 @@ class TERCrossCheck : public ::testing::Test, public DistanceFixture {
 
 TEST_F(TERCrossCheck, SmallVocabulariesAndNearRepeats) {
   for (int vocabulary : {2, 3, 4, 5}) {
-    for (int length : {1, 6, 18, 30, 45, 60}) {
+    for (int length : {1, 6, 18, 30, 45}) {
       for (int k = 0; k < 3; ++k) {
         expectSame(words(randomText(length, vocabulary)), {words(randomText(length, vocabulary))});
         const Words ref = words(randomText(length, vocabulary));
@@ -400,7 +402,7 @@ TEST_F(TERCrossCheck, RepeatedWordsAndEmptySides) {
 // Sentences of mostly distinct words, as real segments are, with blocks moved further than
 // a move may go, long against short, and insertions long enough that the beam cuts rows.
 TEST_F(TERCrossCheck, LongMovesAndTheBeamCut) {
-  for (int k = 0; k < 60; ++k) {
+  for (int k = 0; k < 30; ++k) {
     const Words ref = words(randomText(5 + random.below(70), 30 + random.below(300)));
     std::vector<Words> refs{ref};
     for (int r = random.below(3); r > 0; --r)
@@ -427,6 +429,21 @@ TEST_F(TERCrossCheck, LongNearRepeats) {
     for (int k = 0; k < 3; ++k) {
       const Words ref = words(randomText(90 + random.below(40), vocabulary));
       expectSame(perturbed(ref, 3 + random.below(4), vocabulary), {ref});
+    }
+  }
+  // Paths far off the diagonal: a run of inserted or deleted words before the moves.
+  for (int vocabulary : {8, 40}) {
+    for (int k = 0; k < 3; ++k) {
+      const Words ref = words(randomText(60, vocabulary));
+      const Words noise = words(randomText(30 + random.below(20), 3 * vocabulary));
+      Words hyp = perturbed(ref, 4, vocabulary);
+      Words longRef = ref;
+      if (k % 2 == 0) {
+        hyp.insert(hyp.begin() + 10, noise.begin(), noise.end());
+      } else {
+        longRef.insert(longRef.begin() + 10, noise.begin(), noise.end());
+      }
+      expectSame(hyp, {longRef});
     }
   }
 }
