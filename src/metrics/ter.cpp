@@ -105,7 +105,7 @@ int TERAligner::runBase(const std::vector<int>& ids) {
   const int R = static_cast<int>(ref.size());
   baseIds = ids;
   baseValid = true;
-  remainingFrom = H + 1;
+  remainingLaidOut = false;
   base.columns.resize(static_cast<size_t>(H) + 1);
   base.costs.clear();
   startColumns();
@@ -153,8 +153,10 @@ void TERAligner::adoptWinner(int edits) {
   std::swap(base, spare);
   baseIds = winnerIds;
   baseEnd = edits;
-  // A whole table's columns past the move see the same words as before.
-  remainingFrom = remaining.whole ? winner.to : H + 1;
+  // A whole table's columns past the move see the same words as before; a band follows
+  // the base run's.
+  remainingLaidOut = remainingLaidOut && remaining.whole;
+  remainingFrom = std::max(remainingFrom, winner.to);
 }
 
 int TERAligner::runProbe(int limit) {
@@ -163,6 +165,7 @@ int TERAligner::runProbe(int limit) {
   // Past the moved words the run may fall in with the base run: from there on it is the
   // base run with every cost moved by the same amount, as long as no cost comes near INF.
   const bool joinable = H + R < INF / 2;
+  if (!remainingLaidOut || probe.to < remainingFrom) computeRemainingCosts(probe.to);
   probeTable.columns.resize(static_cast<size_t>(H) + 1);
   startColumns();
   // The previous probe left its columns in the table; those before the first word where
@@ -362,17 +365,15 @@ bool TERAligner::joinsBase(int j, int cut, const Swept& swept, int& offset) cons
   return true;
 }
 
-// The edit distance of the suffixes, from the last column back. A small matrix is
-// computed whole; a large one in the base run's band widened by a margin, with the
-// bounds of remainingCost outside, so that it stays a lower bound. Columns from
-// remainingFrom on are already there.
-void TERAligner::computeRemainingCosts() {
+// The edit distance of the suffixes, from the last column back to column downTo. A small
+// matrix is computed whole; a large one in the base run's band widened by a margin, with
+// the bounds of remainingCost outside, so that it stays a lower bound.
+void TERAligner::computeRemainingCosts(int downTo) {
   const int R = static_cast<int>(ref.size());
   const int H = static_cast<int>(baseIds.size());
-  const size_t columns = static_cast<size_t>(H) + 1;
-  const bool whole = static_cast<size_t>(R + 1) * columns <= wholeBoundCells;
-  if (whole != remaining.whole || remaining.lo.size() != columns) remainingFrom = H + 1;
-  if (remainingFrom == H + 1) {
+  if (!remainingLaidOut) {
+    const size_t columns = static_cast<size_t>(H) + 1;
+    const bool whole = static_cast<size_t>(R + 1) * columns <= wholeBoundCells;
     const int margin = static_cast<int>(std::min<size_t>(wholeBoundCells / (2 * columns), R));
     remaining.whole = whole;
     remaining.lo.resize(columns);
@@ -390,25 +391,42 @@ void TERAligner::computeRemainingCosts() {
       cells += static_cast<size_t>(remaining.hi[j] - remaining.lo[j] + 1);
     }
     remaining.values.resize(cells);
+    // Past the last row only insertions remain, the same for every hypothesis.
+    for (size_t j = 0; j < columns; ++j) {
+      int* out = remaining.values.data() + remaining.offset[j];
+      const int lo = remaining.lo[j];
+      for (int i = std::max(R, lo); i <= remaining.hi[j]; ++i) {
+        out[i - lo] = (H - static_cast<int>(j)) + (i - R);
+      }
+    }
+    remainingLaidOut = true;
+    remainingFrom = H + 1;
   }
-  for (int j = remainingFrom - 1; j >= 0; --j) {
+  for (int j = remainingFrom - 1; j >= downTo; --j) {
     const int lo = remaining.lo[j];
     const int hi = remaining.hi[j];
     int* out = remaining.values.data() + remaining.offset[j];
-    int i = hi;
-    // Past the last row only insertions remain, and at the last column only deletions.
-    for (; i >= R; --i) out[i - lo] = (H - j) + (i - R);
+    int i = std::min(hi, R - 1);
+    // At the last column only deletions remain.
     if (j == H) {
       for (; i >= lo; --i) out[i - lo] = R - i;
       continue;
     }
     const int nextLo = remaining.lo[j + 1];
-    const int nextHi = remaining.hi[j + 1];
     const int* next = remaining.values.data() + remaining.offset[j + 1];
+    const int word = baseIds[j];
+    if (remaining.whole) {
+      for (int below = H - j; i >= 0; --i) {
+        below = std::min(std::min(next[i + 1] + (refIds[i] != word ? 1 : 0), next[i] + 1),
+                         below + 1);
+        out[i] = below;
+      }
+      continue;
+    }
+    const int nextHi = remaining.hi[j + 1];
     auto nextAt = [&](int row) {
       return row >= nextLo && row <= nextHi ? next[row - nextLo] : remainingCost(row, j + 1);
     };
-    const int word = baseIds[j];
     // The row below the band: one hypothesis word more costs at most one edit more.
     int below = hi >= R ? H - j : std::max(std::abs((R - i - 1) - (H - j)), nextAt(i + 1) - 1);
     for (; i >= lo; --i) {
@@ -416,7 +434,7 @@ void TERAligner::computeRemainingCosts() {
       out[i - lo] = below;
     }
   }
-  remainingFrom = 0;
+  remainingFrom = std::min(remainingFrom, downTo);
 }
 
 int TERAligner::remainingCost(int row, int j) const {

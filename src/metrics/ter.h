@@ -141,7 +141,7 @@ class TERAligner : public MetricScratch {
   // with the bounds of the given column at rows shift further down.
   int lowestEnd(int shift, int column, int cut, const Swept& swept) const;
   bool joinsBase(int j, int cut, const Swept& swept, int& offset) const;
-  void computeRemainingCosts();
+  void computeRemainingCosts(int downTo);
   int remainingCost(int row, int j) const;
   void traceBack(const Probe* moved, std::vector<char>& alignment) const;
 
@@ -168,7 +168,8 @@ class TERAligner : public MetricScratch {
   int baseEnd = 0;  // its edit distance
   size_t wholeBoundCells;
   RemainingCosts remaining;
-  int remainingFrom = 0;  // the first column of remaining that holds the base's costs
+  bool remainingLaidOut = false;  // for the base run
+  int remainingFrom = 0;          // the first column of remaining that holds its costs
   std::vector<int> probeIds;
   BeamTable probeTable;
   Probe probe;

@@ -138,7 +138,6 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
       if (!ready) {
         wordIds(curHyp, curIds);
         if (!baseValid || curIds != baseIds) runBase(curIds);
-        if (remainingFrom > 0) computeRemainingCosts();
         probeIds = curIds;
         tried.clear();
         previousValid = false;
