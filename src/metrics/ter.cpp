@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -12,6 +13,18 @@ namespace {
 // The cost of a cell the beam has not reached; such cells hold it or a little more, so
 // that a move from one never looks better than a real cell.
 constexpr int UNREACHED = 1 << 29;
+
+// Costs four at a time, in the compiler's vectors.
+constexpr int COSTS = 4;
+using Costs = int __attribute__((vector_size(COSTS * sizeof(int))));
+Costs splat(int value) { return Costs{} + value; }
+Costs loadCosts(const int* at) {
+  Costs costs;
+  std::memcpy(&costs, at, sizeof costs);
+  return costs;
+}
+void storeCosts(int* at, Costs costs) { std::memcpy(at, &costs, sizeof costs); }
+Costs least(Costs a, Costs b) { return a < b ? a : b; }
 
 bool wordBefore(const std::pair<SimpleWord, int>& a, const std::pair<SimpleWord, int>& b) {
   return std::less<SimpleWord>()(a.first, b.first);
@@ -228,7 +241,7 @@ int TERAligner::sweepProbe(int start, Front front, int limit, bool joinable) {
   return last.hi == R ? cost[R] : -1;
 }
 
-// Finishes the current column with its deletions, and expands every row the beam lets
+// Finishes the current column with its deletions, then expands every row the beam lets
 // through (cost at most cut) into the next column. A deletion from a row the beam stops
 // only reaches rows it stops too, so the deletions need no test of the beam. With a
 // bound (bound[i] for row i), also the least cost that a path through an expanded row
@@ -241,46 +254,82 @@ TERAligner::Swept TERAligner::sweepColumn(int word, int cut, const Front& front,
   int* c = cost;
   int* n = nextCost;
   Swept out;
-  int best = INF;
-  int lowestEnd = std::numeric_limits<int>::max();
-  int prev = UNREACHED;      // the row above, finished
-  int diagonal = UNREACHED;  // what the row above gives this row of the next column
-  auto expand = [&](int i) {
-    const bool expanded = prev <= cut;
-    const int from = expanded ? prev : UNREACHED;
-    n[i] = std::min(diagonal, from + 1);
-    if (expanded) {
-      if (out.firstExpanded < 0) out.firstExpanded = i;
-      out.lastExpanded = i;
-    }
-    if constexpr (WITH_BOUND) lowestEnd = std::min(lowestEnd, from + bound[i]);
-    return from;
-  };
-  const int through = std::min(front.hi, R - 1);
+  // A cell costs at most one more than the cell above: a running minimum, four rows at a
+  // time so that the chain from row to row stays short.
   int i = front.lo;
-  for (; i <= through; ++i) {
+  int prev = UNREACHED;
+  for (; i + 3 <= front.hi; i += 4) {
+    const int second = std::min(c[i + 1], c[i] + 1);
+    const int third = std::min(c[i + 2], second + 1);
+    const int fourth = std::min(c[i + 3], third + 1);
+    c[i] = std::min(c[i], prev + 1);
+    c[i + 1] = std::min(second, prev + 2);
+    c[i + 2] = std::min(third, prev + 3);
+    prev = std::min(fourth, prev + 4);
+    c[i + 3] = prev;
+  }
+  for (; i <= front.hi; ++i) {
     prev = std::min(c[i], prev + 1);
     c[i] = prev;
-    diagonal = expand(i) + (ids[i] != word ? 1 : 0);
-    best = std::min(best, diagonal);
   }
   // Below the cells that arrived, deletions reach further rows while the beam allows.
-  for (; i < R && prev + 1 <= cut; ++i) {
-    c[i] = ++prev;
-    diagonal = expand(i) + (ids[i] != word ? 1 : 0);
-    best = std::min(best, diagonal);
+  for (; i <= R && prev + 1 <= cut; ++i) c[i] = ++prev;
+  const int lo = front.lo;
+  const int hi = i - 1;
+  out.hi = hi;
+  if (hi < lo) {
+    n[lo] = UNREACHED;
+    return out;
   }
-  if (i == R && (front.hi >= R || prev + 1 <= cut)) {
-    prev = std::min(front.hi >= R ? c[R] : UNREACHED, prev + 1);
-    c[R] = prev;
-    expand(R);
-    ++i;
-  } else if (i <= R) {
-    n[i] = diagonal;
+  // A row of the next column gets the diagonal move from the row above and the insertion
+  // from its own row; a row the beam stops gives neither.
+  auto from = [&](int row) { return c[row] <= cut ? c[row] : UNREACHED; };
+  auto differs = [&](int row) { return ids[row] != word ? 1 : 0; };
+  const int through = std::min(hi, R - 1);  // the rows with a diagonal move
+  int best = INF;
+  int lowestEnd = std::numeric_limits<int>::max();
+  n[lo] = from(lo) + 1;
+  if (lo <= through) best = from(lo) + differs(lo);
+  if constexpr (WITH_BOUND) lowestEnd = from(lo) + bound[lo];
+  int k = lo + 1;
+  const Costs cutCosts = splat(cut);
+  const Costs unreached = splat(UNREACHED);
+  const Costs words = splat(word);
+  const Costs ones = splat(1);
+  Costs bests = splat(INF);
+  Costs lowestEnds = splat(std::numeric_limits<int>::max());
+  for (; k + COSTS - 1 <= through; k += COSTS) {
+    const Costs here = loadCosts(c + k);
+    const Costs above = loadCosts(c + k - 1);
+    const Costs expanded = here <= cutCosts ? here : unreached;
+    const Costs expandedAbove = above <= cutCosts ? above : unreached;
+    const Costs differ = (loadCosts(ids + k) != words) & ones;
+    const Costs differAbove = (loadCosts(ids + k - 1) != words) & ones;
+    storeCosts(n + k, least(expandedAbove + differAbove, expanded + ones));
+    bests = least(bests, expanded + differ);
+    if constexpr (WITH_BOUND) lowestEnds = least(lowestEnds, expanded + loadCosts(bound + k));
   }
-  out.hi = i - 1;
+  for (int lane = 0; lane < COSTS; ++lane) {
+    best = std::min(best, bests[lane]);
+    lowestEnd = std::min(lowestEnd, lowestEnds[lane]);
+  }
+  for (; k <= hi; ++k) {
+    n[k] = std::min(from(k - 1) + differs(k - 1), from(k) + 1);
+    if (k <= through) best = std::min(best, from(k) + differs(k));
+    if constexpr (WITH_BOUND) lowestEnd = std::min(lowestEnd, from(k) + bound[k]);
+  }
+  if (hi < R) n[hi + 1] = from(hi) + differs(hi);
   out.best = best;
   if constexpr (WITH_BOUND) lowest = lowestEnd;
+  // The rows the beam let through, from both ends.
+  int first = lo;
+  while (first <= hi && c[first] > cut) ++first;
+  if (first <= hi) {
+    int last = hi;
+    while (c[last] > cut) --last;
+    out.firstExpanded = first;
+    out.lastExpanded = last;
+  }
   return out;
 }
 
@@ -417,8 +466,8 @@ void TERAligner::computeRemainingCosts(int downTo) {
     const int word = baseIds[j];
     if (remaining.whole) {
       for (int below = H - j; i >= 0; --i) {
-        below = std::min(std::min(next[i + 1] + (refIds[i] != word ? 1 : 0), next[i] + 1),
-                         below + 1);
+        below =
+            std::min(std::min(next[i + 1] + (refIds[i] != word ? 1 : 0), next[i] + 1), below + 1);
         out[i] = below;
       }
       continue;
