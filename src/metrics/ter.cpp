@@ -98,9 +98,18 @@ void TERAligner::wordIds(const std::vector<SimpleWord>& words, std::vector<int>&
   }
 }
 
+void TERAligner::hypothesisIds(const std::vector<SimpleWord>& words, std::vector<int>& ids) const {
+  if (baseValid && words == baseWords) {
+    ids = baseIds;
+  } else {
+    wordIds(words, ids);
+  }
+}
+
 void TERAligner::minEditDist(const std::vector<SimpleWord>& curHyp, Alignment& curAlign) {
   wordIds(curHyp, curIds);
   curAlign.numEdits = runBase(curIds);
+  baseWords = curHyp;
   traceBack(nullptr, curAlign.alignment);
   curAlign.numWords = static_cast<int>(ref.size());
 }

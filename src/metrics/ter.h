@@ -124,6 +124,8 @@ class TERAligner : public MetricScratch {
   };
 
   void wordIds(const std::vector<SimpleWord>& words, std::vector<int>& ids) const;
+  // The same, taken from the base run when it is of these words.
+  void hypothesisIds(const std::vector<SimpleWord>& words, std::vector<int>& ids) const;
   // The beam over the whole of ids, kept as the base of the shift search.
   int runBase(const std::vector<int>& ids);
   // The beam of probeIds from column probe.from on, the earlier columns being the base
@@ -162,6 +164,7 @@ class TERAligner : public MetricScratch {
 
   // The run of the hypothesis that the shift search moves blocks of. A moved hypothesis
   // agrees with it up to its first moved word, and so do the columns up to there.
+  std::vector<SimpleWord> baseWords;
   std::vector<int> baseIds;
   bool baseValid = false;
   BeamTable base;

@@ -56,7 +56,7 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
   const int maxSize = static_cast<int>(MAX_SHIFT_SIZE);
   shifts.resize(MAX_SHIFT_SIZE + 1);
   for (auto& list : shifts) list.clear();
-  wordIds(h, blockIds);
+  hypothesisIds(h, blockIds);
   for (int start = 0; start < H; ++start) {
     if (blockIds[start] < 0) continue;
     // The first word's positions aligned from start - maxDist - 1 to start + maxDist.
@@ -136,8 +136,15 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
     for (const Shift& s : possShifts[i]) {
       if (savedEnough()) break;
       if (!ready) {
-        wordIds(curHyp, curIds);
-        if (!baseValid || curIds != baseIds) runBase(curIds);
+        if (&curHyp == &medAlign.afterShift || curHyp == medAlign.afterShift) {
+          curIds = blockIds;
+        } else {
+          hypothesisIds(curHyp, curIds);
+        }
+        if (!baseValid || curIds != baseIds) {
+          runBase(curIds);
+          baseWords = curHyp;
+        }
         probeIds = curIds;
         tried.clear();
         previousValid = false;
@@ -177,6 +184,7 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
   }
   if (anyGain) {
     adoptWinner(bestEdits);
+    baseWords = bestAlign.second.afterShift;
   } else {
     bestAlign.first.noShift = true;
     bestAlign.second.noAlignment = true;
