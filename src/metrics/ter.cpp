@@ -129,21 +129,21 @@ int TERAligner::runBase(const std::vector<int>& ids) {
   baseValid = true;
   remainingLaidOut = false;
   base.columns.resize(static_cast<size_t>(H) + 1);
-  base.costs.clear();
+  base.used = 0;
   startColumns();
   cost[0] = 0;
   Front front;
   for (int j = 0; j < H; ++j) {
     int unused = 0;
-    const Swept swept =
-        sweepColumn<false>(ids[j], front.lastBest + BEAM_WIDTH, front, nullptr, unused);
+    const Swept swept = sweepColumn<false>(ids[j], front.lastBest + BEAM_WIDTH, front, nullptr,
+                                           unused, base.room(R + 1 - front.lo));
     keepColumn(base, j, front, swept);
     front = nextFront(swept);
     std::swap(cost, nextCost);
   }
   Swept last;
   last.hi = sweepLastColumn(front);
-  keepColumn(base, H, front, last);
+  keepLastColumn(base, H, front, last);
   baseEnd = last.hi == R ? cost[R] : -1;
   return baseEnd;
 }
@@ -154,19 +154,15 @@ int TERAligner::runBase(const std::vector<int>& ids) {
 void TERAligner::adoptWinner(int edits) {
   const int H = static_cast<int>(baseIds.size());
   spare.columns.resize(static_cast<size_t>(H) + 1);
-  spare.costs.clear();
+  spare.used = 0;
   auto take = [&](const BeamTable& table, int j, int offset) {
     BeamTable::Column column = table.columns[j];
-    const auto first = table.costs.begin() + static_cast<ptrdiff_t>(column.offset);
-    column.offset = spare.costs.size();
-    spare.costs.insert(spare.costs.end(), first, first + column.count);
-    if (offset != 0) {
-      for (auto k = spare.costs.begin() + static_cast<ptrdiff_t>(column.offset);
-           k != spare.costs.end(); ++k) {
-        if (*k < UNREACHED) *k += offset;
-      }
-      if (column.lastBest < INF) column.lastBest += offset;
-    }
+    int* to = spare.room(column.count);
+    const int* from = table.costs.data() + column.offset;
+    for (int k = 0; k < column.count; ++k) to[k] = from[k] < UNREACHED ? from[k] + offset : from[k];
+    if (column.lastBest < INF) column.lastBest += offset;
+    column.offset = spare.used;
+    spare.used += static_cast<size_t>(column.count);
     spare.columns[j] = column;
   };
   for (int j = 0; j < winner.from; ++j) take(base, j, 0);
@@ -204,7 +200,7 @@ int TERAligner::runProbe(int limit) {
   const BeamTable::Column& first = source.columns[start];
   std::copy_n(source.costs.begin() + static_cast<ptrdiff_t>(first.offset), first.count,
               cost + first.lo);
-  probeTable.costs.resize(start > probe.from ? first.offset : 0);
+  probeTable.used = start > probe.from ? first.offset : 0;
   Front front{first.lo, first.lo + first.count - 1, first.lastBest};
   previous = probe;
   previousWords.assign(probeIds.begin() + probe.from, probeIds.begin() + probe.to);
@@ -223,13 +219,14 @@ int TERAligner::sweepProbe(int start, Front front, int limit, bool joinable) {
     // in the sweep itself when the table holds every row that can be asked for.
     const int shift = std::max(probe.to - j, 0);
     const int column = std::max(j, probe.to);
+    int* room = probeTable.room(R + 1 - front.lo);
     int lowest = 0;
     Swept swept;
     if (remaining.whole && shift <= REMAINING_PAD) {
       const int* bound = remaining.values.data() + remaining.offset[column] + shift;
-      swept = sweepColumn<true>(probeIds[j], cut, front, bound, lowest);
+      swept = sweepColumn<true>(probeIds[j], cut, front, bound, lowest, room);
     } else {
-      swept = sweepColumn<false>(probeIds[j], cut, front, nullptr, lowest);
+      swept = sweepColumn<false>(probeIds[j], cut, front, nullptr, lowest, room);
       lowest = lowestEnd(shift, column, cut, swept);
     }
     keepColumn(probeTable, j, front, swept);
@@ -245,7 +242,7 @@ int TERAligner::sweepProbe(int start, Front front, int limit, bool joinable) {
   }
   Swept last;
   last.hi = sweepLastColumn(front);
-  keepColumn(probeTable, H, front, last);
+  keepLastColumn(probeTable, H, front, last);
   probe.stop = H;
   return last.hi == R ? cost[R] : -1;
 }
@@ -257,7 +254,7 @@ int TERAligner::sweepProbe(int start, Front front, int limit, bool joinable) {
 // of the column ends at.
 template <bool WITH_BOUND>
 TERAligner::Swept TERAligner::sweepColumn(int word, int cut, const Front& front, const int* bound,
-                                          int& lowest) {
+                                          int& lowest, int* kept) {
   const int R = static_cast<int>(ref.size());
   const int* ids = refIds.data();
   int* c = cost;
@@ -297,6 +294,7 @@ TERAligner::Swept TERAligner::sweepColumn(int word, int cut, const Front& front,
   const int through = std::min(hi, R - 1);  // the rows with a diagonal move
   int best = INF;
   int lowestEnd = std::numeric_limits<int>::max();
+  kept[0] = c[lo];
   n[lo] = from(lo) + 1;
   if (lo <= through) best = from(lo) + differs(lo);
   if constexpr (WITH_BOUND) lowestEnd = from(lo) + bound[lo];
@@ -310,6 +308,7 @@ TERAligner::Swept TERAligner::sweepColumn(int word, int cut, const Front& front,
   for (; k + COSTS - 1 <= through; k += COSTS) {
     const Costs here = loadCosts(c + k);
     const Costs above = loadCosts(c + k - 1);
+    storeCosts(kept + (k - lo), here);
     const Costs expanded = here <= cutCosts ? here : unreached;
     const Costs expandedAbove = above <= cutCosts ? above : unreached;
     const Costs differ = (loadCosts(ids + k) != words) & ones;
@@ -323,6 +322,7 @@ TERAligner::Swept TERAligner::sweepColumn(int word, int cut, const Front& front,
     lowestEnd = std::min(lowestEnd, lowestEnds[lane]);
   }
   for (; k <= hi; ++k) {
+    kept[k - lo] = c[k];
     n[k] = std::min(from(k - 1) + differs(k - 1), from(k) + 1);
     if (k <= through) best = std::min(best, from(k) + differs(k));
     if constexpr (WITH_BOUND) lowestEnd = std::min(lowestEnd, from(k) + bound[k]);
@@ -357,13 +357,20 @@ int TERAligner::sweepLastColumn(const Front& front) {
 
 void TERAligner::keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept) const {
   BeamTable::Column& column = table.columns[j];
-  column.offset = table.costs.size();
+  column.offset = table.used;
   column.lo = front.lo;
   column.count = std::max(swept.hi - front.lo + 1, 0);
   column.lastBest = front.lastBest;
   column.firstExpanded = swept.firstExpanded;
   column.lastExpanded = swept.lastExpanded;
-  table.costs.insert(table.costs.end(), cost + column.lo, cost + column.lo + column.count);
+  table.used += static_cast<size_t>(column.count);
+}
+
+void TERAligner::keepLastColumn(BeamTable& table, int j, const Front& front,
+                                const Swept& swept) const {
+  const int count = std::max(swept.hi - front.lo + 1, 0);
+  std::copy_n(cost + front.lo, count, table.room(count));
+  keepColumn(table, j, front, swept);
 }
 
 TERAligner::Front TERAligner::nextFront(const Swept& swept) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -84,7 +85,13 @@ class TERAligner : public MetricScratch {
       int lastExpanded = -1;
     };
     std::vector<Column> columns;
+    // The costs, column after column; what lies past used is room for the next column.
     std::vector<int> costs;
+    size_t used = 0;
+    int* room(size_t count) {
+      if (costs.size() < used + count) costs.resize(std::max(2 * costs.size(), used + count));
+      return costs.data() + used;
+    }
   };
 
   // Where a run stands as a column begins: its cells arrived in rows lo .. hi of the
@@ -135,9 +142,12 @@ class TERAligner : public MetricScratch {
   void adoptWinner(int edits);
   void startColumns();
   template <bool WITH_BOUND>
-  Swept sweepColumn(int word, int cut, const Front& front, const int* bound, int& lowest);
+  Swept sweepColumn(int word, int cut, const Front& front, const int* bound, int& lowest,
+                    int* kept);
   int sweepLastColumn(const Front& front);
+  // Records column j, whose costs the sweep wrote to the table's room.
   void keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept) const;
+  void keepLastColumn(BeamTable& table, int j, const Front& front, const Swept& swept) const;
   Front nextFront(const Swept& swept) const;
   // The least cost that any path through the expanded rows of the swept column ends at,
   // with the bounds of the given column at rows shift further down.
