@@ -33,7 +33,7 @@ bool wordBefore(const std::pair<SimpleWord, int>& a, const std::pair<SimpleWord,
 }  // namespace
 
 TERAligner::TERAligner(size_t wholeBoundCells)
-    : wholeBoundCells(wholeBoundCells), possShifts(MAX_SHIFT_SIZE + 1) {}
+    : remaining(wholeBoundCells), possShifts(MAX_SHIFT_SIZE + 1) {}
 
 std::pair<int, int> TERAligner::alignSegment(const SentenceBlock<SimpleWord>& cand,
                                              const vectSb& refSent) {
@@ -127,7 +127,7 @@ int TERAligner::runBase(const std::vector<int>& ids) {
   const int R = static_cast<int>(ref.size());
   baseIds = ids;
   baseValid = true;
-  remainingLaidOut = false;
+  remaining.reset();
   base.columns.resize(static_cast<size_t>(H) + 1);
   base.used = 0;
   startColumns();
@@ -171,10 +171,7 @@ void TERAligner::adoptWinner(int edits) {
   std::swap(base, spare);
   baseIds = winnerIds;
   baseEnd = edits;
-  // A whole table's columns past the move see the same words as before; a band follows
-  // the base run's.
-  remainingLaidOut = remainingLaidOut && remaining.whole;
-  remainingFrom = std::max(remainingFrom, winner.to);
+  remaining.keepFrom(winner.to);
 }
 
 int TERAligner::runProbe(int limit) {
@@ -183,7 +180,7 @@ int TERAligner::runProbe(int limit) {
   // Past the moved words the run may fall in with the base run: from there on it is the
   // base run with every cost moved by the same amount, as long as no cost comes near INF.
   const bool joinable = H + R < INF / 2;
-  if (!remainingLaidOut || probe.to < remainingFrom) computeRemainingCosts(probe.to);
+  if (!remaining.holds(probe.to)) remaining.fill(probe.to, base, refIds, baseIds);
   probeTable.columns.resize(static_cast<size_t>(H) + 1);
   startColumns();
   // The previous probe left its columns in the table; those before the first word where
@@ -215,19 +212,23 @@ int TERAligner::sweepProbe(int start, Front front, int limit, bool joinable) {
   const int R = static_cast<int>(ref.size());
   for (int j = start; j < H; ++j) {
     const int cut = front.lastBest + BEAM_WIDTH;
-    // The bound of a row is the remaining cost at a shifted row of a later column, read
-    // in the sweep itself when the table holds every row that can be asked for.
+    // Past the moved words the rest of the hypothesis is the base's, whose remaining costs
+    // bound what a path still pays; before, the moved words still to come cost at least
+    // the length difference, which puts the bound at a shifted row of the first unmoved
+    // column. The sweep reads it itself when the table holds every row it may ask for.
     const int shift = std::max(probe.to - j, 0);
     const int column = std::max(j, probe.to);
     int* room = probeTable.room(R + 1 - front.lo);
     int lowest = 0;
     Swept swept;
-    if (remaining.whole && shift <= REMAINING_PAD) {
-      const int* bound = remaining.values.data() + remaining.offset[column] + shift;
+    if (remaining.whole() && shift <= RemainingCostBounds::PAD) {
+      const int* bound = remaining.wholeColumn(column) + shift;
       swept = sweepColumn<true>(probeIds[j], cut, front, bound, lowest, room);
     } else {
       swept = sweepColumn<false>(probeIds[j], cut, front, nullptr, lowest, room);
-      lowest = lowestEnd(shift, column, cut, swept);
+      lowest = swept.firstExpanded < 0 ? std::numeric_limits<int>::max()
+                                       : remaining.lowestEnd(cost, cut, swept.firstExpanded,
+                                                             swept.lastExpanded, shift, column);
     }
     keepColumn(probeTable, j, front, swept);
     probe.stop = j;
@@ -386,33 +387,6 @@ TERAligner::Front TERAligner::nextFront(const Swept& swept) const {
   return front;
 }
 
-// Past the moved words the rest of the hypothesis is the base's, whose remaining costs
-// bound what a path still pays; before, the words still to come of the moved stretch
-// cost at least the length difference, which puts the bound at a shifted row of the
-// first unmoved column.
-int TERAligner::lowestEnd(int shift, int column, int cut, const Swept& swept) const {
-  int lowest = std::numeric_limits<int>::max();
-  if (swept.firstExpanded < 0) return lowest;
-  // The rows whose bound is in the table, then the others (some twice, which a minimum
-  // does not mind).
-  const int lo = remaining.lo[column];
-  const int inFrom = std::max(swept.firstExpanded, lo - shift);
-  const int inTo = std::min(swept.lastExpanded, remaining.hi[column] - shift);
-  const int* values = remaining.values.data() + remaining.offset[column];
-  for (int i = inFrom; i <= inTo; ++i) {
-    const int value = cost[i] <= cut ? cost[i] : UNREACHED;
-    lowest = std::min(lowest, value + values[i + shift - lo]);
-  }
-  auto others = [&](int first, int last) {
-    for (int i = first; i <= last; ++i) {
-      if (cost[i] <= cut) lowest = std::min(lowest, cost[i] + remainingCost(i + shift, column));
-    }
-  };
-  others(swept.firstExpanded, std::min(swept.lastExpanded, inFrom - 1));
-  others(std::max(swept.firstExpanded, inTo + 1), swept.lastExpanded);
-  return lowest;
-}
-
 bool TERAligner::joinsBase(int j, int cut, const Swept& swept, int& offset) const {
   const BeamTable::Column& column = base.columns[j];
   if (swept.firstExpanded < 0 || column.firstExpanded != swept.firstExpanded ||
@@ -430,57 +404,58 @@ bool TERAligner::joinsBase(int j, int cut, const Swept& swept, int& offset) cons
   return true;
 }
 
-// The edit distance of the suffixes, from the last column back to column downTo. A small
-// matrix is computed whole; a large one in the base run's band widened by a margin, with
-// the bounds of remainingCost outside, so that it stays a lower bound.
-void TERAligner::computeRemainingCosts(int downTo) {
-  const int R = static_cast<int>(ref.size());
-  const int H = static_cast<int>(baseIds.size());
-  if (!remainingLaidOut) {
-    const size_t columns = static_cast<size_t>(H) + 1;
-    const bool whole = static_cast<size_t>(R + 1) * columns <= wholeBoundCells;
-    const int margin = static_cast<int>(std::min<size_t>(wholeBoundCells / (2 * columns), R));
-    remaining.whole = whole;
-    remaining.lo.resize(columns);
-    remaining.hi.resize(columns);
-    remaining.offset.resize(columns);
-    size_t cells = 0;
-    for (size_t j = 0; j < columns; ++j) {
-      const BeamTable::Column& column = base.columns[j];
-      const bool band = !whole && column.count > 0;
-      remaining.lo[j] = band ? std::max(column.lo - margin, 0) : 0;
-      remaining.hi[j] = whole  ? R + REMAINING_PAD
-                        : band ? std::min(column.lo + column.count - 1 + margin, R)
-                               : R;
-      remaining.offset[j] = cells;
-      cells += static_cast<size_t>(remaining.hi[j] - remaining.lo[j] + 1);
-    }
-    remaining.values.resize(cells);
-    // Past the last row only insertions remain, the same for every hypothesis.
-    for (size_t j = 0; j < columns; ++j) {
-      int* out = remaining.values.data() + remaining.offset[j];
-      const int lo = remaining.lo[j];
-      for (int i = std::max(R, lo); i <= remaining.hi[j]; ++i) {
-        out[i - lo] = (H - static_cast<int>(j)) + (i - R);
-      }
-    }
-    remainingLaidOut = true;
-    remainingFrom = H + 1;
+void RemainingCostBounds::keepFrom(int from) {
+  // A band follows the run, which changed; a whole table's columns past the change see
+  // the same words as before.
+  laidOut = laidOut && isWhole;
+  filledFrom = std::max(filledFrom, from);
+}
+
+void RemainingCostBounds::layOut(const BeamTable& run) {
+  const size_t columns = run.columns.size();
+  isWhole = static_cast<size_t>(R + 1) * columns <= wholeCells;
+  const int margin = static_cast<int>(std::min<size_t>(wholeCells / (2 * columns), R));
+  lo.resize(columns);
+  hi.resize(columns);
+  offset.resize(columns);
+  size_t cells = 0;
+  for (size_t j = 0; j < columns; ++j) {
+    const BeamTable::Column& column = run.columns[j];
+    const bool band = !isWhole && column.count > 0;
+    lo[j] = band ? std::max(column.lo - margin, 0) : 0;
+    hi[j] = isWhole ? R + PAD : band ? std::min(column.lo + column.count - 1 + margin, R) : R;
+    offset[j] = cells;
+    cells += static_cast<size_t>(hi[j] - lo[j] + 1);
   }
-  for (int j = remainingFrom - 1; j >= downTo; --j) {
-    const int lo = remaining.lo[j];
-    const int hi = remaining.hi[j];
-    int* out = remaining.values.data() + remaining.offset[j];
-    int i = std::min(hi, R - 1);
+  values.resize(cells);
+  // Past the last row only insertions remain, whatever the words.
+  for (size_t j = 0; j < columns; ++j) {
+    for (int i = std::max(R, lo[j]); i <= hi[j]; ++i) {
+      values[offset[j] + (i - lo[j])] = (H - static_cast<int>(j)) + (i - R);
+    }
+  }
+  laidOut = true;
+  filledFrom = H + 1;
+}
+
+void RemainingCostBounds::fill(int downTo, const BeamTable& run, const std::vector<int>& refIds,
+                               const std::vector<int>& hypIds) {
+  if (!laidOut) {
+    R = static_cast<int>(refIds.size());
+    H = static_cast<int>(hypIds.size());
+    layOut(run);
+  }
+  for (int j = filledFrom - 1; j >= downTo; --j) {
+    int* out = values.data() + offset[j];
+    int i = std::min(hi[j], R - 1);
     // At the last column only deletions remain.
     if (j == H) {
-      for (; i >= lo; --i) out[i - lo] = R - i;
+      for (; i >= lo[j]; --i) out[i - lo[j]] = R - i;
       continue;
     }
-    const int nextLo = remaining.lo[j + 1];
-    const int* next = remaining.values.data() + remaining.offset[j + 1];
-    const int word = baseIds[j];
-    if (remaining.whole) {
+    const int* next = values.data() + offset[j + 1];
+    const int word = hypIds[j];
+    if (isWhole) {
       for (int below = H - j; i >= 0; --i) {
         below =
             std::min(std::min(next[i + 1] + (refIds[i] != word ? 1 : 0), next[i] + 1), below + 1);
@@ -488,32 +463,49 @@ void TERAligner::computeRemainingCosts(int downTo) {
       }
       continue;
     }
-    const int nextHi = remaining.hi[j + 1];
     auto nextAt = [&](int row) {
-      return row >= nextLo && row <= nextHi ? next[row - nextLo] : remainingCost(row, j + 1);
+      return row >= lo[j + 1] && row <= hi[j + 1] ? next[row - lo[j + 1]] : at(row, j + 1);
     };
     // The row below the band: one hypothesis word more costs at most one edit more.
-    int below = hi >= R ? H - j : std::max(std::abs((R - i - 1) - (H - j)), nextAt(i + 1) - 1);
-    for (; i >= lo; --i) {
+    int below = hi[j] >= R ? H - j : std::max(std::abs((R - i - 1) - (H - j)), nextAt(i + 1) - 1);
+    for (; i >= lo[j]; --i) {
       below = std::min({nextAt(i + 1) + (refIds[i] != word ? 1 : 0), below + 1, nextAt(i) + 1});
-      out[i - lo] = below;
+      out[i - lo[j]] = below;
     }
   }
-  remainingFrom = std::min(remainingFrom, downTo);
+  filledFrom = std::min(filledFrom, downTo);
 }
 
-int TERAligner::remainingCost(int row, int j) const {
-  const int R = static_cast<int>(ref.size());
-  const int H = static_cast<int>(baseIds.size());
+int RemainingCostBounds::at(int row, int j) const {
   if (row >= R) return (H - j) + (row - R);
-  const int lo = remaining.lo[j];
-  const int hi = std::min(remaining.hi[j], R);
-  const int* values = remaining.values.data() + remaining.offset[j];
-  if (row >= lo && row <= hi) return values[row - lo];
+  const int* column = values.data() + offset[j];
+  const int top = std::min(hi[j], R);
+  if (row >= lo[j] && row <= top) return column[row - lo[j]];
   // Outside the band: the length difference, or what the band's nearest cell less the
   // rows in between allows.
-  const int edge = row < lo ? lo : hi;
-  return std::max(std::abs((R - row) - (H - j)), values[edge - lo] - std::abs(row - edge));
+  const int edge = row < lo[j] ? lo[j] : top;
+  return std::max(std::abs((R - row) - (H - j)), column[edge - lo[j]] - std::abs(row - edge));
+}
+
+int RemainingCostBounds::lowestEnd(const int* cost, int cut, int first, int last, int shift,
+                                   int j) const {
+  // The rows whose bound is in the table, then the others (some twice, which a minimum
+  // does not mind).
+  const int inFrom = std::max(first, lo[j] - shift);
+  const int inTo = std::min(last, hi[j] - shift);
+  const int* column = values.data() + offset[j];
+  int lowest = std::numeric_limits<int>::max();
+  for (int i = inFrom; i <= inTo; ++i) {
+    if (cost[i] <= cut) lowest = std::min(lowest, cost[i] + column[i + shift - lo[j]]);
+  }
+  auto others = [&](int from, int to) {
+    for (int i = from; i <= to; ++i) {
+      if (cost[i] <= cut) lowest = std::min(lowest, cost[i] + at(i + shift, j));
+    }
+  };
+  others(first, std::min(last, inFrom - 1));
+  others(std::max(first, inTo + 1), last);
+  return lowest;
 }
 
 // The letters of the path, worked out from the costs as the beam chose them: a deletion
@@ -524,11 +516,6 @@ void TERAligner::traceBack(const Probe* moved, std::vector<char>& alignment) con
   const int R = static_cast<int>(ref.size());
   auto tableOf = [&](int j) -> const BeamTable& {
     return moved != nullptr && j >= moved->from && j <= moved->stop ? probeTable : base;
-  };
-  auto costIn = [](const BeamTable& table, int i, int j) {
-    const BeamTable::Column& column = table.columns[j];
-    const int k = i - column.lo;
-    return k >= 0 && k < column.count ? table.costs[column.offset + k] : UNREACHED;
   };
   alignment.clear();
   int i = R;
@@ -542,7 +529,7 @@ void TERAligner::traceBack(const Probe* moved, std::vector<char>& alignment) con
     if (j > 0) {
       const int cut = before.columns[j - 1].lastBest + BEAM_WIDTH;
       auto expanded = [&](int row) {
-        const int value = costIn(before, row, j - 1);
+        const int value = before.costAt(row, j - 1, UNREACHED);
         return value <= cut ? value : UNREACHED;
       };
       if (i > 0) diagonal = expanded(i - 1) + (refIds[i - 1] != h[j - 1] ? 1 : 0);
@@ -551,7 +538,7 @@ void TERAligner::traceBack(const Probe* moved, std::vector<char>& alignment) con
       diagonal = 0;
     }
     const int arrived = std::min(diagonal, insertion);
-    const int above = i > 0 ? costIn(table, i - 1, j) : UNREACHED;
+    const int above = i > 0 ? table.costAt(i - 1, j, UNREACHED) : UNREACHED;
     char path;
     if (above + 1 < arrived && above < UNREACHED) {
       path = 'D';

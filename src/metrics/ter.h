@@ -9,6 +9,75 @@
 #include "../metric.h"
 #include "terShift.h"
 
+// The costs of the cells that one run of the edit distance's beam reached, column by
+// column (a column per hypothesis position, a row per reference position). The beam keeps
+// every column to a band of rows, so a run holds about the hypothesis length times the
+// band. The move letters of a path are worked out again from the costs.
+struct BeamTable {
+  struct Column {
+    size_t offset = 0;  // of row lo in costs
+    int lo = 0;         // rows lo .. lo + count - 1
+    int count = 0;
+    int lastBest = 0;        // the previous column's best, which this column's beam is cut at
+    int firstExpanded = -1;  // the rows the beam let through
+    int lastExpanded = -1;
+  };
+  // The cost of cell (i, j), or unreached when the column does not hold the row.
+  int costAt(int i, int j, int unreached) const {
+    const Column& column = columns[j];
+    const int k = i - column.lo;
+    return k >= 0 && k < column.count ? costs[column.offset + k] : unreached;
+  }
+  // Room for a column of up to count cells, at the end.
+  int* room(size_t count) {
+    if (costs.size() < used + count) costs.resize(std::max(2 * costs.size(), used + count));
+    return costs.data() + used;
+  }
+
+  std::vector<Column> columns;
+  std::vector<int> costs;  // column after column, up to used
+  size_t used = 0;
+};
+
+// Lower bounds of the edit distance between the reference from a row on and a hypothesis
+// from a column on: the edit distance of the suffixes, computed from the last column back.
+// A small matrix is held whole, with PAD rows past the last one; a large one in the band
+// of a run of the hypothesis widened by a margin, with weaker bounds outside.
+class RemainingCostBounds {
+ public:
+  static constexpr int PAD = 64;
+
+  explicit RemainingCostBounds(size_t wholeCells) : wholeCells(wholeCells) {}
+  // A new hypothesis: no column holds its bounds.
+  void reset() { laidOut = false; }
+  // The hypothesis changed before column from only, and its run (if banded) too.
+  void keepFrom(int from);
+  bool holds(int j) const { return laidOut && j >= filledFrom; }
+  // Makes columns downTo .. H hold the bounds for the hypothesis hypIds, whose run is run.
+  void fill(int downTo, const BeamTable& run, const std::vector<int>& refIds,
+            const std::vector<int>& hypIds);
+  bool whole() const { return isWhole; }
+  // A whole table's bounds of column j, for rows 0 .. R + PAD.
+  const int* wholeColumn(int j) const { return values.data() + offset[j]; }
+  int at(int row, int j) const;
+  // The least of cost[i] + at(i + shift, j) over the rows first .. last with cost at most cut.
+  int lowestEnd(const int* cost, int cut, int first, int last, int shift, int j) const;
+
+ private:
+  void layOut(const BeamTable& run);
+
+  size_t wholeCells;
+  bool laidOut = false;
+  bool isWhole = false;
+  int R = 0;
+  int H = 0;
+  int filledFrom = 0;  // the first column that holds bounds
+  std::vector<int> lo;
+  std::vector<int> hi;
+  std::vector<size_t> offset;
+  std::vector<int> values;
+};
+
 // The search of translation edit rate for one thread of segments: the beam-limited edit
 // distance and the greedy block shifts, with all working memory reused from segment to
 // segment.
@@ -67,33 +136,8 @@ class TERAligner : public MetricScratch {
   static constexpr unsigned MAX_SHIFT_SIZE = 10;
   static constexpr int BEAM_WIDTH = 20;
   static constexpr int INF = 999999;
-  // Rows past the last one that a whole table of remaining costs holds as well.
-  static constexpr int REMAINING_PAD = 64;
 
  private:
-  // The costs of the cells one run of the beam reached, column by column (a column per
-  // hypothesis position, a row per reference position). The beam keeps every column to
-  // a band of rows, so a run holds about the hypothesis length times the band. The move
-  // letters of the path are worked out again from the costs when it is traced back.
-  struct BeamTable {
-    struct Column {
-      size_t offset = 0;  // of row lo in costs
-      int lo = 0;         // rows lo .. lo + count - 1
-      int count = 0;
-      int lastBest = 0;        // the previous column's best, which this column's beam is cut at
-      int firstExpanded = -1;  // the rows the beam let through
-      int lastExpanded = -1;
-    };
-    std::vector<Column> columns;
-    // The costs, column after column; what lies past used is room for the next column.
-    std::vector<int> costs;
-    size_t used = 0;
-    int* room(size_t count) {
-      if (costs.size() < used + count) costs.resize(std::max(2 * costs.size(), used + count));
-      return costs.data() + used;
-    }
-  };
-
   // Where a run stands as a column begins: its cells arrived in rows lo .. hi of the
   // current column buffer, and the beam is cut at lastBest + BEAM_WIDTH.
   struct Front {
@@ -119,17 +163,6 @@ class TERAligner : public MetricScratch {
     int offset = 0;
   };
 
-  // Lower bounds of the edit distance between the reference from a row on and the base
-  // hypothesis from a column on, in a band of rows per column (every row when the
-  // matrix is small).
-  struct RemainingCosts {
-    bool whole = false;  // then every column holds rows 0 .. R + REMAINING_PAD
-    std::vector<int> lo;
-    std::vector<int> hi;
-    std::vector<size_t> offset;
-    std::vector<int> values;
-  };
-
   void wordIds(const std::vector<SimpleWord>& words, std::vector<int>& ids) const;
   // The same, taken from the base run when it is of these words.
   void hypothesisIds(const std::vector<SimpleWord>& words, std::vector<int>& ids) const;
@@ -137,6 +170,7 @@ class TERAligner : public MetricScratch {
   int runBase(const std::vector<int>& ids);
   // The beam of probeIds from column probe.from on, the earlier columns being the base
   // run's; limit + 1 as soon as the result must exceed limit.
+  void startProbes(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign);
   int runProbe(int limit);
   int sweepProbe(int start, Front front, int limit, bool joinable);
   void adoptWinner(int edits);
@@ -149,12 +183,7 @@ class TERAligner : public MetricScratch {
   void keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept) const;
   void keepLastColumn(BeamTable& table, int j, const Front& front, const Swept& swept) const;
   Front nextFront(const Swept& swept) const;
-  // The least cost that any path through the expanded rows of the swept column ends at,
-  // with the bounds of the given column at rows shift further down.
-  int lowestEnd(int shift, int column, int cut, const Swept& swept) const;
   bool joinsBase(int j, int cut, const Swept& swept, int& offset) const;
-  void computeRemainingCosts(int downTo);
-  int remainingCost(int row, int j) const;
   void traceBack(const Probe* moved, std::vector<char>& alignment) const;
 
   std::vector<SimpleWord> hyp;
@@ -179,10 +208,7 @@ class TERAligner : public MetricScratch {
   bool baseValid = false;
   BeamTable base;
   int baseEnd = 0;  // its edit distance
-  size_t wholeBoundCells;
-  RemainingCosts remaining;
-  bool remainingLaidOut = false;  // for the base run
-  int remainingFrom = 0;          // the first column of remaining that holds its costs
+  RemainingCostBounds remaining;
   std::vector<int> probeIds;
   BeamTable probeTable;
   Probe probe;

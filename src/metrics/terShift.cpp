@@ -136,18 +136,7 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
     for (const Shift& s : possShifts[i]) {
       if (savedEnough()) break;
       if (!ready) {
-        if (&curHyp == &medAlign.afterShift || curHyp == medAlign.afterShift) {
-          curIds = blockIds;
-        } else {
-          hypothesisIds(curHyp, curIds);
-        }
-        if (!baseValid || curIds != baseIds) {
-          runBase(curIds);
-          baseWords = curHyp;
-        }
-        probeIds = curIds;
-        tried.clear();
-        previousValid = false;
+        startProbes(curHyp, medAlign);
         ready = true;
       }
       const MovedRegion region = movedRegion(s.start, s.end, s.newloc, H);
@@ -189,6 +178,23 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
     bestAlign.first.noShift = true;
     bestAlign.second.noAlignment = true;
   }
+}
+
+// The moves are tried on the base run of the hypothesis, which the search before may have
+// left, and on the word numbers that gathering the moves found.
+void TERAligner::startProbes(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign) {
+  if (&curHyp == &medAlign.afterShift || curHyp == medAlign.afterShift) {
+    curIds = blockIds;
+  } else {
+    hypothesisIds(curHyp, curIds);
+  }
+  if (!baseValid || curIds != baseIds) {
+    runBase(curIds);
+    baseWords = curHyp;
+  }
+  probeIds = curIds;
+  tried.clear();
+  previousValid = false;
 }
 
 MovedRegion movedRegion(int start, int end, int newloc, int length) {
