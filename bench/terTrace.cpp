@@ -4,6 +4,7 @@
 //
 //   terTrace CANDIDATE REFERENCE...   one segment per line of the files
 //   terTrace --generated              degenerate and random segments made here
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -153,8 +154,9 @@ Sentence randomSentence(Random& random, int length, int vocabulary) {
 
 Sentence repeated(const std::string& word, int length) { return Sentence(length, word); }
 
-// A copy with a few edits: substitutions, insertions, deletions and block moves.
-Sentence perturbed(Random& random, Sentence s, int edits, int vocabulary) {
+// A copy with a few edits: substitutions, insertions, deletions and block moves (by up to
+// reach positions).
+Sentence perturbed(Random& random, Sentence s, int edits, int vocabulary, int reach = 1 << 30) {
   for (int e = 0; e < edits; ++e) {
     const int kind = random.below(4);
     const int n = static_cast<int>(s.size());
@@ -169,7 +171,9 @@ Sentence perturbed(Random& random, Sentence s, int edits, int vocabulary) {
       const int length = 1 + random.below(std::min(12, n - start));
       Sentence block(s.begin() + start, s.begin() + start + length);
       s.erase(s.begin() + start, s.begin() + start + length);
-      const int to = random.below(static_cast<int>(s.size()) + 1);
+      const int size = static_cast<int>(s.size());
+      const int to =
+          std::clamp(start - reach + random.below(2 * std::min(reach, size) + 1), 0, size);
       s.insert(s.begin() + to, block.begin(), block.end());
     }
   }
@@ -240,6 +244,11 @@ std::vector<Segment> generatedSegments() {
     const int more = random.below(4);
     for (int r = 0; r < more; ++r) refs.push_back(perturbed(random, ref, 1 + random.below(8), 300));
     add(perturbed(random, ref, 1 + random.below(10), 300), refs);
+  }
+  // Long enough that the bounds of the shift search are held in a band.
+  for (int vocabulary : {20, 5000}) {
+    const Sentence ref = randomSentence(random, 2100, vocabulary);
+    add(perturbed(random, ref, 12, vocabulary, 40), {ref});
   }
   return segments;
 }
