@@ -181,7 +181,10 @@ def test_bootstrap_settings_the_command_line_would_replace_are_refused(conf, lev
     assert str(error.value) == message
 
 
-def test_a_corpus_needs_segments():
-    with pytest.raises(ValueError, match="^ERROR: No segments to score$"):
-        quorvan.Scorer(["bleu"]).corpus([], [[]])
+def test_a_corpus_and_fitted_weights_need_segments():
+    for metrics in (["bleu"], ["nist"]):
+        scorer = quorvan.Scorer(metrics)
+        for call in (lambda: scorer.corpus([], [[]]), lambda: scorer.fit_references([[], []])):
+            with pytest.raises(ValueError, match="^ERROR: No segments to score$"):
+                call()
     assert quorvan.Scorer(["bleu"]).corpus({}, [[]]) == {}

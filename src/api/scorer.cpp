@@ -381,8 +381,9 @@ std::vector<double> Scorer::scoreStatistics(std::span<const double> sums) const 
 // references, with the same weights, ready for any candidate.
 void Scorer::fitReferences(const std::vector<TextSegments>& references) {
   checkLengths({}, references);
-  if (nistMetrics.empty()) return;
   const size_t segments = references.front().size();
+  if (segments == 0) refuse("ERROR: No segments to score");
+  if (nistMetrics.empty()) return;
   const size_t streams = references.size();
   std::vector<std::unique_ptr<SentenceBlock<SimpleWord>>> blocks(segments * streams);
   const size_t grain = 256;
