@@ -108,12 +108,6 @@ py::object perSystem(const Systems& systems, std::vector<py::object> values) {
   return result;
 }
 
-std::vector<TextSegments> segmentsOf(const Systems& systems) {
-  std::vector<TextSegments> segments;
-  for (const Run::TextStream& stream : systems.streams) segments.push_back(stream.segments);
-  return segments;
-}
-
 // An int given as the option's text, so that its range is the command line's.
 std::optional<std::string> optionText(py::handle value, const char* what) {
   if (value.is_none()) return std::nullopt;
@@ -226,17 +220,16 @@ py::object segmentTable(Scorer& scorer, py::handle hypotheses, py::handle refere
   TextArguments arguments;
   const Systems systems = readSystems(hypotheses, arguments);
   const std::vector<TextSegments> refs = arguments.references(references);
-  const std::vector<TextSegments> segments = segmentsOf(systems);
   std::vector<py::object> tables;
   std::vector<double*> out;
-  for (const TextSegments& system : segments) {
-    py::array_t<double> table({system.size(), columns});
+  for (const Run::TextStream& system : systems.streams) {
+    py::array_t<double> table({system.segments.size(), columns});
     out.push_back(table.mutable_data());
     tables.push_back(std::move(table));
   }
   {
     py::gil_scoped_release unlocked;
-    fill(scorer, segments, refs, out);
+    fill(scorer, systems.streams, refs, out);
   }
   return perSystem(systems, std::move(tables));
 }

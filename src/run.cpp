@@ -176,7 +176,7 @@ int Run::readTexts(const std::vector<TextStream>& candidates,
     for (std::string_view segment : stream.segments) {
       line.clear();
       if (!decodeUtf8(segment, line)) {
-        throw std::invalid_argument("a segment of '" + stream.name + "' is not valid UTF-8");
+        throw std::invalid_argument("ERROR: A segment of '" + stream.name + "' is not valid UTF-8");
       }
       translation->addSentence(tokenizer->parseSentence(line));
     }

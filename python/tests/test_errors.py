@@ -45,7 +45,7 @@ def test_settings_are_refused_with_the_command_lines_message(metrics, settings, 
     (["-b"], "ERROR: Unknown metric '-b'"),
     (["ter:1"], "ERROR: ter takes no value"),
     (["chrf++:6,2,2"], "ERROR: chrf++ takes no value"),
-    (["meteor"], "ERROR: meteor needs tree-layer input (-LDR)"),
+    (["meteor"], "ERROR: meteor needs tree-layer input (-LDR), which text does not have"),
     (["semantic-pos-overlap"], "ERROR: semantic-pos-overlap needs tree-layer input (-LDR)"),
     (["sempos"], "ERROR: sempos needs tree-layer input (-LDR)"),
     (["func:x"], "ERROR: func needs tree-layer input (-LDR)"),
@@ -91,6 +91,8 @@ def test_lengths_that_differ_are_refused_by_every_call():
         assert detail.startswith("  sentences per stream: ")
     with pytest.raises(ValueError, match="'b' 3, references\\[0\\] 20"):
         calls[1]()
+    with pytest.raises(ValueError, match=": 'hypotheses' 19, references\\[0\\] 20, references"):
+        calls[2]()
 
 
 def test_references_are_required():

@@ -58,9 +58,7 @@ std::pair<size_t, size_t> addMetric(RunSettings& settings, const std::string& se
   if (colon != std::string::npos) value = setting.substr(colon + 1);
   if (std::find(TREE_LAYER_METRICS.begin(), TREE_LAYER_METRICS.end(), name) !=
       TREE_LAYER_METRICS.end()) {
-    refuse("ERROR: " + name +
-           " needs tree-layer input (-LDR), which segments given as text "
-           "do not have");
+    refuse("ERROR: " + name + " needs tree-layer input (-LDR), which text does not have");
   }
   if (std::find(METRIC_NAMES.begin(), METRIC_NAMES.end(), name) == METRIC_NAMES.end()) {
     refuse("ERROR: Unknown metric '" + name +
@@ -302,11 +300,9 @@ void Scorer::giveBack(std::unique_ptr<Worker> worker) {
 
 // Chunks of segments, each segment's references read once for every system.
 template <class Emit>
-void Scorer::forEachSegment(const std::vector<TextSegments>& systems,
+void Scorer::forEachSegment(const std::vector<Run::TextStream>& systems,
                             const std::vector<TextSegments>& references, Emit emit) {
-  std::vector<Run::TextStream> named;
-  for (const TextSegments& system : systems) named.push_back(Run::TextStream{"", system});
-  checkLengths(named, references);
+  checkLengths(systems, references);
   const size_t segments = references.front().size();
   const size_t grain = std::clamp<size_t>(segments / (size_t{threadCount} * 8), 1, 256);
   const size_t chunks = (segments + grain - 1) / grain;
@@ -317,7 +313,7 @@ void Scorer::forEachSegment(const std::vector<TextSegments>& systems,
     for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
       for (const TextSegments& stream : references) worker.refs.push_back(&worker.read(stream[i]));
       for (size_t j = 0; j < systems.size(); ++j) {
-        worker.compute(worker.read(systems[j][i]));
+        worker.compute(worker.read(systems[j].segments[i]));
         emit(j, i, worker.row.data());
       }
       worker.endSegment();
@@ -325,7 +321,7 @@ void Scorer::forEachSegment(const std::vector<TextSegments>& systems,
   });
 }
 
-void Scorer::statistics(const std::vector<TextSegments>& systems,
+void Scorer::statistics(const std::vector<Run::TextStream>& systems,
                         const std::vector<TextSegments>& references, std::span<double* const> out) {
   std::shared_lock<std::shared_mutex> lock(weightsLock);
   requireWeights();
@@ -334,7 +330,7 @@ void Scorer::statistics(const std::vector<TextSegments>& systems,
   });
 }
 
-void Scorer::sentences(const std::vector<TextSegments>& systems,
+void Scorer::sentences(const std::vector<Run::TextStream>& systems,
                        const std::vector<TextSegments>& references, std::span<double* const> out) {
   std::shared_lock<std::shared_mutex> lock(weightsLock);
   requireWeights();

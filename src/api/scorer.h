@@ -91,10 +91,10 @@ class Scorer {
                                                const std::optional<std::string>& level) const;
 
   // Each system's statistics, segments x statisticsWidth(), written to out[system].
-  void statistics(const std::vector<TextSegments>& systems,
+  void statistics(const std::vector<Run::TextStream>& systems,
                   const std::vector<TextSegments>& references, std::span<double* const> out);
   // Each system's segment scores, segments x metrics, written to out[system].
-  void sentences(const std::vector<TextSegments>& systems,
+  void sentences(const std::vector<Run::TextStream>& systems,
                  const std::vector<TextSegments>& references, std::span<double* const> out);
   // One segment's scores, one per metric.
   std::vector<double> sentence(std::string_view hypothesis, const TextSegments& references);
@@ -117,7 +117,7 @@ class Scorer {
   // Every segment of every system against its references, on the worker threads:
   // emit(system, segment, statistics side by side).
   template <class Emit>
-  void forEachSegment(const std::vector<TextSegments>& systems,
+  void forEachSegment(const std::vector<Run::TextStream>& systems,
                       const std::vector<TextSegments>& references, Emit emit);
   std::unique_ptr<Worker> takeWorker();
   void giveBack(std::unique_ptr<Worker> worker);
