@@ -166,7 +166,6 @@ py::tuple stateOf(const Scorer& scorer) {
     entry["prefix"] = py::array_t<int64_t>(saved.prefix.size(), saved.prefix.data());
     entry["word"] = py::array_t<uint32_t>(saved.word.size(), saved.word.data());
     entry["sentences"] = py::array_t<int32_t>(saved.sentences.size(), saved.sentences.data());
-    entry["weight"] = py::array_t<double>(saved.weight.size(), saved.weight.data());
     weights.append(entry);
   }
   return py::make_tuple(1, settings.metrics, settings.caseSensitive, settings.unicodeLowercase,
@@ -207,7 +206,6 @@ std::unique_ptr<Scorer> scorerOf(const py::tuple& state) {
     saved.prefix = vectorOf<int64_t>(entry["prefix"]);
     saved.word = vectorOf<uint32_t>(entry["word"]);
     saved.sentences = vectorOf<int32_t>(entry["sentences"]);
-    saved.weight = vectorOf<double>(entry["weight"]);
   }
   scorer->loadWeights(weights);
   return scorer;

@@ -47,7 +47,7 @@ void continueTranslations(List& global, List& partial) {
     return;
   }
   for (size_t k = 0; k < partial.size(); ++k) {
-    for (auto& sentence : partial[k]->sentences) global[k]->addSentence(std::move(sentence));
+    global[k]->append(std::move(*partial[k]));
   }
 }
 
@@ -176,9 +176,10 @@ int Run::readTexts(const std::vector<TextStream>& candidates,
     for (std::string_view segment : stream.segments) {
       line.clear();
       if (!decodeUtf8(segment, line)) {
-        throw std::invalid_argument("ERROR: A segment of '" + stream.name + "' is not valid UTF-8");
+        throw std::invalid_argument("ERROR: A segment of '" + stream.name +
+                                    "' is not valid UTF-8");
       }
-      translation->addSentence(tokenizer->parseSentence(line));
+      tokenizer->parseSentence(line, *translation);
     }
     read[k] = std::move(translation);
   });
@@ -272,15 +273,16 @@ void Run::readStreamForm(FileReading& file, bool regularOnly) {
       if (!stream.openStandardInput()) throw InputReadError(stream.failure());
     } else if (std::string refusal = refusalOf(file.path, settings.dirInput); !refusal.empty()) {
       throw InputReadError(refusal);
-    } else if (regularOnly) {
-      const InputFile::Opening opening = stream.openIfRegular(file.path);
+    } else {
+      const InputFile::Opening opening = stream.openStream(file.path, regularOnly);
       if (opening == InputFile::Opening::NOT_REGULAR) return;
       if (opening == InputFile::Opening::FAILED) throw InputReadError(stream.failure());
-    } else if (!stream.open(file.path)) {
-      throw InputReadError(stream.failure());
     }
     const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(file.texts);
     file.code = inputParser->parseTranslation(stream, file.translations.plain, tokenizer.get());
+    // A reader that works from the file name leaves the stream alone; reading it still
+    // tells whether the file can be read.
+    if (file.code == -1) stream.bytes();
     file.warnings = std::move(stream.warnings());
   } catch (const InputReadError&) {
     file.failure = std::current_exception();
@@ -498,9 +500,14 @@ void Run::computeStatistics() {
 void Run::computeSegment(size_t i, unsigned j, int countsOrder, SegmentWorker& worker) {
   const unsigned systems = corpus.numOfCandidates;
   SegmentInput segment;
+  // The metrics read the segment's reference views through pointers.
+  vectSb refs;
+  vectSbMeteor meteorRefs;
+  vectSbLEMetric nodeRefs;
   if (settings.storeTransl & PLAIN_SENTENCES) {
     segment.cand = corpus.candidates[i][j];
-    segment.refs = &corpus.references[i];
+    refs = corpus.references[i];
+    segment.refs = &refs;
     if (countsOrder > 0) {
       worker.dispatch.count(*segment.cand, *segment.refs, countsOrder);
       segment.counts = &worker.dispatch;
@@ -508,11 +515,13 @@ void Run::computeSegment(size_t i, unsigned j, int countsOrder, SegmentWorker& w
   }
   if (settings.storeTransl & METEOR_WORDS) {
     segment.meteorCand = corpus.meteorCandidates[i][j];
-    segment.meteorRefs = &corpus.meteorReferences[i];
+    meteorRefs = corpus.meteorReferences[i];
+    segment.meteorRefs = &meteorRefs;
   }
   if (settings.storeTransl & LEMETRIC_WORDS) {
     segment.nodeCand = corpus.leMetricCandidates[i][j];
-    segment.nodeRefs = &corpus.leMetricReferences[i];
+    nodeRefs = corpus.leMetricReferences[i];
+    segment.nodeRefs = &nodeRefs;
   }
   for (size_t m = 0; m < metrics.size(); ++m) {
     MetricScratch* scratch = worker.scratch[m].get();

@@ -9,6 +9,7 @@ SimpleWord SentenceTokenizer::internWord(stringView_T word) {
   return wordStorage->addWord(foldBuffer);
 }
 
-std::unique_ptr<SentenceBlock<SimpleWord>> WhiteSpaceTokenizer::parseSentence(stringView_T line) {
-  return splitWords(line, [](char_T c) { return isSpace(c); });
+SentenceBlock<SimpleWord>& WhiteSpaceTokenizer::parseSentence(stringView_T line,
+                                                              Translation<SimpleWord>& into) {
+  return splitWords(line, into, [](char_T c) { return isSpace(c); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,16 @@ using TranslationSimpleWords = Translation<SimpleWord>;
 using TranslationMeteorWords = Translation<MeteorWord*>;
 using TranslationLEMetricWords = Translation<LEMetricWord*>;
 
-// Translation lists own their translations; sentence lists only point into them.
+// Translation lists own their translations. The sentences of one segment, one per
+// translation, are a view into the run's corpus.
+template <class W>
+using SegmentSentences = std::span<const SentenceBlock<W>* const>;
 using vectTr = std::vector<std::unique_ptr<Translation<SimpleWord>>>;
-using vectSb = std::vector<SentenceBlock<SimpleWord>*>;
-using vectWordIt = std::vector<SimpleWord>::const_iterator;
+using vectSb = SegmentSentences<SimpleWord>;
 using vectTrMeteor = std::vector<std::unique_ptr<Translation<MeteorWord*>>>;
-using vectSbMeteor = std::vector<SentenceBlock<MeteorWord*>*>;
+using vectSbMeteor = SegmentSentences<MeteorWord*>;
 using vectTrLEMetric = std::vector<std::unique_ptr<Translation<LEMetricWord*>>>;
-using vectSbLEMetric = std::vector<SentenceBlock<LEMetricWord*>*>;
+using vectSbLEMetric = SegmentSentences<LEMetricWord*>;
 
 // The flag sets of the command line: which input format, which kinds of translation.
 // SEGMENT_TEXT: each plain sentence also keeps its text, for the character metrics.

@@ -41,6 +41,17 @@ TEST_F(RunTest, MessagesComeInFileOrder) {
            "' (use -M for SGML input)\n";
   };
   const std::string invalid = "  not valid UTF-8 at line 2, byte 1\n";
+  auto several = [](const std::string& name) {
+    return "WARNING: '" + name +
+           "' has several documents of system 'x'; each is read as a translation of its own "
+           "(--join-docs joins them)\n";
+  };
+  writeFile(dir + "/twice.sgm",
+            "<tstset><doc sysid=\"x\"><seg>a b</seg></doc><doc sysid=\"x\"><seg>c</seg></doc>"
+            "</tstset>\n");
+  writeFile(dir + "/twiceRef.sgm",
+            "<refset><doc sysid=\"x\"><seg>a b</seg></doc><doc sysid=\"X\"><seg>d</seg></doc>"
+            "</refset>\n");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -67,6 +78,11 @@ TEST_F(RunTest, MessagesComeInFileOrder) {
       {{"-d", "-c", "cands", "-r", "missing"}, 1,
        "1\n2\n" + warning("cands/2") + "ERROR: Error on opening missing\n"},
       {{"-d", "-c", "missing", "-r", "cands"}, 1, "ERROR: Error on opening missing\n"},
+      {{"-M", "-c", "bad.txt", "twice.sgm", "-r", "twiceRef.sgm"}, 1,
+       "ERROR: Could not open candidate translation file 'bad.txt'\n" + invalid},
+      {{"-M", "-c", "twice.sgm", "-r", "twiceRef.sgm", "bad.txt"}, 1,
+       several("twice.sgm") + several("twiceRef.sgm") +
+           "ERROR: Could not open reference translation file 'bad.txt'\n" + invalid},
   };
   for (const Case& c : cases) {
     for (const char* threads : {"1", "8"}) {

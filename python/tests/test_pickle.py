@@ -89,6 +89,8 @@ def weights_of(state):
     lambda s: weights_of(s)["prefix"].__setitem__(-1, -2),
     lambda s: weights_of(s)["word"].__setitem__(3, len(weights_of(s)["words"])),
     lambda s: weights_of(s)["sentences"].__setitem__(3, 0),
+    lambda s: weights_of(s)["sentences"].__setitem__(-1, 10**6),
+    lambda s: weights_of(s).__setitem__("reference_words", 0),
     lambda s: weights_of(s).__setitem__("references_per_segment", 0),
     lambda s: weights_of(s).__setitem__("prefix", np.zeros((2, 2))),
     # Two unigrams of the same word.
@@ -96,7 +98,7 @@ def weights_of(state):
         np.flatnonzero(weights_of(s)["prefix"] == -1)[1],
         weights_of(s)["word"][np.flatnonzero(weights_of(s)["prefix"] == -1)[0]]),
 ], ids=["version", "order", "metrics", "weights", "lengths", "first-prefix", "later-prefix",
-        "negative-prefix", "word", "sentences", "references", "shape", "twice"])
+        "negative-prefix", "word", "sentences", "more-sentences", "reference-words", "references", "shape", "twice"])
 def test_a_damaged_state_is_refused(change):
     state = damaged(change)
     scorer = quorvan.Scorer.__new__(quorvan.Scorer)

@@ -150,9 +150,9 @@ constexpr size_t KEPT_TEXT_BOUND = size_t{1} << 20;
 
 }  // namespace
 
-// What one thread needs to score segments given as text: the tokenizer and the texts it
-// keeps, the segment's sentences, the n-gram counts, every metric's scratch and a row of
-// statistics.
+// What one thread needs to score segments given as text: the tokenizer, the sentences
+// and texts it keeps, the segment's references, the n-gram counts, every metric's scratch
+// and a row of statistics.
 struct Scorer::Worker {
   explicit Worker(Scorer& scorer)
       : scorer(scorer),
@@ -161,23 +161,21 @@ struct Scorer::Worker {
     newScratch();
   }
 
-  std::unique_ptr<SentenceBlock<SimpleWord>> parse(std::string_view segment) {
+  // The sentence lives until the worker starts afresh.
+  const SentenceBlock<SimpleWord>& read(std::string_view segment) {
     line.clear();
     if (!decodeUtf8(segment, line)) refuse("ERROR: A segment is not valid UTF-8");
     keptUnits += line.size();
-    return tokenizer->parseSentence(line);
-  }
-  // The sentence lives until endSegment.
-  SentenceBlock<SimpleWord>& read(std::string_view segment) {
-    return *sentences.emplace_back(parse(segment));
+    return tokenizer->parseSentence(line, *sentences);
   }
   // Every metric's statistics of the candidate against refs, side by side in row.
   void compute(const SentenceBlock<SimpleWord>& cand) {
+    const vectSb segmentRefs(refs);
     SegmentInput segment;
     segment.cand = &cand;
-    segment.refs = &refs;
+    segment.refs = &segmentRefs;
     if (scorer.countsOrder > 0) {
-      dispatch.count(cand, refs, scorer.countsOrder);
+      dispatch.count(cand, segmentRefs, scorer.countsOrder);
       segment.counts = &dispatch;
     }
     for (size_t m = 0; m < scorer.metrics.size(); ++m) {
@@ -186,12 +184,12 @@ struct Scorer::Worker {
       if (scratch[m]) scratch[m]->warnings.clear();
     }
   }
-  // Past the bound the kept texts go, and with them the scratch: chrF knows the texts it
-  // last read by their address, which a new text could take.
+  // Past the bound the kept sentences and texts go, and with them the scratch: chrF knows
+  // the texts it last read by their address, which a new text could take.
   void endSegment() {
-    sentences.clear();
     refs.clear();
     if (keptUnits < KEPT_TEXT_BOUND) return;
+    sentences = std::make_unique<TranslationSimpleWords>();
     texts = TextStore();
     keptUnits = 0;
     newScratch();
@@ -203,11 +201,11 @@ struct Scorer::Worker {
 
   Scorer& scorer;
   TextStore texts;
+  std::unique_ptr<TranslationSimpleWords> sentences = std::make_unique<TranslationSimpleWords>();
   size_t keptUnits = 0;
   std::unique_ptr<SentenceTokenizer> tokenizer;
   string_T line;
-  std::vector<std::unique_ptr<SentenceBlock<SimpleWord>>> sentences;
-  vectSb refs;
+  std::vector<const SentenceBlock<SimpleWord>*> refs;
   SegmentDispatch dispatch;
   std::vector<std::unique_ptr<MetricScratch>> scratch;
   std::vector<double> row;
@@ -381,7 +379,7 @@ void Scorer::fitReferences(const std::vector<TextSegments>& references) {
   if (segments == 0) refuse("ERROR: No segments to score");
   if (nistMetrics.empty()) return;
   const size_t streams = references.size();
-  std::vector<std::unique_ptr<SentenceBlock<SimpleWord>>> blocks(segments * streams);
+  std::vector<const SentenceBlock<SimpleWord>*> blocks(segments * streams);
   const size_t grain = 256;
   const size_t chunks = (segments + grain - 1) / grain;
   std::vector<std::unique_ptr<Worker>> workers(workersFor(threadCount, chunks));
@@ -389,16 +387,16 @@ void Scorer::fitReferences(const std::vector<TextSegments>& references) {
   parallelForWorkers(threadCount, chunks, [&](size_t chunk, unsigned w) {
     for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
       for (size_t r = 0; r < streams; ++r) {
-        blocks[i * streams + r] = workers[w]->parse(references[r][i]);
+        blocks[i * streams + r] = &workers[w]->read(references[r][i]);
       }
     }
   });
   Corpus corpus;
   corpus.numOfSentences = static_cast<unsigned>(segments);
   corpus.numOfCandidates = static_cast<unsigned>(streams);
+  corpus.references.reserve(segments, streams);
   for (size_t i = 0; i < segments; ++i) {
-    vectSb& segment = corpus.references.emplace_back();
-    for (size_t r = 0; r < streams; ++r) segment.push_back(blocks[i * streams + r].get());
+    corpus.references.add(vectSb(blocks.data() + i * streams, streams));
   }
   corpus.candidates = corpus.references;
   std::unique_lock<std::shared_mutex> lock(weightsLock);
@@ -427,7 +425,6 @@ std::vector<NistWeights> Scorer::savedWeights() const {
                                    : static_cast<int64_t>(item.prefix));
       weights.word.push_back(place->second);
       weights.sentences.push_back(item.sentences);
-      weights.weight.push_back(item.weight);
     }
   }
   return saved;
@@ -442,8 +439,7 @@ void Scorer::loadWeights(const std::vector<NistWeights>& saved) {
     const size_t count = weights.prefix.size();
     if (weights.longestNgram != nistMetrics[n]->getMaxNgramLength() ||
         weights.word.size() != count || weights.sentences.size() != count ||
-        weights.weight.size() != count || weights.referenceWords < 0 ||
-        weights.referencesPerSegment < 1) {
+        weights.referenceWords < 0 || weights.referencesPerSegment < 1) {
       refuse(damaged);
     }
     std::vector<SimpleWord> interned;
@@ -455,14 +451,18 @@ void Scorer::loadWeights(const std::vector<NistWeights>& saved) {
     }
     std::vector<NgramInfoTable::Listed>& table = tables.emplace_back();
     for (size_t k = 0; k < count; ++k) {
+      // No n-gram is in more sentences than its prefix, nor a word in more than there
+      // are reference words: every weight is finite and not negative.
       const int64_t prefix = weights.prefix[k];
       if (prefix < -1 || prefix >= static_cast<int64_t>(k) || weights.word[k] >= interned.size() ||
-          weights.sentences[k] < 1) {
+          weights.sentences[k] < 1 ||
+          weights.sentences[k] >
+              (prefix < 0 ? weights.referenceWords : weights.sentences[prefix])) {
         refuse(damaged);
       }
       table.push_back(NgramInfoTable::Listed{
           prefix < 0 ? NgramInfoTable::Listed::NO_PREFIX : static_cast<size_t>(prefix),
-          interned[weights.word[k]], weights.sentences[k], weights.weight[k]});
+          interned[weights.word[k]], weights.sentences[k]});
     }
   }
   std::unique_lock<std::shared_mutex> lock(weightsLock);

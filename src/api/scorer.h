@@ -42,9 +42,10 @@ struct CorpusScore {
 };
 
 // NIST's information weights, fitted once, by the text of their words: the longest n-gram
-// they were fitted for, the words of the n-grams, then every n-gram after its prefix (the prefix's
-// place, -1 for a unigram), its last word's place in words, the reference sentences that hold it
-// and its weight.
+// they were fitted for, the reference words they weigh against, the references per
+// segment, the words of the n-grams, then every n-gram after its prefix (the prefix's
+// place, -1 for a unigram), its last word's place in words and the reference sentences
+// that hold it, from which its weight follows.
 struct NistWeights {
   int longestNgram = 0;
   int referenceWords = 0;
@@ -53,7 +54,6 @@ struct NistWeights {
   std::vector<int64_t> prefix;
   std::vector<uint32_t> word;
   std::vector<int32_t> sentences;
-  std::vector<double> weight;
 };
 
 // Segments of one stream, UTF-8, one entry each.

@@ -55,14 +55,13 @@ bool checkCandidate(const Translation<SimpleWord>& candidate, const Spans& own,
 // The translation's sentences rebuilt document after document in the given order.
 void reorder(Translation<SimpleWord>& translation, const Spans& spans,
              const std::vector<DocumentSpan>& order) {
-  std::vector<std::unique_ptr<SentenceBlock<SimpleWord>>> sentences;
+  std::deque<SentenceBlock<SimpleWord>> sentences;
   std::vector<DocumentSpan> documents;
-  sentences.reserve(translation.sentences.size());
   for (const DocumentSpan& wanted : order) {
     const DocumentSpan& own = *spans.at(wanted.docId);
     documents.push_back({own.docId, sentences.size(), own.count});
     for (size_t k = 0; k < own.count; ++k) {
-      sentences.push_back(std::move(translation.sentences[own.first + k]));
+      sentences.push_back(translation.sentences[own.first + k]);
     }
   }
   translation.sentences = std::move(sentences);

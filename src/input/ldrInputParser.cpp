@@ -97,18 +97,14 @@ template <class W>
 class Document {
  public:
   Document(bool wanted, const string_T& name) {
-    if (!wanted) return;
-    translation = std::make_unique<Translation<W>>(name);
-    sentence = std::make_unique<SentenceBlock<W>>();
+    if (wanted) translation = std::make_unique<Translation<W>>(name);
   }
 
   bool wanted() const { return translation != nullptr; }
-  void add(W word) { sentence->addWordPtr(word); }
+  void add(W word) { translation->addWord(word); }
 
   void finishSentence() {
-    if (!wanted()) return;
-    translation->addSentence(std::move(sentence));
-    sentence = std::make_unique<SentenceBlock<W>>();
+    if (wanted()) translation->finishSentence();
   }
 
   // Appends the translation to the list of its kind.
@@ -118,7 +114,6 @@ class Document {
 
  private:
   std::unique_ptr<Translation<W>> translation;
-  std::unique_ptr<SentenceBlock<W>> sentence;
 };
 
 // Reads the records of one converted file into the kinds of translation asked for.

@@ -89,8 +89,8 @@ std::string LEMetric::signatureField() const {
   return kindField + ':' + (subTypeKeywords.empty() ? "none" : subTypeKeywords);
 }
 
-void LEMetric::getLECounts(const LENodes& candWords, const vectSbLEMetric& refs,
-                           LEScratch& scratch, LECounts& overlapVect) const {
+void LEMetric::getLECounts(LENodeView candWords, const vectSbLEMetric& refs, LEScratch& scratch,
+                           LECounts& overlapVect) const {
   overlapVect.clear();
   double bestScore = 0;
   bool first = true;
@@ -105,8 +105,8 @@ void LEMetric::getLECounts(const LENodes& candWords, const vectSbLEMetric& refs,
   }
 }
 
-void LEMetric::computeSentenceLECounts(LECounts& overlap, const LENodes& candWords,
-                                       const LENodes& refWords, LEScratch& scratch) const {
+void LEMetric::computeSentenceLECounts(LECounts& overlap, LENodeView candWords, LENodeView refWords,
+                                       LEScratch& scratch) const {
   std::vector<int>& candItems = scratch.candItems;
   std::vector<int>& itemStart = scratch.itemStart;
   std::vector<int>& candByItem = scratch.candByItem;
@@ -161,7 +161,7 @@ bool LEMetric::subTypeMatch(int subType, const LEMetricWord* r, const LEMetricWo
   }
 }
 
-bool LEMetric::matchSonsSubtype(int field, const LENodes& a, const LENodes& b) {
+bool LEMetric::matchSonsSubtype(int field, LENodeView a, LENodeView b) {
   if (a.empty() && b.empty()) return true;
   if (a.size() != b.size() || field < 0 || field > 3) return false;
   for (size_t k = 0; k < a.size(); ++k) {
@@ -179,10 +179,9 @@ unsigned LEMetric::computeClippedSizeSameType(std::vector<SimpleWord>& candWords
   return static_cast<unsigned>(refWordsSameType.size() + candWordsSameType.size());
 }
 
-unsigned LEMetric::clippedSizeOfNodes(int LEItem, const LENodes& candWords,
-                                      const LENodes& refWords, bool itemOnly,
-                                      LEScratch& scratch) const {
-  auto collect = [&](const LENodes& nodes, std::vector<SimpleWord>& lemmas) {
+unsigned LEMetric::clippedSizeOfNodes(int LEItem, LENodeView candWords, LENodeView refWords,
+                                      bool itemOnly, LEScratch& scratch) const {
+  auto collect = [&](LENodeView nodes, std::vector<SimpleWord>& lemmas) {
     lemmas.clear();
     for (const LEMetricWord* node : nodes) {
       if (!itemOnly || getLEItem(node, scratch) == LEItem) lemmas.push_back(node->t_lemma);

@@ -12,6 +12,8 @@
 // Per entity item: (matched nodes, size of the t-lemma union).
 using LECounts = std::vector<std::pair<int, int>>;
 using LENodes = std::vector<LEMetricWord*>;
+// The nodes of a sentence, or a node's sons.
+using LENodeView = std::span<LEMetricWord* const>;
 
 // The working buffers of one thread's sentence pairs.
 struct LEScratch : MetricScratch {
@@ -48,16 +50,16 @@ class LEMetric : public Metric {
 
   // The node's item; a warning for an unlisted value goes to scratch.warnings.
   virtual int getLEItem(const LEMetricWord* wordPtr, LEScratch& scratch) const = 0;
-  virtual unsigned computeClippedSize(int LEItem, const LENodes& candWords,
-                                      const LENodes& refWords, LEScratch& scratch) const = 0;
+  virtual unsigned computeClippedSize(int LEItem, LENodeView candWords, LENodeView refWords,
+                                      LEScratch& scratch) const = 0;
 
   // The counts of the best reference of a segment (the first among equals).
-  void getLECounts(const LENodes& candWords, const vectSbLEMetric& refs, LEScratch& scratch,
+  void getLECounts(LENodeView candWords, const vectSbLEMetric& refs, LEScratch& scratch,
                    LECounts& overlapVect) const;
-  void computeSentenceLECounts(LECounts& overlap, const LENodes& candWords,
-                               const LENodes& refWords, LEScratch& scratch) const;
+  void computeSentenceLECounts(LECounts& overlap, LENodeView candWords, LENodeView refWords,
+                               LEScratch& scratch) const;
   bool subTypeMatch(int subType, const LEMetricWord* r, const LEMetricWord* c) const;
-  static bool matchSonsSubtype(int field, const LENodes& a, const LENodes& b);
+  static bool matchSonsSubtype(int field, LENodeView a, LENodeView b);
   // Size of the multiset union; candWordsSameType is consumed.
   static unsigned computeClippedSizeSameType(std::vector<SimpleWord>& candWordsSameType,
                                              const std::vector<SimpleWord>& refWordsSameType);
@@ -71,8 +73,8 @@ class LEMetric : public Metric {
   LEMetric(const std::string& params, string_T baseName, int leType, int itemsCount);
 
   // The union size over the nodes of one item (itemOnly) or over all nodes.
-  unsigned clippedSizeOfNodes(int LEItem, const LENodes& candWords, const LENodes& refWords,
-                              bool itemOnly, LEScratch& scratch) const;
+  unsigned clippedSizeOfNodes(int LEItem, LENodeView candWords, LENodeView refWords, bool itemOnly,
+                              LEScratch& scratch) const;
 
   int LEType;
   std::vector<int> LESubTypes;
@@ -105,7 +107,7 @@ class TableLEMetric : public LEMetric {
   int getLEItem(const LEMetricWord* wordPtr, LEScratch& scratch) const override {
     return table.lookup(wordPtr->*field, scratch);
   }
-  unsigned computeClippedSize(int LEItem, const LENodes& candWords, const LENodes& refWords,
+  unsigned computeClippedSize(int LEItem, LENodeView candWords, LENodeView refWords,
                               LEScratch& scratch) const override {
     return clippedSizeOfNodes(LEItem, candWords, refWords, true, scratch);
   }

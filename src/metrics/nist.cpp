@@ -1,7 +1,6 @@
 #include "nist.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -38,49 +37,6 @@ struct NgramInfoTable::Marker {
   std::vector<std::vector<unsigned>> byShard;
 };
 
-// One thread's counts of the nodes that a run of reference sentences holds, each
-// sentence once, added to the table when the run is done.
-struct NgramInfoTable::Counter {
-  struct Slot {
-    Node node = NONE;
-    int sentences = 0;
-    size_t lastSentence = 0;
-  };
-  void add(Node node, size_t sentence) {
-    if (2 * (used + 1) > slots.size()) grow();
-    for (size_t i = slotOf(node);; i = (i + 1) & (slots.size() - 1)) {
-      Slot& slot = slots[i];
-      if (slot.node == NONE) {
-        slot = Slot{node, 1, sentence};
-        ++used;
-        return;
-      }
-      if (slot.node != node) continue;
-      if (slot.lastSentence != sentence) ++slot.sentences;
-      slot.lastSentence = sentence;
-      return;
-    }
-  }
-  size_t slotOf(Node node) const {
-    uint64_t x = node * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(x ^ (x >> 29)) & (slots.size() - 1);
-  }
-  void grow() {
-    std::vector<Slot> old(std::max<size_t>(2 * slots.size(), 1024));
-    old.swap(slots);
-    used = 0;
-    for (const Slot& slot : old) {
-      if (slot.node == NONE) continue;
-      size_t i = slotOf(slot.node);
-      while (slots[i].node != NONE) i = (i + 1) & (slots.size() - 1);
-      slots[i] = slot;
-      ++used;
-    }
-  }
-  std::vector<Slot> slots;
-  size_t used = 0;
-};
-
 NgramInfoTable::NgramInfoTable() : shards(std::make_unique<Shard[]>(size_t{1} << SHARD_BITS)) {}
 
 unsigned NgramInfoTable::shardOf(SimpleWord word) {
@@ -89,7 +45,7 @@ unsigned NgramInfoTable::shardOf(SimpleWord word) {
 }
 
 // First the n-grams that candidates share with their segment's references, segment by
-// segment; then how many reference sentences of the corpus hold each; then the weights.
+// segment; then how many reference sentences of the corpus hold each.
 // No number depends on which thread entered a node first.
 void NgramInfoTable::build(const Corpus& corpus, int maxLength, int refWords, unsigned threads) {
   for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) {
@@ -106,30 +62,9 @@ void NgramInfoTable::build(const Corpus& corpus, int maxLength, int refWords, un
     }
   });
   markers.clear();
-  std::vector<Counter> counters(workersFor(threads, chunks));
-  parallelForWorkers(threads, chunks, [&](size_t chunk, unsigned worker) {
-    Counter& counter = counters[worker];
-    for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
-      count(corpus, i, maxLength, counter);
-    }
-    for (Counter::Slot& slot : counter.slots) {
-      if (slot.node == NONE) continue;
-      std::atomic_ref<int>(
-          shards[slot.node >> 32].entries[static_cast<unsigned>(slot.node)].sentences)
-          .fetch_add(slot.sentences, std::memory_order_relaxed);
-      slot = Counter::Slot{};
-    }
-    counter.used = 0;
-  });
-  parallelFor(threads, size_t{1} << SHARD_BITS, [&](size_t s) {
-    std::vector<Entry>& entries = shards[s].entries;
-    for (size_t x = 1; x < entries.size(); ++x) {
-      Entry& entry = entries[x];
-      const int prefix = entries[entry.parent].sentences;  // the root's is 0
-      const double numerator = prefix != 0 ? prefix : refWords;
-      entry.weight = std::log(numerator / entry.sentences) / std::log(2.0);
-    }
-  });
+  const unsigned groups = workersFor(threads, size_t{1} << SHARD_BITS);
+  parallelFor(threads, groups, [&](size_t group) { count(corpus, maxLength, group, groups); });
+  this->refWords = refWords;
 }
 
 void NgramInfoTable::mark(const Corpus& corpus, size_t segment, int maxLength, Marker& marker) {
@@ -180,25 +115,38 @@ void NgramInfoTable::mark(const Corpus& corpus, size_t segment, int maxLength, M
       const unsigned parent = local.parent == 0 ? 0 : marker.nodes[local.parent].global;
       const auto fresh = static_cast<unsigned>(shard.entries.size());
       local.global = shard.edges.insert(parent, local.word, fresh);
-      if (local.global == fresh) shard.entries.push_back(Entry{parent, 0, 0});
+      if (local.global == fresh) shard.entries.push_back(Entry{parent, 0});
     }
     locals.clear();
   }
 }
 
-void NgramInfoTable::count(const Corpus& corpus, size_t segment, int maxLength,
-                           Counter& counter) const {
+// One thread counts the shards of one group, so that only it touches their entries; it
+// stamps each node with the last sentence that held it, so that a sentence counts once.
+void NgramInfoTable::count(const Corpus& corpus, int maxLength, size_t group, size_t groups) {
   const auto longest = static_cast<size_t>(std::max(maxLength, 0));
-  const vectSb& refs = corpus.references[segment];
-  for (size_t r = 0; r < refs.size(); ++r) {
-    const size_t sentence = segment * refs.size() + r + 1;
-    const auto& words = refs[r]->words;
-    for (size_t p = 0; p < words.size(); ++p) {
-      Node node = ROOT;
-      for (size_t i = p; i < std::min(words.size(), p + longest); ++i) {
-        node = find(node, words[i]);
-        if (node == NONE) break;
-        counter.add(node, sentence);
+  std::vector<std::vector<uint32_t>> stamps(size_t{1} << SHARD_BITS);
+  for (size_t s = group; s < stamps.size(); s += groups) {
+    shards[s].entries.shrink_to_fit();
+    stamps[s].assign(shards[s].entries.size(), 0);
+  }
+  uint32_t sentence = 0;
+  for (const vectSb segment : corpus.references) {
+    for (const auto* ref : segment) {
+      ++sentence;
+      const auto& words = ref->words;
+      for (size_t p = 0; p < words.size(); ++p) {
+        const unsigned s = shardOf(words[p]);
+        if (s % groups != group) continue;
+        Shard& shard = shards[s];
+        unsigned node = 0;
+        for (size_t i = p; i < std::min(words.size(), p + longest); ++i) {
+          node = shard.edges.find(node, words[i]);
+          if (node == TrieEdges<SimpleWord>::NONE) break;
+          if (stamps[s][node] == sentence) continue;
+          stamps[s][node] = sentence;
+          ++shard.entries[node].sentences;
+        }
       }
     }
   }
@@ -208,6 +156,14 @@ NgramInfoTable::Node NgramInfoTable::find(Node node, SimpleWord word) const {
   const unsigned shard = node == ROOT ? shardOf(word) : static_cast<unsigned>(node >> 32);
   const unsigned child = shards[shard].edges.find(static_cast<unsigned>(node), word);
   return child == TrieEdges<SimpleWord>::NONE ? NONE : nodeOf(shard, child);
+}
+
+double NgramInfoTable::weight(Node node) const {
+  const std::vector<Entry>& entries = shards[node >> 32].entries;
+  const Entry& entry = entries[static_cast<unsigned>(node)];
+  const int prefix = entries[entry.parent].sentences;  // the root's is 0
+  const double numerator = prefix != 0 ? prefix : refWords;
+  return std::log(numerator / entry.sentences) / std::log(2.0);
 }
 
 double NgramInfoTable::weight(std::span<const SimpleWord> ngram) const {
@@ -232,13 +188,14 @@ std::vector<NgramInfoTable::Listed> NgramInfoTable::list() const {
     for (size_t x = 1; x < shard.entries.size(); ++x) {
       const Entry& entry = shard.entries[x];
       const size_t prefix = entry.parent == 0 ? Listed::NO_PREFIX : first + entry.parent - 1;
-      listed.push_back(Listed{prefix, words[x], entry.sentences, entry.weight});
+      listed.push_back(Listed{prefix, words[x], entry.sentences});
     }
   }
   return listed;
 }
 
-void NgramInfoTable::restore(std::span<const Listed> listed) {
+void NgramInfoTable::restore(std::span<const Listed> listed, int referenceWords) {
+  refWords = referenceWords;
   for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) {
     shards[s].edges.clear(0);
     shards[s].entries.assign(1, Entry{});
@@ -257,7 +214,7 @@ void NgramInfoTable::restore(std::span<const Listed> listed) {
     if (shard.edges.insert(local, item.word, fresh) != fresh) {
       throw std::invalid_argument("an n-gram is listed twice");
     }
-    shard.entries.push_back(Entry{local, item.sentences, item.weight});
+    shard.entries.push_back(Entry{local, item.sentences});
     nodes[k] = nodeOf(s, fresh);
   }
 }
@@ -292,7 +249,7 @@ void Nist::prepare(const Corpus& corpus, RunResources& resources) {
 
 void Nist::restore(std::span<const NgramInfoTable::Listed> table, int refWords,
                    int refsPerSegment) {
-  ngramInfo.restore(table);
+  ngramInfo.restore(table, refWords);
   refWordsSum = refWords;
   refCount = refsPerSegment;
 }

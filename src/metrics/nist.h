@@ -29,22 +29,23 @@ class NgramInfoTable {
   void build(const Corpus& corpus, int maxLength, int refWords, unsigned threads);
 
   // One n-gram of a list of the table's n-grams, where its prefix comes before it: the
-  // prefix's place in the list (NO_PREFIX for a unigram), the n-gram's last word, the
-  // reference sentences that hold it and its weight.
+  // prefix's place in the list (NO_PREFIX for a unigram), the n-gram's last word and the
+  // reference sentences that hold it.
   struct Listed {
     static constexpr size_t NO_PREFIX = ~size_t{0};
     size_t prefix = NO_PREFIX;
     SimpleWord word = nullptr;
     int sentences = 0;
-    double weight = 0;
   };
   std::vector<Listed> list() const;
-  // Replaces the table with the listed n-grams; throws std::invalid_argument when a prefix
-  // does not come before its n-gram or an n-gram is listed twice.
-  void restore(std::span<const Listed> listed);
+  // Replaces the table with the listed n-grams, weighed against refWords as build weighs
+  // them; throws std::invalid_argument when a prefix does not come before its n-gram or an
+  // n-gram is listed twice.
+  void restore(std::span<const Listed> listed, int refWords);
 
   Node find(Node node, SimpleWord word) const;
-  double weight(Node node) const { return entryOf(node).weight; }
+  // Worked out on each call: a weight per n-gram would take as much room as the table.
+  double weight(Node node) const;
   // The weight of an n-gram given by its words; 0 for one the table does not hold.
   double weight(std::span<const SimpleWord> ngram) const;
   // The reference sentences that hold the n-gram.
@@ -55,7 +56,6 @@ class NgramInfoTable {
   struct Entry {
     unsigned parent = 0;
     int sentences = 0;
-    double weight = 0;
   };
   struct Shard {
     std::mutex lock;  // while the table is built
@@ -63,7 +63,6 @@ class NgramInfoTable {
     std::vector<Entry> entries = std::vector<Entry>(1);  // entry 0: the shard's root
   };
   struct Marker;
-  struct Counter;
   static constexpr int SHARD_BITS = 6;
 
   static unsigned shardOf(SimpleWord word);
@@ -71,9 +70,10 @@ class NgramInfoTable {
     return shards[node >> 32].entries[static_cast<unsigned>(node)];
   }
   void mark(const Corpus& corpus, size_t segment, int maxLength, Marker& marker);
-  void count(const Corpus& corpus, size_t segment, int maxLength, Counter& counter) const;
+  void count(const Corpus& corpus, int maxLength, size_t group, size_t groups);
 
   std::unique_ptr<Shard[]> shards;
+  int refWords = 0;
 };
 
 // NIST: the information of the clipped matches of each listed order over the number of

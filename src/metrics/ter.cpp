@@ -46,8 +46,8 @@ std::pair<int, int> TERAligner::alignSegment(const SentenceBlock<SimpleWord>& ca
   return {totalBestAlign.numEdits, totalBestAlign.numWords};
 }
 
-void TERAligner::setReference(const std::vector<SimpleWord>& words) {
-  ref = words;
+void TERAligner::setReference(std::span<const SimpleWord> words) {
+  ref.assign(words.begin(), words.end());
   buildWordMatches();
 }
 

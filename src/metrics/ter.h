@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -39,8 +40,8 @@ class TERAligner : public MetricScratch {
   std::pair<int, int> alignSegment(const SentenceBlock<SimpleWord>& cand, const vectSb& refSent);
 
   // The candidate of the segment, then each reference in turn.
-  void setHypothesis(const std::vector<SimpleWord>& words) { hyp = words; }
-  void setReference(const std::vector<SimpleWord>& words);
+  void setHypothesis(std::span<const SimpleWord> words) { hyp.assign(words.begin(), words.end()); }
+  void setReference(std::span<const SimpleWord> words);
   void minEditDist(const std::vector<SimpleWord>& curHyp, Alignment& curAlign);
   void calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign,
                      std::pair<Shift, Alignment>& bestAlign);

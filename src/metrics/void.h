@@ -9,6 +9,6 @@ class Void : public LEMetric {
  public:
   explicit Void(const std::string& params);
   int getLEItem(const LEMetricWord*, LEScratch&) const override { return 0; }
-  unsigned computeClippedSize(int LEItem, const LENodes& candWords, const LENodes& refWords,
+  unsigned computeClippedSize(int LEItem, LENodeView candWords, LENodeView refWords,
                               LEScratch& scratch) const override;
 };

@@ -6,7 +6,8 @@ SegmentPreparer::SegmentPreparer(WordStorage* wordStorage, Steps steps,
                                  std::unique_ptr<SentenceTokenizer> next)
     : SentenceTokenizer(wordStorage, steps.caseSensitive), steps(steps), next(std::move(next)) {}
 
-std::unique_ptr<SentenceBlock<SimpleWord>> SegmentPreparer::parseSentence(stringView_T line) {
+SentenceBlock<SimpleWord>& SegmentPreparer::parseSentence(stringView_T line,
+                                                          Translation<SimpleWord>& into) {
   if (steps.unicodeLowercase) {
     lowercaser.lower(line, lowered);
     line = lowered;
@@ -21,8 +22,8 @@ std::unique_ptr<SentenceBlock<SimpleWord>> SegmentPreparer::parseSentence(string
       kept = steps.texts->keep(lowered);
     }
   }
-  auto sentence =
-      steps.words ? next->parseSentence(line) : std::make_unique<SentenceBlock<SimpleWord>>();
-  sentence->text = kept;
+  SentenceBlock<SimpleWord>& sentence =
+      steps.words ? next->parseSentence(line, into) : into.finishSentence();
+  sentence.text = kept;
   return sentence;
 }

@@ -18,7 +18,8 @@ class SegmentPreparer : public SentenceTokenizer {
     bool words = true;           // false: no metric reads the words, none are split
   };
   SegmentPreparer(WordStorage* wordStorage, Steps steps, std::unique_ptr<SentenceTokenizer> next);
-  std::unique_ptr<SentenceBlock<SimpleWord>> parseSentence(stringView_T line) override;
+  SentenceBlock<SimpleWord>& parseSentence(stringView_T line,
+                                           Translation<SimpleWord>& into) override;
 
  private:
   Steps steps;

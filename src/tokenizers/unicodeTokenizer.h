@@ -10,7 +10,8 @@ class UnicodeTokenizer : public SentenceTokenizer {
  public:
   UnicodeTokenizer(WordStorage* wordStorage, bool caseSensitive,
                    std::unique_ptr<TextTokenizer> step);
-  std::unique_ptr<SentenceBlock<SimpleWord>> parseSentence(stringView_T line) override;
+  SentenceBlock<SimpleWord>& parseSentence(stringView_T line,
+                                           Translation<SimpleWord>& into) override;
 
  private:
   std::unique_ptr<TextTokenizer> step;

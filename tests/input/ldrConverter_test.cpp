@@ -173,7 +173,7 @@ TEST_F(LDRThroughConverter, ReadsEachLevelOfAShippedFile) {
   LDRInputParser tree(context, "SEnglishT");
   ASSERT_EQ(tree.parseTranslation(file, collected, 1), 0);
   ASSERT_EQ(collected.nodes.size(), 1u);
-  const auto& nodes = collected.nodes[0]->sentences[0]->words;
+  const auto& nodes = collected.nodes[0]->sentences[0].words;
   ASSERT_EQ(nodes.size(), 2u);
   EXPECT_EQ(*nodes[1]->t_lemma, U"sit");
   EXPECT_EQ(*nodes[1]->formeme, U"v:fin");
@@ -185,11 +185,11 @@ TEST_F(LDRThroughConverter, ReadsEachLevelOfAShippedFile) {
   ASSERT_EQ(analytical.parseTranslation(file, collected, 1), 0);
   ASSERT_EQ(plain.size(), 1u);
   ASSERT_EQ(plain[0]->sentences.size(), 2u);
-  const auto& words = collected.meteor[0]->sentences[1]->words;
+  const auto& words = collected.meteor[0]->sentences[1].words;
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(*words[0]->word, U"dogs");
   EXPECT_EQ(*words[0]->lemma, U"dog");
-  EXPECT_EQ(*plain[0]->sentences[1]->words[0], U"dog");
+  EXPECT_EQ(*plain[0]->sentences[1].words[0], U"dog");
 }
 
 class LDRRun : public ::testing::Test {

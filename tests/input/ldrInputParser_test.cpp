@@ -89,7 +89,7 @@ class LDRReader : public ::testing::Test {
     Sentences result;
     for (const auto& sentence : translation.sentences) {
       result.emplace_back();
-      for (SimpleWord word : sentence->words) result.back().push_back(*word);
+      for (SimpleWord word : sentence.words) result.back().push_back(*word);
     }
     return result;
   }
@@ -309,7 +309,7 @@ TEST_F(LDRReader, MorphologicalWordsAndLemmasFollowCaseSensitivity) {
   ASSERT_EQ(read("TCzechM", converted, 1), 0);
   EXPECT_EQ(texts(*plain[0]), (Sentences{{U"koČka", U"spát"}}));
   ASSERT_EQ(collected.meteor.size(), 1u);
-  const auto& words = collected.meteor[0]->sentences[0]->words;
+  const auto& words = collected.meteor[0]->sentences[0].words;
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(*words[0]->word, U"kočky");
   EXPECT_EQ(*words[0]->lemma, U"koČka");
@@ -319,7 +319,7 @@ TEST_F(LDRReader, MorphologicalWordsAndLemmasFollowCaseSensitivity) {
   plain.clear();
   ASSERT_EQ(read("TCzechM", converted, 1), 0);
   EXPECT_EQ(texts(*plain[0]), (Sentences{{U"Kočky", U"Spí"}}));
-  const auto& exact = collected.meteor[1]->sentences[0]->words;
+  const auto& exact = collected.meteor[1]->sentences[0].words;
   EXPECT_EQ(*exact[1]->word, U"Spí");
   EXPECT_EQ(*exact[1]->lemma, U"spát");
 }
@@ -344,13 +344,13 @@ TEST_F(LDRReader, AnalyticalPositionsWithGapsAndDuplicates) {
     ASSERT_EQ(read("TCzechA", c.converted), 0) << c.converted;
     EXPECT_EQ(texts(*plain[0]), c.words) << c.converted;
   }
-  const auto& words = collected.meteor[0]->sentences[0]->words;
+  const auto& words = collected.meteor[0]->sentences[0].words;
   ASSERT_EQ(words.size(), 1u);
   EXPECT_EQ(*words[0]->word, U"a");
 
   collected.meteor.clear();
   ASSERT_EQ(read("TCzechA", "Dogs DOG 2 N\nx X 3 N\n###EOF###\n"), 0);
-  const auto& gap = collected.meteor[0]->sentences[0]->words;
+  const auto& gap = collected.meteor[0]->sentences[0].words;
   ASSERT_EQ(gap.size(), 2u);
   EXPECT_EQ(gap[0], placeholders.meteorWord);
   EXPECT_EQ(*gap[1]->word, U"dogs");
@@ -371,7 +371,7 @@ TEST_F(LDRReader, TectogrammaticalNodes) {
   ASSERT_EQ(collected.nodes.size(), 1u);
   const auto& sentences = collected.nodes[0]->sentences;
   ASSERT_EQ(sentences.size(), 3u);
-  const auto& first = sentences[0]->words;
+  const auto& first = sentences[0].words;
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[0], placeholders.node);
   const LEMetricWord& node = *first[1];
@@ -385,14 +385,14 @@ TEST_F(LDRReader, TectogrammaticalNodes) {
   EXPECT_EQ(*node.sons[0]->functor, U"PAT");
   EXPECT_EQ(*node.sons[1]->t_lemma, U"x");
   EXPECT_EQ(*node.sons[1]->sempos, U"y");
-  EXPECT_EQ(*sentences[1]->words[0]->t_lemma, U"one");
-  EXPECT_TRUE(sentences[2]->words.empty());
+  EXPECT_EQ(*sentences[1].words[0]->t_lemma, U"one");
+  EXPECT_TRUE(sentences[2].words.empty());
 
   context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
   context.caseSensitive = true;
   ASSERT_EQ(read("SEnglishT", converted), 0);
   EXPECT_EQ(texts(*plain[0]), (Sentences{{U"##defWord##", U"Praha"}, {U"one"}, {}}));
-  const auto& meteor = collected.meteor[0]->sentences[0]->words;
+  const auto& meteor = collected.meteor[0]->sentences[0].words;
   EXPECT_EQ(meteor[0], placeholders.meteorWord);
   EXPECT_EQ(meteor[1]->word, meteor[1]->lemma);
   EXPECT_EQ(*meteor[1]->word, U"Praha");

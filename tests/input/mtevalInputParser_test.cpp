@@ -40,7 +40,7 @@ Parsed parse(const std::string& content) {
     Document document{translation->sysName, {}};
     for (const auto& sentence : translation->sentences) {
       std::vector<string_T>& words = document.sentences.emplace_back();
-      for (SimpleWord word : sentence->words) words.push_back(*word);
+      for (SimpleWord word : sentence.words) words.push_back(*word);
     }
     parsed.documents.push_back(document);
   }

@@ -77,7 +77,7 @@ TEST_F(LEMetricTest, PlaceholderNodeMatchesItselfInTheLastItem) {
   for (Case& c : cases) {
     LECounts counts;
     LEScratch own;
-    c.metric->computeSentenceLECounts(counts, {node}, {node}, own);
+    c.metric->computeSentenceLECounts(counts, LENodes{node}, LENodes{node}, own);
     EXPECT_EQ(counts[c.item], std::make_pair(1, 1)) << c.item;
     EXPECT_EQ(own.warnings, c.warning + c.warning + c.warning + c.warning) << c.item;
   }

@@ -6,22 +6,21 @@
 #include "support.h"
 
 SentenceBlock<SimpleWord>* Words::sentence(std::string_view text) {
-  auto& sentence = sentences.emplace_back(std::make_unique<SentenceBlock<SimpleWord>>());
-  sentence->text = texts.keep(adjustType(text));
   size_t i = 0;
   while (i < text.size()) {
     size_t end = std::min(text.find(' ', i), text.size());
-    if (end > i) sentence->addWordPtr(wordStorage.addWord(adjustType(text.substr(i, end - i))));
+    if (end > i) sentences.addWord(wordStorage.addWord(adjustType(text.substr(i, end - i))));
     i = end + 1;
   }
-  return sentence.get();
+  return &sentences.finishSentence(texts.keep(adjustType(text)));
 }
 
 MetricRun::MetricRun(const std::vector<Segment>& segments) {
   for (const Segment& segment : segments) {
-    corpus.candidates.push_back({words.sentence(segment.cand)});
-    vectSb& refs = corpus.references.emplace_back();
+    corpus.candidates.add({words.sentence(segment.cand)});
+    std::vector<const SentenceBlock<SimpleWord>*> refs;
     for (const char* ref : segment.refs) refs.push_back(words.sentence(ref));
+    corpus.references.add(refs);
   }
   corpus.numOfSentences = static_cast<unsigned>(segments.size());
   corpus.numOfCandidates = 1;
@@ -41,7 +40,8 @@ void MetricRun::run() {
     for (size_t i = 0; i < corpus.numOfSentences; ++i) {
       SegmentInput segment;
       segment.cand = corpus.candidates[i][0];
-      segment.refs = &corpus.references[i];
+      const vectSb refs = corpus.references[i];
+      segment.refs = &refs;
       if (order > 0) {
         dispatch.count(*segment.cand, *segment.refs, order);
         segment.counts = &dispatch;

@@ -20,13 +20,16 @@
 class Words {
  public:
   SentenceBlock<SimpleWord>* sentence(std::string_view text);
-  std::vector<SimpleWord> words(std::string_view text) { return sentence(text)->words; }
+  std::vector<SimpleWord> words(std::string_view text) {
+    const std::span<const SimpleWord> found = sentence(text)->words;
+    return {found.begin(), found.end()};
+  }
   WordStorage& storage() { return wordStorage; }
 
  private:
   WordStorage wordStorage;
   TextStore texts;
-  std::vector<std::unique_ptr<SentenceBlock<SimpleWord>>> sentences;
+  Translation<SimpleWord> sentences;
 };
 
 struct Segment {

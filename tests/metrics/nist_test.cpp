@@ -61,7 +61,7 @@ TEST(NistTest, ListedTableRestoresInOtherWords) {
     moved[k].word = other.storage().addWord(*moved[k].word);
   }
   NgramInfoTable restored;
-  restored.restore(moved);
+  restored.restore(moved, 13);
   EXPECT_EQ(restored.size(), table.size());
   for (const char* ngram : {"a", "a b", "a b c", "c a b", "d a", "b c", "y", "d a b", "b a"}) {
     const double weight = table.weight(run.words.words(ngram));
@@ -76,14 +76,14 @@ TEST(NistTest, RestoreRefusesListsOutOfOrder) {
   const SimpleWord b = words.storage().addWord(U"b");
   using Listed = NgramInfoTable::Listed;
   const std::vector<std::vector<Listed>> refused = {
-      {{0, a, 1, 1.0}},                                                  // its own prefix
-      {{1, a, 1, 1.0}, {Listed::NO_PREFIX, b, 1, 1.0}},                  // the prefix comes later
-      {{Listed::NO_PREFIX, a, 1, 1.0}, {Listed::NO_PREFIX, a, 2, 1.0}},  // twice
-      {{Listed::NO_PREFIX, a, 1, 1.0}, {0, b, 1, 1.0}, {0, b, 1, 2.0}},
+      {{0, a, 1}},                                      // its own prefix
+      {{1, a, 1}, {Listed::NO_PREFIX, b, 1}},           // the prefix comes later
+      {{Listed::NO_PREFIX, a, 1}, {Listed::NO_PREFIX, a, 2}},  // twice
+      {{Listed::NO_PREFIX, a, 1}, {0, b, 1}, {0, b, 2}},
   };
   for (const auto& list : refused) {
     NgramInfoTable table;
-    EXPECT_THROW(table.restore(list), std::invalid_argument);
+    EXPECT_THROW(table.restore(list, 3), std::invalid_argument);
   }
 }
 
@@ -98,9 +98,10 @@ TEST(NistTest, BrevityPenalty) {
 TEST(NistTest, SegmentReferenceLengthIsTheTruncatedMean) {
   Words words;
   Nist nist("1-5");
-  vectSb refs = {words.sentence("1 2 3 4 5 6 7 8 9 10"), words.sentence("1 2 3 4 5 6 7 8 9 10 11"),
-                 words.sentence("1 2 3 4 5 6 7 8 9 10 11 12 13")};
-  EXPECT_EQ(nist.getRefCount(3, refs), 11);
+  const std::vector<const SentenceBlock<SimpleWord>*> refs = {
+      words.sentence("1 2 3 4 5 6 7 8 9 10"), words.sentence("1 2 3 4 5 6 7 8 9 10 11"),
+      words.sentence("1 2 3 4 5 6 7 8 9 10 11 12 13")};
+  EXPECT_EQ(nist.getRefCount(3, vectSb(refs)), 11);
 }
 
 TEST(NistTest, RatingSumsInformationPerCandidateNgramOfListedOrders) {

@@ -20,9 +20,10 @@ struct Case {
 std::string tokenize(const char* name, const std::string& text) {
   WordStorage words;
   UnicodeTokenizer tokenizer(&words, true, makeTextTokenizer(name));
-  const auto sentence = tokenizer.parseSentence(adjustType(text));
+  Translation<SimpleWord> translation;
+  const auto& sentence = tokenizer.parseSentence(adjustType(text), translation);
   std::string joined;
-  for (SimpleWord word : sentence->words) {
+  for (SimpleWord word : sentence.words) {
     if (!joined.empty()) joined += ' ';
     joined += toUtf8(*word);
   }
