@@ -38,7 +38,11 @@ set_target_properties(quorvan_python PROPERTIES
   OUTPUT_NAME quorvan
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/python)
 
-# The module's tests, one CTest test per file, run by the interpreter it was built for.
+# The module's tests, one CTest test per file, run by the interpreter it was built for;
+# QUORVAN_TESTS=OFF leaves them out with the others.
+if(NOT QUORVAN_TESTS STREQUAL "" AND NOT QUORVAN_TESTS)
+  return()
+endif()
 execute_process(COMMAND ${Python_EXECUTABLE} -c "import pytest, numpy"
                 RESULT_VARIABLE pythonTestsMissing OUTPUT_QUIET ERROR_QUIET)
 if(pythonTestsMissing)
