@@ -17,7 +17,9 @@ prefix=$build/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 bin=$prefix/bin/quorvan
 
-# One metric selection per line: a label, then the options.
+# One metric selection per line: a label, then the options. "paired" adds both paired
+# tests (1000 resamples, 10000 trials) to the four metrics of the line before it, on one
+# thread; it needs two systems or more.
 metricSets=(
   "WER|-w"
   "WER-T|-w -T"
@@ -26,6 +28,9 @@ metricSets=(
   "PER|-p"
   "F-measure|-f"
   "BLEU+NIST|-b -n"
+  "BLEU-13a|-b -s --tokenizer 13a"
+  "chrF|--chrf"
+  "chrF++|--chrf++"
   "SemPOS|-LDR TBenchT -sempos"
   "Functor|-LDR TBenchT -func"
   "Void|-LDR TBenchT -void"
@@ -35,6 +40,8 @@ metricSets=(
   "GTM_e=2|-g 2"
   "METEOR|-LDR TBenchT -m"
   "LDR-WER|-LDR TBenchT -w"
+  "B+T+W+P|-b -t -w -p --threads 1"
+  "paired|-b -t -w -p --threads 1 --paired-bs --paired-ar"
 )
 
 # Selections with -LDR read tree-layer copies of the corpus files, made with the
@@ -98,6 +105,7 @@ for dir in "$corpora"/*/; do
   for entry in "${metricSets[@]}"; do
     label=${entry%%|*}
     read -r -a options <<<"${entry#*|}"
+    if [[ " ${options[*]} " == *" --paired-"* ]] && [ ${#cands[@]} -lt 2 ]; then continue; fi
     if [[ " ${options[*]} " == *" -LDR "* ]]; then
       [ -f "$converter" ] || continue
       [ ${#tectoCands[@]} -gt 0 ] || tectoCopies
@@ -115,3 +123,45 @@ for dir in "$corpora"/*/; do
       "$(echo "$peak / 1024" | bc -l)"
   done
 done
+
+# The converter alone over wmt17-en-de (all systems and the reference in one file) at each
+# level: CoNLL-U copies (ten columns, a sent_id comment per sentence) for M and A, the
+# tree-node copy above for T. Then LDR-WER over the 16 systems at one thread and at every
+# core, which shows the converters running side by side.
+toConllu() {
+  awk -v layer="$1" 'BEGIN { split("NOUN VERB ADJ DET ADP PRON", up, " "); print "#layer " layer }
+  {
+    printf "# sent_id = %d\n", NR
+    for (k = 1; k <= NF; k++) {
+      printf "%d\t%s\t%s\t%s\t_\t_\t%d\tdep\t_\t_\n", k, $k, tolower($k), up[1 + length($k) % 6], k - 1
+    }
+    print ""
+  }' "$2" >"$3"
+}
+ldrCorpus=$corpora/wmt17-en-de
+if [ -f "$converter" ] && [ -d "$ldrCorpus" ]; then
+  cat "$ldrCorpus"/systems/* "$ldrCorpus"/ref.* >"$work/all.txt"
+  toConllu BenchM "$work/all.txt" "$work/all.M.ldr"
+  toConllu BenchA "$work/all.txt" "$work/all.A.ldr"
+  toTectoLdr "$work/all.txt" "$work/all.T.ldr"
+  echo
+  printf '%-16s %-10s %9s %9s\n' converter level seconds MB/s
+  for level in M A T; do
+    layer=Bench$level
+    [ $level = T ] && layer=TBenchT
+    input=$work/all.$level.ldr
+    t=$(seconds perl "$converter" -t "$work/converted" -l "$layer" "$input")
+    printf '%-16s %-10s %9.3f %9.1f\n' wmt17-en-de "$level" "$t" \
+      "$(echo "$(wc -c <"$input") / 1000000 / $t" | bc -l)"
+  done
+  cands=("$ldrCorpus"/systems/*)
+  refs=("$ldrCorpus"/ref.*)
+  tectoCopies
+  echo
+  printf '%-16s %-10s %9s\n' LDR-WER threads seconds
+  for threads in 1 "$(nproc)"; do
+    t=$(seconds env "LDR_ROOT=$root" "$bin" -LDR TBenchT -c "${tectoCands[@]}" -r "${tectoRefs[@]}" \
+      -w --threads "$threads")
+    printf '%-16s %-10s %9.3f\n' wmt17-en-de "$threads" "$t"
+  done
+fi

@@ -1,6 +1,7 @@
 // Writes what the TER search does for every segment and reference: the accepted block
 // moves in order, the edits, the path letters, and the segment's result. Two builds that
-// write the same trace make the same decisions; bench/terCrossCheck.sh compares them.
+// write the same trace make the same decisions; bench/terCrossCheck.sh compares them. The
+// metric's own loop over the references is checked by the tests.
 //
 //   terTrace CANDIDATE REFERENCE...   one segment per line of the files
 //   terTrace --generated              degenerate and random segments made here
@@ -15,7 +16,6 @@
 
 #include "metrics/ter.h"
 #include "support.h"
-#include "translation.h"
 #include "wordStorage.h"
 
 namespace {
@@ -30,27 +30,33 @@ struct Segment {
 class Tracer {
  public:
   void trace(const Segment& segment, size_t number) {
-    SentenceBlock<SimpleWord> cand;
-    cand.words = intern(segment.cand);
-    std::vector<std::unique_ptr<SentenceBlock<SimpleWord>>> blocks;
-    vectSb refs;
-    for (const Sentence& ref : segment.refs) {
-      blocks.push_back(std::make_unique<SentenceBlock<SimpleWord>>());
-      blocks.back()->words = intern(ref);
-      refs.push_back(blocks.back().get());
-    }
+    const std::vector<SimpleWord> cand = intern(segment.cand);
     std::string out = "segment " + std::to_string(number) + "\n";
-    aligner.setHypothesis(cand.words);
-    for (size_t r = 0; r < refs.size(); ++r) out += traceReference(cand.words, refs[r]->words, r);
-    const auto [edits, words] = aligner.alignSegment(cand, refs);
-    out += " result " + std::to_string(edits) + " " + std::to_string(words) + "\n";
+    aligner.setHypothesis(cand);
+    // The segment keeps the first reference with the fewest edits, and among those that
+    // tie, the longest reference's length.
+    int bestEdits = 0;
+    int bestWords = 0;
+    for (size_t r = 0; r < segment.refs.size(); ++r) {
+      int edits = 0;
+      int words = 0;
+      out += traceReference(cand, intern(segment.refs[r]), r, edits, words);
+      if (r == 0 || edits < bestEdits) {
+        bestEdits = edits;
+        bestWords = words;
+      } else if (edits == bestEdits) {
+        bestWords = std::max(bestWords, words);
+      }
+    }
+    out += " result " + std::to_string(bestEdits) + " " + std::to_string(bestWords) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
 
  private:
-  // The loop of the segment search, step by step through the aligner's interface.
+  // The loop of the segment search, step by step through the aligner's interface, which
+  // builds of every revision share.
   std::string traceReference(const std::vector<SimpleWord>& hyp, const std::vector<SimpleWord>& ref,
-                             size_t r) {
+                             size_t r, int& edits, int& words) {
     aligner.setReference(ref);
     TERAligner::Alignment align;
     aligner.minEditDist(hyp, align);
@@ -70,8 +76,9 @@ class Tracer {
       align = best.second;
       current = align.afterShift;
     }
-    out += " edits " + std::to_string(shifts + align.numEdits) + " words " +
-           std::to_string(align.numWords) + "\n  |" +
+    edits = shifts + align.numEdits;
+    words = align.numWords;
+    out += " edits " + std::to_string(edits) + " words " + std::to_string(words) + "\n  |" +
            std::string(align.alignment.begin(), align.alignment.end()) + "|\n";
     return out;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "trieEdges.h"
@@ -29,7 +30,7 @@ class aho_corasick {
     // Enters every n-gram of words of length 1 to maxNgramLength once. Patterns are
     // ordered by length, and within a length by first occurrence, so a pattern's
     // prefix always comes before it. The buffers are kept for the next sentence.
-    void init(const std::vector<W>& words, int maxNgramLength) {
+    void init(std::span<const W> words, int maxNgramLength) {
       const size_t m = words.size();
       const size_t maxLength = std::min<size_t>(m, static_cast<size_t>(std::max(maxNgramLength, 0)));
       size_t expected = 0;
@@ -51,7 +52,7 @@ class aho_corasick {
     const std::vector<int>& getOwnCounts() const { return ownCounts; }
 
     // Per pattern, its occurrences in text, overlapping ones included.
-    void getPatternCount(const std::vector<W>& text, std::vector<int>& counts) const {
+    void getPatternCount(std::span<const W> text, std::vector<int>& counts) const {
       counts.assign(patterns.size(), 0);
       search(text, [&counts](size_t, unsigned pattern) { ++counts[pattern]; });
     }
@@ -59,7 +60,7 @@ class aho_corasick {
     // report(start, pattern) for every occurrence in text; at one end position the
     // longer patterns come first.
     template <class Report>
-    void search(const std::vector<W>& text, Report&& report) const {
+    void search(std::span<const W> text, Report&& report) const {
       unsigned state = 0;
       for (size_t i = 0; i < text.size(); ++i) {
         unsigned next;

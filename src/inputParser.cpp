@@ -4,68 +4,206 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <iostream>
 
+#include "memoryLimit.h"
 #include "support.h"
 
-bool InputFile::open(const std::string& path) {
-  name = path;
+namespace {
+
+// An input of unknown size is refused beyond an eighth of the memory: its decoded text
+// takes four times its bytes, and a reader that never ends (/dev/zero) must end the run
+// with a message before it takes the memory, where the system might end it unannounced.
+size_t unsizedInputLimit() { return usableMemory() / 8; }
+
+std::string invalidAt(size_t line, size_t byte) {
+  return "not valid UTF-8 at line " + std::to_string(line) + ", byte " + std::to_string(byte);
+}
+
+}  // namespace
+
+// Lines and bytes count from 1, in bytes of the file; the byte is the first one of the
+// invalid sequence, counted within its line.
+void requireUtf8(std::string_view bytes) {
+  const size_t offset = firstInvalidUtf8(bytes);
+  if (offset == bytes.size()) return;
+  const std::string_view before = bytes.substr(0, offset);
+  const size_t lineStart = before.rfind('\n') + 1;  // 0 on the first line
+  const size_t line = 1 + std::count(before.begin(), before.end(), '\n');
+  throw InputReadError(invalidAt(line, offset - lineStart + 1));
+}
+
+InputFile::~InputFile() { close(); }
+
+void InputFile::close() {
+  if (ownsFd && fd >= 0) ::close(fd);
+  fd = -1;
+  ownsFd = false;
+}
+
+void InputFile::reset(const std::string& newName) {
+  close();
+  name = newName;
+  failureDetail.clear();
   content.clear();
   decoded.clear();
   isDecoded = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  warningText.clear();
+  finished = true;
+  bytesRead = 0;
+}
+
+bool InputFile::open(const std::string& path) {
+  return openStream(path, false) == Opening::OPENED && readToEnd();
+}
+
+InputFile::Opening InputFile::openStream(const std::string& path, bool regularOnly) {
+  reset(path);
+  // Even a non-blocking open of a pipe would meet a writer, who would then write into a
+  // pipe that is closed unread: look before opening.
+  auto other = [](const struct stat& info) {
+    return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+  };
+  struct stat before {};
+  if (regularOnly && ::stat(path.c_str(), &before) == 0 && other(before)) {
+    return Opening::NOT_REGULAR;
+  }
+  const int descriptor =
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
+  if (descriptor < 0) return Opening::FAILED;
+  struct stat info {};
+  if (regularOnly && ::fstat(descriptor, &info) == 0 && other(info)) {
+    ::close(descriptor);
+    return Opening::NOT_REGULAR;
+  }
+  return attach(descriptor, true) ? Opening::OPENED : Opening::FAILED;
+}
+
+bool InputFile::openStandardInput() {
+  reset("-");
+  return attach(STDIN_FILENO, false);
+}
+
+bool InputFile::attach(int descriptor, bool owned) {
+  fd = descriptor;
+  ownsFd = owned;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
+    close();
     return false;
   }
-  if (info.st_size > 0) content.reserve(static_cast<size_t>(info.st_size));
-  char block[1 << 16];
-  bool ok = true;
+  // A pseudo-file of the system reports a size of 0 whatever it holds.
+  sized = S_ISREG(info.st_mode) && info.st_size > 0;
+  limit = sized ? static_cast<size_t>(info.st_size) : unsizedInputLimit();
+  finished = false;
+  return true;
+}
+
+bool InputFile::readBlock() {
+  // A regular file is read one byte beyond its size, to see whether it grew.
+  const size_t want = sized ? std::min(BLOCK, limit + 1 - bytesRead) : BLOCK;
+  const size_t base = content.size();
+  content.resize(base + want);
   for (;;) {
-    ssize_t got = ::read(fd, block, sizeof block);
+    const ssize_t got = ::read(fd, content.data() + base, want);
     if (got > 0) {
-      content.append(block, static_cast<size_t>(got));
+      content.resize(base + static_cast<size_t>(got));
+      bytesRead += static_cast<size_t>(got);
+      if (bytesRead <= limit) return true;
+      failureDetail =
+          sized ? "grew beyond its size of " + std::to_string(limit) + " bytes while it was read"
+                : "longer than " + std::to_string(limit) +
+                      " bytes, the bound for an input of unknown size (an eighth of the memory)";
     } else if (got == 0) {
-      break;
-    } else if (errno != EINTR) {
-      ok = false;
-      break;
+      content.resize(base);
+      finished = true;
+      close();
+      return true;
+    } else if (errno == EINTR) {
+      continue;
+    } else {
+      failureDetail = describeError(errno);
     }
+    content.resize(base);
+    close();
+    return false;
   }
-  ::close(fd);
-  return ok;
+}
+
+bool InputFile::readToEnd() {
+  if (sized) content.reserve(content.size() + limit + 1 - bytesRead);
+  while (!finished) {
+    if (!readBlock()) return false;
+  }
+  return true;
+}
+
+const std::string& InputFile::bytes() {
+  if (!readToEnd()) throw InputReadError(failureDetail);
+  return content;
+}
+
+std::string InputFile::takeBytes() {
+  bytes();
+  isDecoded = false;
+  decoded.clear();
+  return std::move(content);
 }
 
 stringView_T InputFile::text() {
   if (!isDecoded) {
-    if (!decodeUtf8(content, decoded)) throw InputReadError();
+    requireUtf8(bytes());
+    decodeUtf8(content, decoded);
     isDecoded = true;
   }
   return decoded;
 }
 
+void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
+  size_t lineNumber = 0;
+  std::string invalid;  // where the first invalid sequence is, once one is found
+  string_T line;
+  auto take = [&](std::string_view bytes) {
+    ++lineNumber;
+    if (!invalid.empty()) return;
+    line.clear();
+    if (!decodeUtf8(bytes, line)) {
+      invalid = invalidAt(lineNumber, firstInvalidUtf8(bytes) + 1);
+      return;
+    }
+    onLine(line);
+  };
+  size_t start = 0;
+  for (;;) {
+    for (size_t end; (end = content.find('\n', start)) != std::string::npos; start = end + 1) {
+      take(std::string_view(content).substr(start, end - start));
+    }
+    if (finished) break;
+    // The rest of the buffer begins the next line; a read failure wins over an invalid
+    // sequence before it, as when the whole file is read first.
+    content.erase(0, start);
+    start = 0;
+    if (!readBlock()) throw InputReadError(failureDetail);
+  }
+  if (start < content.size()) take(std::string_view(content).substr(start));
+  if (!invalid.empty()) throw InputReadError(invalid);
+}
+
 int NormalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
                                         SentenceTokenizer* sTokenizer) {
-  stringView_T text = stream.text();
-  if (text.empty()) return 2;
   auto translation = std::make_unique<Translation<SimpleWord>>();
-  size_t start = 0;
   bool firstLine = true;
-  while (start < text.size()) {
-    size_t end = text.find(U'\n', start);
-    if (end == stringView_T::npos) end = text.size();
-    stringView_T line = text.substr(start, end - start);
+  stream.forEachLine([&](stringView_T line) {
     if (firstLine && (line.find(U"<tstset") != stringView_T::npos ||
                       line.find(U"<refset") != stringView_T::npos)) {
-      std::cerr << "WARNING: Input file (probably) does not have correct input format\n";
+      stream.warnings() += "WARNING: Input file (probably) does not have correct input format\n";
+      stream.warnings() += "  in '" + stream.getName() + "' (use -M for SGML input)\n";
     }
     firstLine = false;
-    translation->addSentence(sTokenizer->parseSentence(line));
-    start = end + 1;
-  }
+    sTokenizer->parseSentence(line, *translation);
+  });
+  if (firstLine) return 2;  // not a single line: the file is empty
   translations.push_back(std::move(translation));
   return 0;
 }

@@ -1,35 +1,95 @@
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "sentenceTokenizer.h"
 #include "translation.h"
 #include "typedef.h"
 #include "wordStorage.h"
 
-// Raised while a file is read when its bytes cannot be read or are not valid UTF-8.
+// Raised while a file is read when its bytes cannot be read or are not valid UTF-8; the
+// detail, when there is one, says why in lower case for a line of its own.
 class InputReadError : public std::runtime_error {
  public:
-  InputReadError() : std::runtime_error("input read error") {}
-};
-
-// An opened input file: its bytes, read in one block, decoded from UTF-8 on demand.
-class InputFile {
- public:
-  // False when the file cannot be opened or read.
-  bool open(const std::string& path);
-  const std::string& getName() const { return name; }
-  const std::string& bytes() const { return content; }
-  // The decoded text; throws InputReadError when it is not valid UTF-8.
-  stringView_T text();
+  explicit InputReadError(std::string detail = {})
+      : std::runtime_error("input read error"), why(std::move(detail)) {}
+  const std::string& detail() const { return why; }
 
  private:
+  std::string why;
+};
+
+// An opened input file. Opened in full, its bytes are read at once; opened as a stream,
+// they are read when a reader asks, line by line or to the end. Either way the bytes are
+// decoded from UTF-8 only as they are needed.
+class InputFile {
+ public:
+  enum class Opening { OPENED, FAILED, NOT_REGULAR };
+  InputFile() = default;
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Opens and reads the whole file: false when it cannot be opened or read, with the
+  // reason in failure() where the failure alone would not tell it. A regular file must
+  // not grow beyond the size it had when it was opened; an input of unknown size (a pipe,
+  // a device) is read only up to a bound.
+  bool open(const std::string& path);
+  // Opens a file to be read as a stream, under the same bounds. With regularOnly
+  // anything but a regular file is left unopened, without waiting for a pipe's writer.
+  Opening openStream(const std::string& path, bool regularOnly);
+  // Standard input as a stream, under the name "-"; false when it cannot be read.
+  bool openStandardInput();
+
+  const std::string& failure() const { return failureDetail; }
+  const std::string& getName() const { return name; }
+  // Every byte, read to the end first; throws InputReadError when they cannot be read.
+  const std::string& bytes();
+  // The bytes, taken out of the file.
+  std::string takeBytes();
+  // The decoded text; throws InputReadError when the bytes cannot be read or are not
+  // valid UTF-8.
+  stringView_T text();
+  // Hands every line to onLine in order, decoded and without its line feed; a last line
+  // without one is a line too. Lines are decoded one at a time, so the file is never held
+  // decoded. Throws InputReadError when the bytes cannot be read (whatever came before)
+  // or are not valid UTF-8; onLine sees no line after an invalid one.
+  void forEachLine(const std::function<void(stringView_T)>& onLine);
+  // Whole lines for the standard error stream that reading the file gave; the run
+  // prints them when the file's turn comes.
+  std::string& warnings() { return warningText; }
+
+  // The bytes a stream reads at a time.
+  static constexpr size_t BLOCK = size_t{1} << 18;
+
+ private:
+  void reset(const std::string& newName);
+  bool attach(int descriptor, bool owned);
+  // Appends the next block to content; false on a failure, with its reason.
+  bool readBlock();
+  bool readToEnd();
+  void close();
+
   std::string name;
+  std::string warningText;
+  std::string failureDetail;
+  int fd = -1;
+  bool ownsFd = false;
+  bool finished = true;  // every byte is in content or was handed out
+  bool sized = false;
+  size_t limit = 0;
+  size_t bytesRead = 0;
   std::string content;
   string_T decoded;
   bool isDecoded = false;
 };
+
+// Throws InputReadError naming the line and byte of the first invalid sequence when the
+// bytes are not valid UTF-8.
+void requireUtf8(std::string_view bytes);
 
 // What a reader needs of the run: where words and word records go, which kinds of
 // translation the selected metrics need, and how words are folded.
@@ -39,6 +99,7 @@ struct ReadContext {
   const Placeholders& placeholders;
   unsigned storeTransl = 0;
   bool caseSensitive = false;
+  bool joinDocs = false;
 };
 
 // Reads one file into translations; returns the reader's result code.

@@ -31,3 +31,16 @@ NgramMetric::NgramMetric(const char* ngramsInput) {
   ngrams.erase(std::unique(ngrams.begin(), ngrams.end()), ngrams.end());
   maxNgramLength = ngrams.back();
 }
+
+std::string NgramMetric::ngramListText() const {
+  std::string text;
+  for (size_t i = 0; i < ngrams.size();) {
+    size_t last = i;
+    while (last + 1 < ngrams.size() && ngrams[last + 1] == ngrams[last] + 1) ++last;
+    if (!text.empty()) text += ',';
+    text += std::to_string(ngrams[i]);
+    if (last > i) text += '-' + std::to_string(ngrams[last]);
+    i = last + 1;
+  }
+  return text;
+}

@@ -18,6 +18,9 @@ class SynonymMap;
 using Details = std::vector<std::pair<std::string, double>>;
 class WordStorage;
 
+// part / whole, or 0 for an empty whole: a detail's ratio, which no score divides by zero.
+inline double ratioOrZero(double part, double whole) { return whole == 0 ? 0 : part / whole; }
+
 // Everything one segment of one candidate system gives the metrics: the candidate's
 // sentence and the references' sentences of each kind the run stored, and, when a
 // metric asks for them, the n-gram counts of the candidate against the references.
@@ -35,6 +38,9 @@ struct SegmentInput {
 class MetricScratch {
  public:
   virtual ~MetricScratch() = default;
+  // Whole lines for the standard error stream that the last segment gave; the run
+  // prints them in segment order, whichever thread computed the segment, and clears them.
+  std::string warnings;
 };
 
 // What a metric may need once before the first segment, beyond the corpus itself.
@@ -44,6 +50,8 @@ class RunResources {
   // The synonym dictionary, loaded on first use (once per run).
   virtual const SynonymMap& synonyms() = 0;
   virtual WordStorage& words() = 0;
+  // The worker threads the run may use, for work that prepare splits up.
+  virtual unsigned threads() const { return 1; }
 };
 
 // A metric turns one segment into a fixed-length vector of numbers, its statistics, and
@@ -79,6 +87,9 @@ class Metric {
   virtual bool lowerIsBetter() const { return false; }
   // What the score of summed statistics was made of.
   virtual Details details(const double*) const { return {}; }
+  // The run signature's field for what this metric was told beyond its kind, for
+  // example "bleu:1-4"; empty for a metric without settings.
+  virtual std::string signatureField() const { return {}; }
 
  protected:
   string_T name;
@@ -95,6 +106,8 @@ class NgramMetric : public Metric {
   virtual int getRefCount(int candCount, const vectSb& refs) const = 0;
 
   const std::vector<int>& getNgrams() const { return ngrams; }
+  // The orders as a list of runs, "1-4" or "1,3-5", whatever form they were given in.
+  std::string ngramListText() const;
   int getMaxNgramLength() const { return maxNgramLength; }
 
   static constexpr int MAX_NGRAM_ORDER = 100;

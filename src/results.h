@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,17 @@ struct RunResult {
   size_t maxSystemNameLength = 0;
   unsigned numOfSentences = 0;
   unsigned numOfCandidates = 0;
+  // References per segment.
+  unsigned numOfReferences = 0;
   // In report order.
   std::vector<MetricResults> metrics;
   int bootstrapSize = 0;
+  // Resamples and trials of the paired tests; 0 for a test not run.
+  int pairedBootstrapSize = 0;
+  int pairedRandomizationTrials = 0;
   bool segmentScores = false;
   bool rawSamples = false;
+  // The seeds of the bootstrap draws and of the paired tests' draws, when there were any.
+  std::optional<unsigned> drawSeed;
+  std::optional<std::uint64_t> pairedSeed;
 };

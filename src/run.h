@@ -1,7 +1,9 @@
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corpus.h"
@@ -11,6 +13,7 @@
 #include "runSettings.h"
 #include "segmentStatistics.h"
 #include "sentenceTokenizer.h"
+#include "textStore.h"
 #include "translation.h"
 #include "wordStorage.h"
 
@@ -24,10 +27,23 @@ class Run : private RunResources {
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
-  // Reads every candidate and reference file and lines them up; 0 on success.
+  // Reads every candidate and reference file, lines them up, and finds the baseline of
+  // the paired tests; 0 on success.
   int readInputFiles();
-  // The statistics of every segment, then the totals and intervals.
-  void computeMTValues();
+  // One stream of segments given as text instead of a file: a candidate system or a
+  // reference set, one UTF-8 segment per entry.
+  struct TextStream {
+    std::string name;
+    std::vector<std::string_view> segments;
+  };
+  // Reads the streams as plain text, through the same folding, tokenizers and interning as
+  // files, the candidates named by their names; 0 on success. Throws std::invalid_argument
+  // when a segment is not valid UTF-8.
+  int readTexts(const std::vector<TextStream>& candidates,
+                const std::vector<TextStream>& references);
+  // The statistics of every segment, then the totals and intervals; false when the
+  // drawn samples could not be written.
+  bool computeMTValues();
 
   const RunSettings& getSettings() const { return settings; }
   const Corpus& getCorpus() const { return corpus; }
@@ -41,33 +57,68 @@ class Run : private RunResources {
   // A later file of a directory continues the k-th translation of the earlier ones.
   static int mergeTranslations(CollectedTranslations& globalTrans,
                                CollectedTranslations& partialTrans);
-  static int getDirFilenames(const std::string& dirName, std::vector<std::string>& fileNames);
+  // The entries of a directory but "." and "..", sorted; false when it cannot be opened.
+  static bool listDirectory(const std::string& dirName, std::vector<std::string>& fileNames);
 
  private:
   enum class Side { CANDIDATE, REFERENCE };
-  int readSide(Side side);
-  int readCandTranslation(const std::string& fileName, InputFile& stream,
-                          CollectedTranslations& translations, bool recordNames);
-  int readRefTranslation(InputFile& stream, CollectedTranslations& translations);
+  // One input file and what the stream form of the reader made of it.
+  struct FileReading {
+    std::string path;
+    bool standardInput = false;  // "-" among the candidates
+    bool done = false;
+    std::exception_ptr failure;  // the InputReadError that ended reading
+    int code = 0;
+    std::string warnings;  // printed when the file's turn comes
+    CollectedTranslations translations;
+    TextStore texts;  // the segment texts that the translations point into
+  };
+  // One input argument: a file, or a directory listed once before anything is read.
+  struct InputArgument {
+    std::string argument;
+    bool listed = true;
+    std::vector<std::string> entries;
+    std::vector<FileReading> files;
+  };
+  std::vector<InputArgument> listInputs(Side side) const;
+  // False, after a message, when tree-layer files have no converter to run.
+  bool convertAhead(const std::vector<InputArgument>& candidates,
+                    const std::vector<InputArgument>& references);
+  void readAhead(std::vector<InputArgument>& candidates, std::vector<InputArgument>& references);
+  // Safe on several threads at once, each with its own file.
+  void readStreamForm(FileReading& file, bool regularOnly);
+  // A tokenizer of its own for each file, which keeps the segment texts in texts.
+  std::unique_ptr<SentenceTokenizer> makeTokenizer(TextStore& texts);
+  int readSide(Side side, std::vector<InputArgument>& inputs);
+  int readCandTranslation(const std::string& fileName, FileReading& file, bool recordNames);
+  int readRefTranslation(FileReading& file);
   void recordSystemName(string_T name);
   int checkTranslations();
   void orderTranslations();
+  int choosePairedBaseline();
 
+  struct SegmentWorker;
   void computeStatistics();
+  void computeSegment(size_t i, unsigned j, int countsOrder, SegmentWorker& worker);
+  static void printWarnings(std::vector<SegmentWorker>& workers);
   void computeTotals();
-  void computeIntervals();
+  bool computeIntervals();
+  void computePairedTests();
 
   const SynonymMap& synonyms() override;
   WordStorage& words() override { return wordStorage; }
+  unsigned threads() const override { return threadCount; }
 
   RunSettings settings;
+  unsigned threadCount;
   std::vector<Metric*> metrics;
   WordStorage wordStorage;
+  // Per input file: the texts of its segments.
+  std::vector<TextStore> segmentTexts;
   WordRecords wordRecords;
   Placeholders placeholders;
   ReadContext readContext;
   std::unique_ptr<InputParser> inputParser;
-  std::unique_ptr<SentenceTokenizer> sTokenizer;
   CollectedTranslations candidateTr;
   CollectedTranslations referenceTr;
   Corpus corpus;
@@ -75,4 +126,5 @@ class Run : private RunResources {
   // Per metric, then per system.
   std::vector<SegmentStatistics> statistics;
   RunResult result;
+  size_t pairedBaseline = 0;
 };

@@ -6,17 +6,32 @@
 #include "typedef.h"
 #include "wordStorage.h"
 
-// Splits one line of text into a sentence of interned words.
+// Splits one line of text into a sentence of interned words, appended to a translation.
 class SentenceTokenizer {
  public:
   SentenceTokenizer(WordStorage* wordStorage, bool caseSensitive)
       : wordStorage(wordStorage), caseSensitive(caseSensitive) {}
   virtual ~SentenceTokenizer() = default;
-  virtual std::unique_ptr<SentenceBlock<SimpleWord>> parseSentence(stringView_T line) = 0;
+  // Appends the line's sentence to into and returns it.
+  virtual SentenceBlock<SimpleWord>& parseSentence(stringView_T line,
+                                                   Translation<SimpleWord>& into) = 0;
 
  protected:
   // Folds the word unless the run is case-sensitive, then interns it.
   SimpleWord internWord(stringView_T word);
+  // The words of line between the characters for which isSpace holds.
+  template <class IsSpace>
+  SentenceBlock<SimpleWord>& splitWords(stringView_T line, Translation<SimpleWord>& into,
+                                        IsSpace isSpace) {
+    size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && isSpace(line[i])) ++i;
+      size_t start = i;
+      while (i < line.size() && !isSpace(line[i])) ++i;
+      if (i > start) into.addWord(internWord(line.substr(start, i - start)));
+    }
+    return into.finishSentence();
+  }
 
   WordStorage* wordStorage;
 
@@ -28,5 +43,6 @@ class SentenceTokenizer {
 class WhiteSpaceTokenizer : public SentenceTokenizer {
  public:
   using SentenceTokenizer::SentenceTokenizer;
-  std::unique_ptr<SentenceBlock<SimpleWord>> parseSentence(stringView_T line) override;
+  SentenceBlock<SimpleWord>& parseSentence(stringView_T line,
+                                           Translation<SimpleWord>& into) override;
 };

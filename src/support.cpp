@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 string_T adjustType(std::string_view text) {
@@ -80,6 +84,20 @@ bool decodeUtf8(std::string_view bytes, string_T& out) {
   return true;
 }
 
+// Rarely called (on a failure only): each sequence is checked on its own.
+size_t firstInvalidUtf8(std::string_view bytes) {
+  string_T scratch;
+  size_t offset = 0;
+  while (offset < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[offset]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    scratch.clear();
+    if (!decodeUtf8(bytes.substr(offset, length), scratch)) return offset;
+    offset += length;
+  }
+  return offset;
+}
+
 void appendUtf8(std::string& out, char_T c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
@@ -108,10 +126,57 @@ std::string toUtf8(stringView_T text) {
   return out;
 }
 
-std::string formatNumber(double value, int significantDigits, bool grouping) {
+namespace {
+
+constexpr int ROUND_TRIP_DIGITS = std::numeric_limits<double>::max_digits10;
+
+// The shortest round-trip digits of a finite value in %g's layout for 17 digits: fixed
+// notation unless the decimal exponent is below -4 or above 16.
+std::string shortestInPercentGLayout(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*g", significantDigits, value);
-  std::string text(buffer);
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+  const std::string_view scientific(buffer, static_cast<size_t>(end - buffer));
+  const size_t e = scientific.find('e');
+  const char* exponentText = scientific.data() + e + 1;
+  int exponent = 0;
+  std::from_chars(exponentText + (*exponentText == '+'), end, exponent);
+  if (exponent < -4 || exponent >= ROUND_TRIP_DIGITS) return std::string(scientific);
+  std::string text;
+  std::string digits;
+  for (char c : scientific.substr(0, e)) {
+    if (c == '-') text += c;
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  if (exponent < 0) {
+    text += "0.";
+    text.append(static_cast<size_t>(-exponent - 1), '0');
+    return text + digits;
+  }
+  const size_t integerDigits = static_cast<size_t>(exponent) + 1;
+  if (digits.size() <= integerDigits) {
+    return text + digits + std::string(integerDigits - digits.size(), '0');
+  }
+  return text + digits.substr(0, integerDigits) + '.' + digits.substr(integerDigits);
+}
+
+}  // namespace
+
+std::string shortestNumber(double value) {
+  char buffer[64];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return std::string(buffer, end);
+}
+
+std::string formatNumber(double value, int significantDigits, bool grouping) {
+  std::string text;
+  if (significantDigits >= ROUND_TRIP_DIGITS && std::isfinite(value)) {
+    text = shortestInPercentGLayout(value);
+  } else {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*g", significantDigits, value);
+    text = buffer;
+  }
   if (!grouping) return text;
   size_t begin = (text[0] == '-') ? 1 : 0;
   size_t end = begin;
@@ -137,4 +202,31 @@ std::string programDirectory() {
     path.resize(path.size() * 2);
   }
   return path.substr(0, path.rfind('/') + 1);
+}
+
+string_T escapeControls(stringView_T text) {
+  auto isControl = [](char_T c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); };
+  if (std::none_of(text.begin(), text.end(), isControl)) return string_T(text);
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  string_T escaped;
+  for (char_T c : text) {
+    if (!isControl(c)) {
+      escaped += c;
+    } else if (c == U'\n') {
+      escaped += U"\\n";
+    } else if (c == U'\t') {
+      escaped += U"\\t";
+    } else {
+      escaped += U"\\x";
+      escaped += static_cast<char_T>(HEX[c >> 4]);
+      escaped += static_cast<char_T>(HEX[c & 0xF]);
+    }
+  }
+  return escaped;
+}
+
+std::string describeError(int errorNumber) {
+  std::string text = std::strerror(errorNumber);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] + 32);
+  return text;
 }

@@ -22,16 +22,30 @@ int parseIndex(std::string_view text);
 
 // Strict UTF-8: false on an invalid, overlong or surrogate sequence.
 bool decodeUtf8(std::string_view bytes, string_T& out);
+// The offset of the first byte that does not begin a valid sequence; the size when every
+// sequence is valid.
+size_t firstInvalidUtf8(std::string_view bytes);
 void appendUtf8(std::string& out, stringView_T text);
 void appendUtf8(std::string& out, char_T c);
 std::string toUtf8(stringView_T text);
 
 // printf's %g with the given significant digits; with grouping, a comma before
-// every group of three digits of the integer part.
+// every group of three digits of the integer part. At 17 digits, enough for any double,
+// only as many digits as it takes to read the same double back.
 std::string formatNumber(double value, int significantDigits, bool grouping);
+// The shortest text that reads back as the same double (std::to_chars): 0.1, 1e+22.
+std::string shortestNumber(double value);
 
 // The directory of the running program, with its trailing '/'; empty when unknown.
 std::string programDirectory();
 
 // text right-aligned in a field of width characters (never cut).
 void appendRightAligned(std::string& out, stringView_T text, size_t width);
+
+// The text with every control character written as an escape (\n, \t, otherwise \xHH),
+// so that a name cannot break the lines of a report or a message.
+string_T escapeControls(stringView_T text);
+
+// The C library's text for an error number with a lower-case first letter, as it reads
+// on a detail line.
+std::string describeError(int errorNumber);

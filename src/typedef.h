@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,17 +27,27 @@ using TranslationSimpleWords = Translation<SimpleWord>;
 using TranslationMeteorWords = Translation<MeteorWord*>;
 using TranslationLEMetricWords = Translation<LEMetricWord*>;
 
-// Translation lists own their translations; sentence lists only point into them.
+// Translation lists own their translations. The sentences of one segment, one per
+// translation, are a view into the run's corpus.
+template <class W>
+using SegmentSentences = std::span<const SentenceBlock<W>* const>;
 using vectTr = std::vector<std::unique_ptr<Translation<SimpleWord>>>;
-using vectSb = std::vector<SentenceBlock<SimpleWord>*>;
-using vectWordIt = std::vector<SimpleWord>::const_iterator;
+using vectSb = SegmentSentences<SimpleWord>;
 using vectTrMeteor = std::vector<std::unique_ptr<Translation<MeteorWord*>>>;
-using vectSbMeteor = std::vector<SentenceBlock<MeteorWord*>*>;
+using vectSbMeteor = SegmentSentences<MeteorWord*>;
 using vectTrLEMetric = std::vector<std::unique_ptr<Translation<LEMetricWord*>>>;
-using vectSbLEMetric = std::vector<SentenceBlock<LEMetricWord*>*>;
+using vectSbLEMetric = SegmentSentences<LEMetricWord*>;
 
 // The flag sets of the command line: which input format, which kinds of translation.
-enum TranslationKind : unsigned { PLAIN_WORDS = 1, METEOR_WORDS = 2, LEMETRIC_WORDS = 4 };
+// SEGMENT_TEXT: each plain sentence also keeps its text, for the character metrics.
+enum TranslationKind : unsigned {
+  PLAIN_WORDS = 1,
+  METEOR_WORDS = 2,
+  LEMETRIC_WORDS = 4,
+  SEGMENT_TEXT = 8
+};
+// The kinds that read plain sentences: words, texts or both.
+inline constexpr unsigned PLAIN_SENTENCES = PLAIN_WORDS | SEGMENT_TEXT;
 enum FileFormat : unsigned { PLAIN_FORMAT = 1, MTEVAL_FORMAT = 2, LDR_FORMAT = 4 };
 
 // Thrown by a metric constructor that refuses its argument text.

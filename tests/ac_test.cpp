@@ -10,6 +10,7 @@
 namespace {
 
 using Automaton = aho_corasick<const char*>::automatonT;
+using Text = std::vector<const char*>;
 
 // Words are compared by identity, as interned words are.
 const char* const A = "a";
@@ -30,23 +31,23 @@ int occurrences(const std::vector<const char*>& text, const std::vector<const ch
 
 TEST(AhoCorasick, OverlappingOccurrencesOfRepeatedWords) {
   Automaton automaton;
-  automaton.init({A, A}, 2);
+  automaton.init(Text{A, A}, 2);
   ASSERT_EQ(automaton.getPatterns().size(), 2u);
   EXPECT_EQ(automaton.getPatterns()[0].length, 1u);
   EXPECT_EQ(automaton.getPatterns()[1].length, 2u);
   EXPECT_EQ(automaton.getOwnCounts(), (std::vector<int>{2, 1}));
   std::vector<int> counts;
-  automaton.getPatternCount({A, A, A}, counts);
+  automaton.getPatternCount(Text{A, A, A}, counts);
   EXPECT_EQ(counts, (std::vector<int>{3, 2}));
 }
 
 TEST(AhoCorasick, EmptySentenceHasNoPatterns) {
   Automaton automaton;
-  automaton.init({A, B}, 3);
-  automaton.init({}, 3);
+  automaton.init(Text{A, B}, 3);
+  automaton.init(Text{}, 3);
   EXPECT_TRUE(automaton.getPatterns().empty());
   std::vector<int> counts{7};
-  automaton.getPatternCount({A, B, A}, counts);
+  automaton.getPatternCount(Text{A, B, A}, counts);
   EXPECT_TRUE(counts.empty());
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "support/runTool.h"
 
@@ -101,6 +104,9 @@ TEST_F(DriverTest, WarningsLetTheRunGoOn) {
       {{"-conf", "99999999999"},
        "Warning: parameter -conf is not followed by a number. Using default size of samples "
        "(1000)\n"},
+      {{"-conf", "1000001"},
+       "Warning: parameter -conf is not followed by a number. Using default size of samples "
+       "(1000)\n"},
       {{"-cl", "1"},
        "Warning: parameter -cl is not followed by a float number in (0, 1). Using default "
        "confidence level (95%)\n"},
@@ -179,7 +185,9 @@ TEST_F(DriverTest, SystemNamesCutAtLdrButWidthIsUncut) {
 TEST_F(DriverTest, InputFailures) {
   writeFile(dir + "/empty.txt", "");
   writeFile(dir + "/short.txt", "a\nb\n");
-  writeFile(dir + "/bad.txt", "a\n\xFF\nc\n");
+  writeFile(dir + "/bad.txt", "a\nb\xC3\xA9\xFF\nc\n");
+  mkdir((dir + "/sub").c_str(), 0700);
+  symlink("nowhere.txt", (dir + "/dangling.txt").c_str());
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -190,17 +198,26 @@ TEST_F(DriverTest, InputFailures) {
       {{"-c", "s1.txt", "-r", "nothere.txt"},
        "ERROR: Could not open reference translation file 'nothere.txt'\n"},
       {{"-c", "bad.txt", "-r", "ref.txt"},
-       "ERROR: Could not open candidate translation file 'bad.txt'\n"},
+       "ERROR: Could not open candidate translation file 'bad.txt'\n"
+       "  not valid UTF-8 at line 2, byte 4\n"},
       {{"-c", "s1.txt", "-r", "bad.txt"},
-       "ERROR: Could not open reference translation file 'bad.txt'\n"},
+       "ERROR: Could not open reference translation file 'bad.txt'\n"
+       "  not valid UTF-8 at line 2, byte 4\n"},
+      {{"-c", "sub", "-r", "ref.txt"},
+       "ERROR: Could not open candidate translation file 'sub'\n  is a directory (use -d)\n"},
+      {{"-c", "s1.txt", "-r", "dangling.txt"},
+       "ERROR: Could not open reference translation file 'dangling.txt'\n"
+       "  is a symbolic link to nothing\n"},
       {{"-c", "empty.txt", "nothere.txt", "-r", "ref.txt"},
        "ERROR: Candidate translation file 'empty.txt' is empty/missing\n"},
       {{"-c", "s1.txt", "-r", "empty.txt"},
        "ERROR: Reference translation file 'empty.txt' is empty/missing\n"},
       {{"-c", "s1.txt", "short.txt", "-r", "ref.txt"},
-       "ERROR: Translations don't have the same number of sentences\n"},
+       "ERROR: Translations don't have the same number of sentences\n"
+       "  sentences per file: 's1.txt' 3, 'short.txt' 2, 'ref.txt' 3\n"},
       {{"-c", "s1.txt", "-r", "ref.txt", "short.txt"},
-       "ERROR: Translations don't have the same number of sentences\n"},
+       "ERROR: Translations don't have the same number of sentences\n"
+       "  sentences per file: 's1.txt' 3, 'ref.txt' 3, 'short.txt' 2\n"},
       {{"-c", "s1.txt", "-r", "ref.txt", "-d"}, "ERROR: Error on opening s1.txt\n"},
   };
   for (const Case& c : cases) {
@@ -211,6 +228,139 @@ TEST_F(DriverTest, InputFailures) {
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(result.out, "");
   }
+}
+
+// With -d only regular files (after links) are read; anything else is refused before it
+// is opened, so a FIFO cannot block the run.
+TEST_F(DriverTest, DirectoryEntriesThatAreNotRegularFilesAreRefused) {
+  struct Case {
+    std::string entry;
+    std::function<void(const std::string&)> make;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"fifo", [](const std::string& path) { mkfifo(path.c_str(), 0600); }, "not a regular file"},
+      {"sub", [](const std::string& path) { mkdir(path.c_str(), 0700); }, "is a directory"},
+      {"link", [](const std::string& path) { symlink("gone", path.c_str()); },
+       "is a symbolic link to nothing"},
+      {"null", [](const std::string& path) { symlink("/dev/null", path.c_str()); },
+       "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const std::string cand = makeTempDir();
+    writeFile(cand + "/a.txt", "the cat sat\na b c d\nZürich is nice\n");
+    c.make(cand + "/" + c.entry);
+    ToolRun result = run({"-d", "-c", cand, "-r", dir + "/refs", "-w"});
+    EXPECT_EQ(result.status, 1) << c.entry;
+    EXPECT_EQ(result.err, "a.txt\n" + c.entry + "\nERROR: Could not open candidate translation file '" +
+                              cand + "/" + c.entry + "'\n  " + c.detail + "\n");
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+// The report file is created before anything is written to it, so naming an input would
+// destroy that input; the refusal comes before anything is read.
+TEST_F(DriverTest, OutputFileThatIsAnInputIsRefused) {
+  const std::string original = readFile(dir + "/s1.txt");
+  symlink("s1.txt", (dir + "/alias.txt").c_str());
+  mkdir((dir + "/refs").c_str(), 0700);
+  writeFile(dir + "/refs/r.txt", "x\n");
+  const std::vector<std::vector<std::string>> commandLines = {
+      {"-c", "s1.txt", "-r", "ref.txt", "-o", "s1.txt"},
+      {"-c", "s1.txt", "-r", "ref.txt", "-o", "alias.txt"},
+      {"-c", "s1.txt", "-r", "ref2.txt", "ref.txt", "-o", "./ref.txt"},
+      {"-d", "-c", "refs", "-r", "refs", "-o", "refs/r.txt"},
+  };
+  for (std::vector<std::string> args : commandLines) {
+    const std::string output = args.back();
+    args.push_back("-w");
+    ToolRun result = run(args);
+    EXPECT_EQ(result.status, 1) << output;
+    EXPECT_EQ(result.err, "ERROR: Output file '" + output + "' is also an input file\n");
+    EXPECT_EQ(result.out, "");
+  }
+  // Standard input read from the report file.
+  ToolRun fromInput = runProgram(
+      "/bin/sh", {"-c", "exec \"$0\" -c - -r ref.txt -w -o s1.txt <s1.txt", QUORVAN_BINARY}, dir);
+  EXPECT_EQ(fromInput.status, 1);
+  EXPECT_EQ(fromInput.err, "ERROR: Output file 's1.txt' is also an input file\n");
+  EXPECT_EQ(readFile(dir + "/s1.txt"), original);
+  EXPECT_EQ(readFile(dir + "/refs/r.txt"), "x\n");
+}
+
+// Standard output is run through a shell only to redirect or close it.
+ToolRun runWithStandardOutput(const std::string& redirection, const std::vector<std::string>& args,
+                              const std::string& dir) {
+  std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" " + redirection,
+                                        QUORVAN_BINARY};
+  shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+  return runProgram("/bin/sh", shellArgs, dir);
+}
+
+TEST_F(DriverTest, ReportThatCannotBeWrittenToStandardOutputFails) {
+  for (const char* redirection : {">/dev/full", ">&-"}) {
+    ToolRun result = runWithStandardOutput(redirection, {"-c", "s1.txt", "-r", "ref.txt", "-w"}, dir);
+    EXPECT_EQ(result.status, 1) << redirection;
+    EXPECT_EQ(result.err, "ERROR: on writing results to standard output\n") << redirection;
+  }
+  ToolRun written = runWithStandardOutput(">report.txt", {"-c", "s1.txt", "-r", "ref.txt", "-w"}, dir);
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_NE(readFile(dir + "/report.txt").find("s1.txt:\t       WER:\t0.1\n"), std::string::npos);
+}
+
+// A newline in a file name would otherwise start a line of its own in the report.
+TEST_F(DriverTest, ControlCharactersInNamesAreEscaped) {
+  writeFile(dir + "/a\nb\tc\x01.txt", "the cat sat\na b c d\nZürich is nice\n");
+  ToolRun result = run({"-c", "a\nb\tc\x01.txt", "s1.txt", "-r", "ref.txt", "-w", "-v"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string report = withoutTimestamp(result.out);
+  EXPECT_NE(report.find("\nParameters: -c a\\nb\\tc\\x01.txt s1.txt -r ref.txt -w -v \n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\na\\nb\\tc\\x01.txt:\t       WER:\t0.1\n"
+                        "         s1.txt:\t       WER:\t0.1\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("\na\\nb\\tc\\x01.txt:\t3:\t       WER:\t0\n"), std::string::npos)
+      << report;
+}
+
+#ifndef __SANITIZE_ADDRESS__
+// Under an address-space limit (the sanitizer needs more address space than any limit
+// that would show this).
+ToolRun runWithMemoryLimit(const std::string& limit, const std::vector<std::string>& args,
+                           const std::string& dir) {
+  std::vector<std::string> limited = {"--as=" + limit, "--", QUORVAN_BINARY};
+  limited.insert(limited.end(), args.begin(), args.end());
+  return runProgram("/usr/bin/prlimit", limited, dir);
+}
+
+TEST_F(DriverTest, OutOfMemoryIsAnErrorWithoutAReport) {
+  writeFile(dir + "/big.txt", std::string(60 << 20, 'a'));
+  ToolRun result = runWithMemoryLimit("200000000", {"-c", "big.txt", "-r", "ref.txt", "-w"}, dir);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "ERROR: out of memory\n");
+  EXPECT_EQ(result.out, "");
+}
+
+// A reader that never ends is cut off at an eighth of the memory the process may use.
+TEST_F(DriverTest, InputOfUnknownSizeIsBounded) {
+  ToolRun result = runWithMemoryLimit("1073741824", {"-c", "/dev/zero", "-r", "ref.txt", "-w"}, dir);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "ERROR: Could not open candidate translation file '/dev/zero'\n"
+            "  longer than 134217728 bytes, the bound for an input of unknown size (an eighth of "
+            "the memory)\n");
+  EXPECT_EQ(result.out, "");
+}
+#endif
+
+// An input of unknown size that fits is read whole.
+TEST_F(DriverTest, PipeInputIsRead) {
+  ToolRun result = runProgram(
+      "/bin/sh", {"-c", "cat s1.txt | \"$0\" -c /dev/stdin -r ref.txt -w", QUORVAN_BINARY}, dir);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("/dev/stdin:\t       WER:\t0.1\n"), std::string::npos);
 }
 
 TEST_F(DriverTest, DirectoryIsOneDocumentInSortedOrder) {

@@ -11,9 +11,9 @@ struct Dispatch {
   SegmentDispatch dispatch;
 
   void count(const char* cand, const std::vector<const char*>& refs, int maxNgramLength) {
-    vectSb refSent;
+    std::vector<const SentenceBlock<SimpleWord>*> refSent;
     for (const char* ref : refs) refSent.push_back(words.sentence(ref));
-    dispatch.count(*words.sentence(cand), refSent, maxNgramLength);
+    dispatch.count(*words.sentence(cand), vectSb(refSent), maxNgramLength);
   }
 };
 

@@ -1,22 +1,20 @@
 #include "input/ldrInputParser.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "support.h"
 
-extern char** environ;
+#ifndef QUORVAN_SOURCE_TREE
+#define QUORVAN_SOURCE_TREE ""
+#endif
 
 namespace {
 
@@ -26,6 +24,22 @@ constexpr stringView_T END_OF_NODE = U"###EOL###";
 constexpr stringView_T SON_SEPARATOR = U"|#|";
 
 enum Level { MORPHOLOGICAL = 0, ANALYTICAL = 1, TECTOGRAMMATICAL = 2 };
+
+const char* const CUT_SHORT = "a record is cut short";
+const char* const NO_END_OF_FILE = "no ###EOF### after the last record";
+const char* const NO_END_OF_NODE = "a node record has no ###EOL###";
+
+// A converted file that cannot be read; the detail says what is wrong with it.
+class ConvertedFileError : public InputReadError {
+ public:
+  using InputReadError::InputReadError;
+};
+
+// A token as a message shows it: its first 40 characters.
+std::string shown(stringView_T token) {
+  constexpr size_t SHOWN = 40;
+  return token.size() <= SHOWN ? toUtf8(token) : toUtf8(token.substr(0, SHOWN)) + "...";
+}
 
 // White-space separated tokens, read as a formatted stream reads them: a token that
 // runs to the end of the text marks the end as reached.
@@ -45,24 +59,29 @@ class TokenReader {
     return !token.empty();
   }
 
-  stringView_T next() {
+  // `missing` says what is wrong when no token is left.
+  stringView_T next(const char* missing = CUT_SHORT) {
     stringView_T token;
-    if (!tryNext(token)) throw InputReadError();
+    if (!tryNext(token)) throw ConvertedFileError(missing);
     return token;
   }
 
-  // A token that is a whole decimal integer of 32 bits.
-  int nextNumber() {
+  // A token that is a whole decimal integer of 32 bits; `field` names it in a message.
+  int nextNumber(const char* field) {
     stringView_T token = next();
+    auto refuse = [&] {
+      return ConvertedFileError(std::string(field) + " '" + shown(token) +
+                                "' is not a 32-bit integer");
+    };
     bool negative = token[0] == U'-';
     size_t i = (negative || token[0] == U'+') ? 1 : 0;
-    if (i == token.size()) throw InputReadError();
+    if (i == token.size()) throw refuse();
     long long limit = static_cast<long long>(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
     long long value = 0;
     for (; i < token.size(); ++i) {
-      if (token[i] < U'0' || token[i] > U'9') throw InputReadError();
+      if (token[i] < U'0' || token[i] > U'9') throw refuse();
       value = value * 10 + (token[i] - U'0');
-      if (value > limit) throw InputReadError();
+      if (value > limit) throw refuse();
     }
     return static_cast<int>(negative ? -value : value);
   }
@@ -78,18 +97,14 @@ template <class W>
 class Document {
  public:
   Document(bool wanted, const string_T& name) {
-    if (!wanted) return;
-    translation = std::make_unique<Translation<W>>(name);
-    sentence = std::make_unique<SentenceBlock<W>>();
+    if (wanted) translation = std::make_unique<Translation<W>>(name);
   }
 
   bool wanted() const { return translation != nullptr; }
-  void add(W word) { sentence->addWordPtr(word); }
+  void add(W word) { translation->addWord(word); }
 
   void finishSentence() {
-    if (!wanted()) return;
-    translation->addSentence(std::move(sentence));
-    sentence = std::make_unique<SentenceBlock<W>>();
+    if (wanted()) translation->finishSentence();
   }
 
   // Appends the translation to the list of its kind.
@@ -99,18 +114,20 @@ class Document {
 
  private:
   std::unique_ptr<Translation<W>> translation;
-  std::unique_ptr<SentenceBlock<W>> sentence;
 };
 
 // Reads the records of one converted file into the kinds of translation asked for.
 class ConvertedFileReader {
  public:
-  ConvertedFileReader(const ReadContext& context, stringView_T text, const string_T& name,
-                      bool tree)
+  // Word records go to `records` rather than the context's, so that files can be read on
+  // several threads.
+  ConvertedFileReader(const ReadContext& context, WordRecords& records, stringView_T text,
+                      const string_T& name, bool tree)
       : plain(context.storeTransl & PLAIN_WORDS, name),
         meteor(context.storeTransl & METEOR_WORDS, name),
         nodes(tree && (context.storeTransl & LEMETRIC_WORDS), name),
         context(context),
+        records(records),
         ws(&context.words),
         tokens(text) {}
 
@@ -164,6 +181,7 @@ class ConvertedFileReader {
   void finishTectogrammatical();
 
   const ReadContext& context;
+  WordRecords& records;
   WordStorage* ws;
   TokenReader tokens;
   string_T buffer;
@@ -174,7 +192,7 @@ class ConvertedFileReader {
 
 void ConvertedFileReader::readMorphological() {
   while (!tokens.endReached()) {
-    stringView_T word = tokens.next();
+    stringView_T word = tokens.next(NO_END_OF_FILE);
     if (tokens.endReached() || word == END_OF_FILE) break;
     if (word == END_OF_SENTENCE) {
       finishSentence();
@@ -182,14 +200,14 @@ void ConvertedFileReader::readMorphological() {
     }
     SimpleWord lemma = lowered(tokens.next());
     if (plain.wanted()) plain.add(context.caseSensitive ? ws->addWord(word) : lemma);
-    if (meteor.wanted()) meteor.add(context.records.meteorWord(folded(word), lemma));
+    if (meteor.wanted()) meteor.add(records.meteorWord(folded(word), lemma));
   }
   finishSentence();
 }
 
 void ConvertedFileReader::readAnalytical() {
   while (!tokens.endReached()) {
-    stringView_T word = tokens.next();
+    stringView_T word = tokens.next(NO_END_OF_FILE);
     if (word == END_OF_FILE) break;
     if (word == END_OF_SENTENCE) {
       finishAnalytical();
@@ -197,7 +215,7 @@ void ConvertedFileReader::readAnalytical() {
     }
     SimpleWord form = folded(word);
     SimpleWord lemma = lowered(tokens.next());
-    int position = tokens.nextNumber();
+    int position = tokens.nextNumber("position");
     tokens.next();
     wordPosMap.try_emplace(position, AnalyticalWord{form, lemma});
   }
@@ -208,7 +226,7 @@ void ConvertedFileReader::finishAnalytical() {
   finishPositioned(wordPosMap, [this](const AnalyticalWord* word) {
     if (plain.wanted()) plain.add(word ? word->lemma : context.placeholders.word);
     if (meteor.wanted()) {
-      meteor.add(word ? context.records.meteorWord(word->form, word->lemma)
+      meteor.add(word ? records.meteorWord(word->form, word->lemma)
                       : context.placeholders.meteorWord);
     }
   });
@@ -223,19 +241,22 @@ void ConvertedFileReader::readTectogrammatical() {
       continue;
     }
     SimpleWord tLemma = folded(first);
-    int deepord = tokens.nextNumber();
-    SimpleWord sempos = ws->addWord(tokens.next());
-    SimpleWord functor = ws->addWord(tokens.next());
-    SimpleWord parent = ws->addWord(tokens.next());
-    SimpleWord formeme = ws->addWord(tokens.next());
+    int deepord = tokens.nextNumber("deepord");
+    // The node's other fields are interned only for the tree-node metrics.
+    SimpleWord fields[4] = {};
+    for (SimpleWord& field : fields) {
+      stringView_T token = tokens.next();
+      if (nodes.wanted()) field = ws->addWord(token);
+    }
     auto [entry, inserted] = nodePosMap.try_emplace(deepord, TreeNode{tLemma, nullptr});
     bool build = inserted && nodes.wanted();
     sons.clear();
-    for (stringView_T son = tokens.next(); son != END_OF_NODE; son = tokens.next()) {
-      if (build) sons.push_back(LDRInputParser::parseSon(context, son));
+    for (stringView_T son = tokens.next(NO_END_OF_NODE); son != END_OF_NODE;
+         son = tokens.next(NO_END_OF_NODE)) {
+      if (build) sons.push_back(LDRInputParser::parseSon(context.words, records, son));
     }
     if (build) {
-      entry->second.node = context.records.node(tLemma, sempos, functor, parent, formeme, sons);
+      entry->second.node = records.node(tLemma, fields[0], fields[1], fields[2], fields[3], sons);
     }
   }
   finishTectogrammatical();
@@ -245,61 +266,33 @@ void ConvertedFileReader::finishTectogrammatical() {
   finishPositioned(nodePosMap, [this](const TreeNode* node) {
     if (plain.wanted()) plain.add(node ? node->tLemma : context.placeholders.word);
     if (meteor.wanted()) {
-      meteor.add(node ? context.records.meteorWord(node->tLemma, node->tLemma)
+      meteor.add(node ? records.meteorWord(node->tLemma, node->tLemma)
                       : context.placeholders.meteorWord);
     }
     if (nodes.wanted()) nodes.add(node ? node->node : context.placeholders.node);
   });
 }
 
-// A fresh file in the temporary directory, created so that no other process can take
-// its name; removed at the end unless kept.
-class TemporaryFile {
- public:
-  TemporaryFile() {
-    std::error_code error;
-    std::filesystem::path directory = std::filesystem::temp_directory_path(error);
-    if (error) directory = "/tmp";
-    path = (directory / "quorvan-ldr-XXXXXX").string();
-    int fd = mkostemp(path.data(), O_CLOEXEC);
-    created = fd >= 0;
-    if (created) ::close(fd);
-  }
-  ~TemporaryFile() {
-    if (created && !kept) ::unlink(path.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
+template <class List>
+void appendAll(List& target, List& source) {
+  for (auto& translation : source) target.push_back(std::move(translation));
+  source.clear();
+}
 
-  bool exists() const { return created; }
-  const std::string& getPath() const { return path; }
-  void keep() { kept = true; }
+bool isTreeLayerFile(const std::string& name) { return name.find(".ldr") != std::string::npos; }
 
- private:
-  std::string path;
-  bool created = false;
-  bool kept = false;
-};
+// The line after a message that names the file it is about.
+std::string inFile(const std::string& file) { return "  in file '" + file + "'"; }
 
-// Runs the program without a shell; its standard output goes to our standard error so
-// that it cannot mix into a report. The exit status, or -1 when it could not be started
-// or did not end normally.
-int runProgram(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-  pid_t pid = 0;
-  int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+std::string describe(const ConverterEnd& end) {
+  switch (end.kind) {
+    case ConverterEnd::Kind::EXITED: return "exit status " + std::to_string(end.value);
+    case ConverterEnd::Kind::KILLED: return "killed by signal " + std::to_string(end.value);
+    case ConverterEnd::Kind::NOT_STARTED:
+      return std::string("could not be started (") + std::strerror(end.value) + ")";
+    case ConverterEnd::Kind::LOST: break;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return "its exit status could not be read";
 }
 
 }  // namespace
@@ -322,49 +315,141 @@ LDRInputParser::LDRInputParser(const ReadContext& context, std::string level)
   }
 }
 
+LDRInputParser::~LDRInputParser() = default;
+
 int LDRInputParser::parseTranslation(InputFile&, vectTr&, SentenceTokenizer*) { return -1; }
+
+// A tree-layer file converted and read on a background thread: what it printed, its result
+// and its translations wait for its turn. Word records are not shared between threads, so
+// it has its own, which live as long as the reader.
+struct LDRInputParser::ReadAhead {
+  WordRecords records;
+  std::string messages;
+  int code = 0;
+  CollectedTranslations translations;
+  bool taken = false;
+};
+
+bool LDRInputParser::convertAhead(const std::vector<std::string>& files, unsigned threads) {
+  if (ahead) return true;
+  std::vector<std::string> treeFiles;
+  std::copy_if(files.begin(), files.end(), std::back_inserter(treeFiles), isTreeLayerFile);
+  if (treeFiles.empty()) return true;
+  if (converter().empty()) {
+    std::cerr << "ERROR: converter not found; set LDR_ROOT\n";
+    return false;
+  }
+  for (size_t k = 0; k < treeFiles.size(); ++k) readAhead.push_back(std::make_unique<ReadAhead>());
+  // Read as a candidate: a reference gives the same translations.
+  ahead = std::make_unique<ConversionsAhead>(
+      converter(), LDRLayer, std::move(treeFiles), threads,
+      [this](size_t k, Conversion& conversion) {
+        ReadAhead& file = *readAhead[k];
+        std::ostringstream messages;
+        conversion.replayMessages(messages);
+        file.code = readConverted(conversion, file.records, file.translations, 0, messages);
+        file.messages = messages.str();
+      });
+  return true;
+}
+
+const std::string& LDRInputParser::converter() {
+  if (!converterPath) {
+    converterPath = findConverter(std::getenv("LDR_ROOT"), programDirectory(), QUORVAN_SOURCE_TREE);
+  }
+  return *converterPath;
+}
+
+LDRInputParser::ReadAhead* LDRInputParser::takeReadAhead(const std::string& fileName, int trType) {
+  if (!ahead || (trType != 0 && trType != 1)) return nullptr;
+  const std::vector<std::string>& files = ahead->files();
+  for (size_t k = 0; k < files.size(); ++k) {
+    if (files[k] != fileName || readAhead[k]->taken) continue;
+    ahead->wait(k);
+    readAhead[k]->taken = true;
+    return readAhead[k].get();
+  }
+  return nullptr;
+}
 
 int LDRInputParser::parseTranslation(const std::string& fileName,
                                      CollectedTranslations& translations, int trType) {
-  if (fileName.find(".ldr") == std::string::npos) return 4;
-  TemporaryFile converted;
+  if (!isTreeLayerFile(fileName)) return 4;
+  if (ReadAhead* file = takeReadAhead(fileName, trType)) {
+    std::cerr << file->messages;
+    appendAll(translations.plain, file->translations.plain);
+    appendAll(translations.meteor, file->translations.meteor);
+    appendAll(translations.nodes, file->translations.nodes);
+    return file->code;
+  }
+  if (converter().empty()) {
+    std::cerr << "ERROR: converter not found; set LDR_ROOT\n";
+    return 11;
+  }
+  Conversion conversion(converter(), LDRLayer, fileName);
+  conversion.finish();
+  conversion.replayMessages(std::cerr);
+  return readConverted(conversion, context.records, translations, trType, std::cerr);
+}
+
+int LDRInputParser::readConverted(Conversion& conversion, WordRecords& records,
+                                  CollectedTranslations& translations, int trType,
+                                  std::ostream& messages) {
+  const std::string& fileName = conversion.file();
+  const TemporaryFile& converted = conversion.converted();
   if (!converted.exists()) {
-    std::cerr << "ERROR: Could not open converted file '" << converted.getPath() << "'\n";
+    messages << "ERROR: Could not open converted file '" << converted.getPath() << "'\n"
+             << inFile(fileName) << ": " << std::strerror(converted.creationError()) << '\n';
     return 5;
   }
-  const char* root = std::getenv("LDR_ROOT");
-  int status = runProgram({std::string(root == nullptr ? "" : root) + CONVERTER, "-t",
-                           converted.getPath(), "-l", LDRLayer, fileName});
-  if (status == 1) {
-    std::cerr << "ERROR: ldr layer '" << LDRLayer
-              << "' is not supported in ldr_to_quorvan.pl script\n";
+  const ConverterEnd end = conversion.finish();
+  const bool exited = end.kind == ConverterEnd::Kind::EXITED;
+  if (exited && end.value == 1) {
+    messages << "ERROR: ldr layer '" << LDRLayer
+             << "' is not supported in ldr_to_quorvan.pl script\n";
     return 1;
   }
-  if (status == 2) return 2;
-  if (status != 0) return 11;
+  if (exited && end.value == 2) return 2;
+  if (!exited || end.value != 0) {
+    messages << "ERROR: converter '" << conversion.converter() << "' failed on '" << fileName
+             << "': " << describe(end) << '\n';
+    return 11;
+  }
   InputFile input;
   if (!input.open(converted.getPath())) {
-    converted.keep();
-    std::cerr << "ERROR: Could not open converted file '" << converted.getPath() << "'\n";
+    messages << "ERROR: Could not open converted file '" << converted.getPath() << "'\n"
+             << inFile(fileName) << '\n';
     return 5;
   }
+  std::string reason;
   try {
-    return extractTranslations(fileName, input, translations, trType);
+    return extract(fileName, input, records, translations, trType, messages);
+  } catch (const ConvertedFileError& error) {
+    reason = error.detail();
   } catch (const InputReadError&) {
-    converted.keep();
-    std::cerr << "ERROR: Could not extract translations from " << LDRLayer << '\n';
-    return 5;
+    // Its position would be one in the converted text, not in the user's file.
+    reason = "not valid UTF-8";
   }
+  messages << "ERROR: Could not extract translations from " << LDRLayer << '\n'
+           << inFile(fileName) << ": " << reason << '\n';
+  return 5;
 }
 
 int LDRInputParser::extractTranslations(const std::string& fileName, InputFile& input,
                                         CollectedTranslations& translations, int trType) {
+  return extract(fileName, input, context.records, translations, trType, std::cerr);
+}
+
+int LDRInputParser::extract(const std::string& fileName, InputFile& input, WordRecords& records,
+                            CollectedTranslations& translations, int trType,
+                            std::ostream& messages) {
   if (idLevel != MORPHOLOGICAL && idLevel != ANALYTICAL && idLevel != TECTOGRAMMATICAL) {
-    std::cerr << "ERROR: LDRTectoInputParser::parseTranslation(...) - data extraction from "
-                 "unsupported layer\n";
+    messages << "ERROR: LDRTectoInputParser::parseTranslation(...) - data extraction from "
+                "unsupported layer\n"
+             << inFile(fileName) << '\n';
     return 30;
   }
-  ConvertedFileReader reader(context, input.text(), adjustType(fileName),
+  ConvertedFileReader reader(context, records, input.text(), adjustType(fileName),
                              idLevel == TECTOGRAMMATICAL);
   if (idLevel == MORPHOLOGICAL) reader.readMorphological();
   if (idLevel == ANALYTICAL) reader.readAnalytical();
@@ -372,22 +457,28 @@ int LDRInputParser::extractTranslations(const std::string& fileName, InputFile& 
 
   reader.plain.store(translations.plain);
   if ((reader.meteor.wanted() || reader.nodes.wanted()) && trType != 0 && trType != 1) {
-    std::cerr << "ERROR: bad parameter trType " << trType
-              << " in function LDRTectoInputParser::parseTranslation(...)\n";
+    messages << "ERROR: bad parameter trType " << trType
+             << " in function LDRTectoInputParser::parseTranslation(...)\n"
+             << inFile(fileName) << '\n';
     return 10;
   }
   reader.meteor.store(translations.meteor);
   reader.nodes.store(translations.nodes);
   if (idLevel != TECTOGRAMMATICAL && (context.storeTransl & LEMETRIC_WORDS)) {
-    std::cerr << "ERROR: cannot extract necessary information for syntactic/semantic metrics "
-                 "from morphological level\n";
+    messages << "ERROR: cannot extract necessary information for syntactic/semantic metrics "
+                "from morphological level\n"
+             << inFile(fileName) << '\n';
     return 20;
   }
   return 0;
 }
 
 LEMetricWord* LDRInputParser::parseSon(const ReadContext& context, stringView_T son) {
-  WordStorage* ws = &context.words;
+  return parseSon(context.words, context.records, son);
+}
+
+LEMetricWord* LDRInputParser::parseSon(WordStorage& words, WordRecords& records, stringView_T son) {
+  WordStorage* ws = &words;
   SimpleWord fields[4];
   size_t start = 0;
   for (SimpleWord& field : fields) {
@@ -400,6 +491,6 @@ LEMetricWord* LDRInputParser::parseSon(const ReadContext& context, stringView_T 
     field = ws->addWord(son.substr(start, end - start));
     start = end + SON_SEPARATOR.size();
   }
-  return context.records.node(fields[0], fields[1], fields[2], nullptr, fields[3],
-                              std::vector<LEMetricWord*>{});
+  return records.node(fields[0], fields[1], fields[2], nullptr, fields[3],
+                      std::vector<LEMetricWord*>{});
 }

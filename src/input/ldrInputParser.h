@@ -1,7 +1,12 @@
 #pragma once
 
+#include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "input/ldrConversion.h"
 #include "inputParser.h"
 
 // Tree-layer files: an outside converter writes one layer of the file as token records,
@@ -12,6 +17,13 @@ class LDRInputParser : public InputParser {
   // The layer's last letter gives the level: M morphological, A analytical,
   // T tectogrammatical. An empty layer means "TCzechA".
   LDRInputParser(const ReadContext& context, std::string level);
+  // Stops the conversions still running.
+  ~LDRInputParser() override;
+
+  // Starts converting and reading the tree-layer files among `files`, which are about to
+  // be read in this order, on up to `threads` threads; once per reader. False, after a
+  // message, when there is no converter to run.
+  bool convertAhead(const std::vector<std::string>& files, unsigned threads);
 
   // Always -1: this reader works from the file name.
   int parseTranslation(InputFile& stream, vectTr& translations,
@@ -25,15 +37,32 @@ class LDRInputParser : public InputParser {
                           CollectedTranslations& translations, int trType);
   // A child node from a son entry "t_lemma|#|sempos|#|functor|#|formeme".
   static LEMetricWord* parseSon(const ReadContext& context, stringView_T son);
+  static LEMetricWord* parseSon(WordStorage& words, WordRecords& records, stringView_T son);
 
   const std::string& getLayer() const { return LDRLayer; }
   int getLevel() const { return idLevel; }
 
   // The converter's path below $LDR_ROOT.
-  static inline const char* const CONVERTER =
-      "/tools/format_convertors/ldr_to_quorvan/ldr_to_quorvan.pl";
+  static inline const char* const CONVERTER = CONVERTER_PATH;
 
  private:
+  struct ReadAhead;
+
+  // Looked up once; empty when there is none.
+  const std::string& converter();
+  // The file taken from those read ahead, or null when it is to be converted now.
+  ReadAhead* takeReadAhead(const std::string& fileName, int trType);
+  // What the converter's end and its file give: the result code. Word records go to
+  // `records`, messages to `messages`; safe on several threads, each with its own.
+  int readConverted(Conversion& conversion, WordRecords& records,
+                    CollectedTranslations& translations, int trType, std::ostream& messages);
+  int extract(const std::string& fileName, InputFile& input, WordRecords& records,
+              CollectedTranslations& translations, int trType, std::ostream& messages);
+
   std::string LDRLayer;
   int idLevel;
+  std::optional<std::string> converterPath;
+  // Declared before `ahead`, whose threads fill them in.
+  std::vector<std::unique_ptr<ReadAhead>> readAhead;
+  std::unique_ptr<ConversionsAhead> ahead;
 };

@@ -1,81 +1,138 @@
 #include "mtevalInputParser.h"
 
 #include <algorithm>
-#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "../support.h"
 
 namespace {
 
-// Walks the joined text of one set; tags other than "</seg>" match in any case.
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Walks the joined bytes of one set, valid UTF-8; tags other than "</seg>" match in any
+// case. Every tag is ASCII, so no tag can match inside a multibyte character, and a
+// segment's text starts and ends on a character's edge.
 class SetReader {
  public:
-  SetReader(stringView_T text, SentenceTokenizer* sTokenizer)
-      : text(text), sTokenizer(sTokenizer) {}
+  SetReader(std::string_view text, SentenceTokenizer* sTokenizer, bool joinDocs)
+      : text(text), sTokenizer(sTokenizer), joinDocs(joinDocs) {}
 
-  int read(vectTr& translations) {
+  int read(vectTr& translations, InputFile& stream) {
+    const int result = readSet(translations);
+    for (const auto& [system, documents] : documentsPerSystem) {
+      if (documents < 2) continue;
+      stream.warnings() += "WARNING: '" + stream.getName() + "' has several documents of system '" +
+                           toUtf8(system) + "'; each is read as a translation of its own " +
+                           "(--join-docs joins them)\n";
+    }
+    return result;
+  }
+
+ private:
+  int readSet(vectTr& translations) {
     skipSpace();
-    if (!at(U"<tstset") && !at(U"<refset")) return 0;
-    pos = std::min(text.find(U'>', pos), text.size());
+    if (!at("<tstset") && !at("<refset")) return 0;
+    pos = std::min(text.find('>', pos), text.size());
     if (pos < text.size()) ++pos;
     for (;;) {
       skipSpace();
-      if (!at(U"<doc")) return at(U"</tstset>") || at(U"</refset>") ? 0 : 1;
-      auto translation = std::make_unique<Translation<SimpleWord>>(readSystemName());
+      if (!at("<doc")) return at("</tstset>") || at("</refset>") ? 0 : 1;
+      string_T docId;
+      auto translation = std::make_unique<Translation<SimpleWord>>(readHeader(docId));
       if (!readSegments(*translation)) return 1;
-      if (!at(U"</doc>")) return 1;
-      translations.push_back(std::move(translation));
+      if (!at("</doc>")) return 1;
+      addDocument(translations, std::move(translation), std::move(docId));
       pos += 6;
     }
   }
 
- private:
-  bool at(stringView_T tag) const {
+  // A document is a translation of its own, or with --join-docs a part of its system's.
+  void addDocument(vectTr& translations, std::unique_ptr<Translation<SimpleWord>> document,
+                   string_T docId) {
+    if (!joinDocs) {
+      auto counted = std::find_if(documentsPerSystem.begin(), documentsPerSystem.end(),
+                                  [&](const auto& entry) { return entry.first == document->sysName; });
+      if (counted == documentsPerSystem.end()) {
+        documentsPerSystem.emplace_back(document->sysName, 1);
+      } else {
+        ++counted->second;
+      }
+      translations.push_back(std::move(document));
+      return;
+    }
+    auto joined = std::find_if(translations.begin(), translations.end(),
+                               [&](const auto& tr) { return tr->sysName == document->sysName; });
+    if (joined == translations.end()) {
+      document->documents.push_back({std::move(docId), 0, document->sentences.size()});
+      translations.push_back(std::move(document));
+      return;
+    }
+    Translation<SimpleWord>& system = **joined;
+    system.documents.push_back(
+        {std::move(docId), system.sentences.size(), document->sentences.size()});
+    system.append(std::move(*document));
+  }
+
+  bool at(std::string_view tag) const {
     if (text.size() - pos < tag.size()) return false;
     for (size_t k = 0; k < tag.size(); ++k) {
-      if (toLower(text[pos + k]) != tag[k]) return false;
+      if (lowerAscii(text[pos + k]) != tag[k]) return false;
     }
     return true;
   }
 
   void skipSpace() {
-    while (pos < text.size() && isSpace(text[pos])) ++pos;
+    while (pos < text.size() && isSpace(static_cast<unsigned char>(text[pos]))) ++pos;
   }
 
-  // The lower-cased sysid of the document header at pos; moves past the header.
-  string_T readSystemName() {
-    size_t end = std::min(text.find(U'>', pos), text.size());
-    string_T header = toLower(text.substr(pos, end - pos));
+  // The lower-cased sysid of the document header at pos, and its docid as written;
+  // moves past the header.
+  string_T readHeader(string_T& docId) {
+    size_t end = std::min(text.find('>', pos), text.size());
+    const std::string_view written = text.substr(pos, end - pos);
+    std::string header(written);
+    for (char& c : header) c = lowerAscii(c);
     pos = end < text.size() ? end + 1 : end;
-    size_t attribute = header.find(U"sysid");
-    if (attribute == string_T::npos) return {};
-    size_t open = header.find(U'"', attribute);
-    if (open == string_T::npos) return {};
-    size_t close = header.find(U'"', open + 1);
-    return header.substr(open + 1, close == string_T::npos ? close : close - open - 1);
+    docId = adjustType(attribute(written, header, "docid"));
+    return adjustType(attribute(header, header, "sysid"));
+  }
+
+  // The quoted value after name in the lower-cased header, taken from source (the header
+  // as written or lower-cased; folding A-Z keeps every position).
+  static std::string_view attribute(std::string_view source, std::string_view header,
+                                    std::string_view name) {
+    size_t start = header.find(name);
+    if (start == std::string_view::npos) return {};
+    size_t open = header.find('"', start);
+    if (open == std::string_view::npos) return {};
+    size_t close = header.find('"', open + 1);
+    return source.substr(open + 1, close == std::string_view::npos ? close : close - open - 1);
   }
 
   // False on a segment without its closing tag.
   bool readSegments(Translation<SimpleWord>& translation) {
     for (;;) {
       skipSpace();
-      if (!paragraph && !headline && at(U"<hl>")) {
+      if (!paragraph && !headline && at("<hl>")) {
         headline = true;
         pos += 4;
-      } else if (headline && at(U"</hl>")) {
+      } else if (headline && at("</hl>")) {
         headline = false;
         pos += 5;
-      } else if (!paragraph && !headline && at(U"<p>")) {
+      } else if (!paragraph && !headline && at("<p>")) {
         paragraph = true;
         pos += 3;
-      } else if (paragraph && at(U"</p>")) {
+      } else if (paragraph && at("</p>")) {
         paragraph = false;
         pos += 4;
-      } else if (at(U"<seg")) {
-        size_t open = text.find(U'>', pos + 4);
-        size_t close = text.find(U"</seg>", pos + 4);
-        if (close == stringView_T::npos || open >= close) return false;
-        translation.addSentence(sTokenizer->parseSentence(text.substr(open + 1, close - open - 1)));
+      } else if (at("<seg")) {
+        size_t open = text.find('>', pos + 4);
+        size_t close = text.find("</seg>", pos + 4);
+        if (close == std::string_view::npos || open >= close) return false;
+        segment.clear();
+        decodeUtf8(text.substr(open + 1, close - open - 1), segment);
+        sTokenizer->parseSentence(segment, translation);
         pos = close + 6;
       } else {
         return true;
@@ -83,8 +140,12 @@ class SetReader {
     }
   }
 
-  stringView_T text;
+  std::string_view text;
   SentenceTokenizer* sTokenizer;
+  bool joinDocs;
+  string_T segment;  // the current segment, decoded
+  // Without --join-docs: how many documents each sysid of the set has, in first order.
+  std::vector<std::pair<string_T, int>> documentsPerSystem;
   size_t pos = 0;
   bool headline = false;
   bool paragraph = false;
@@ -94,13 +155,12 @@ class SetReader {
 
 int MTevalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
                                         SentenceTokenizer* sTokenizer) {
-  stringView_T file = stream.text();
-  string_T text;  // the lines joined without separator
-  text.reserve(file.size());
-  std::copy_if(file.begin(), file.end(), std::back_inserter(text),
-               [](char_T c) { return c != U'\n'; });
+  // The lines joined without separator, in the place of the bytes as read.
+  std::string text = stream.takeBytes();
+  requireUtf8(text);
+  text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
   if (text.empty()) return 2;
-  return SetReader(text, sTokenizer).read(translations);
+  return SetReader(text, sTokenizer, context.joinDocs).read(translations, stream);
 }
 
 int MTevalInputParser::parseTranslation(const std::string&, CollectedTranslations&, int) {

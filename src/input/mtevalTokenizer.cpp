@@ -11,9 +11,9 @@ bool isPunctuation(char_T c) { return c > U' ' && c < 0x7F && !isLetter(c) && !i
 
 }  // namespace
 
-std::unique_ptr<SentenceBlock<SimpleWord>> MTevalTokenizer::parseSentence(stringView_T line) {
-  auto result = std::make_unique<SentenceBlock<SimpleWord>>();
-  sentence = result.get();
+SentenceBlock<SimpleWord>& MTevalTokenizer::parseSentence(stringView_T line,
+                                                          Translation<SimpleWord>& into) {
+  target = &into;
   buffer.clear();
   size_t i = 0;
   while (i < line.size()) {
@@ -35,8 +35,8 @@ std::unique_ptr<SentenceBlock<SimpleWord>> MTevalTokenizer::parseSentence(string
     }
   }
   emit();
-  sentence = nullptr;
-  return result;
+  target = nullptr;
+  return into.finishSentence();
 }
 
 size_t MTevalTokenizer::readNumber(stringView_T line, size_t i) {
@@ -64,6 +64,6 @@ size_t MTevalTokenizer::readNumber(stringView_T line, size_t i) {
 
 void MTevalTokenizer::emit() {
   if (buffer.empty()) return;
-  sentence->addWordPtr(internWord(buffer));
+  target->addWord(internWord(buffer));
   buffer.clear();
 }

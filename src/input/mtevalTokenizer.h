@@ -8,7 +8,8 @@
 class MTevalTokenizer : public SentenceTokenizer {
  public:
   using SentenceTokenizer::SentenceTokenizer;
-  std::unique_ptr<SentenceBlock<SimpleWord>> parseSentence(stringView_T line) override;
+  SentenceBlock<SimpleWord>& parseSentence(stringView_T line,
+                                           Translation<SimpleWord>& into) override;
 
  private:
   // Continues the number whose first digit is already in the buffer; returns the
@@ -16,6 +17,6 @@ class MTevalTokenizer : public SentenceTokenizer {
   size_t readNumber(stringView_T line, size_t i);
   void emit();
 
-  SentenceBlock<SimpleWord>* sentence = nullptr;
+  Translation<SimpleWord>* target = nullptr;  // where the words of the sentence go
   string_T buffer;
 };

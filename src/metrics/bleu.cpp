@@ -49,7 +49,24 @@ double Bleu::score(const double* sums) const {
     used = true;
   }
   if (!used) return 0;
-  double rating = std::exp(sum / maxNgramLength);
-  if (refLength > candLength) rating *= std::exp(1 - refLength / candLength);
-  return rating;
+  return std::exp(sum / maxNgramLength) * brevityPenalty(candLength, refLength);
+}
+
+double Bleu::brevityPenalty(double candLength, double refLength) {
+  return refLength > candLength ? std::exp(1 - refLength / candLength) : 1;
+}
+
+Details Bleu::details(const double* sums) const {
+  Details parts;
+  for (int n : ngrams) {
+    parts.emplace_back("precision_" + std::to_string(n),
+                       ratioOrZero(sums[matchesAt(n)], sums[totalAt(n)]));
+  }
+  const double candLength = sums[candLengthAt()];
+  const double refLength = sums[refLengthAt()];
+  parts.emplace_back("brevity_penalty", brevityPenalty(candLength, refLength));
+  parts.emplace_back("candidate_length", candLength);
+  parts.emplace_back("reference_length", refLength);
+  parts.emplace_back("length_ratio", ratioOrZero(candLength, refLength));
+  return parts;
 }

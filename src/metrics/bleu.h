@@ -17,6 +17,11 @@ class Bleu : public NgramMetric {
   void computeStatistics(const SegmentInput& segment, MetricScratch*,
                          double* stats) const override;
   double score(const double* sums) const override;
+  // The precision of each listed order, the brevity penalty, both lengths and their ratio.
+  Details details(const double* sums) const override;
+  std::string signatureField() const override { return "bleu:" + ngramListText(); }
+  // exp(1 - ref / cand) for a candidate side shorter than the references, else 1.
+  static double brevityPenalty(double candLength, double refLength);
 
   size_t matchesAt(int n) const { return static_cast<size_t>(n - 1); }
   size_t totalAt(int n) const { return static_cast<size_t>(maxNgramLength + n - 1); }

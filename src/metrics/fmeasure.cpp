@@ -34,3 +34,15 @@ double Fmeasure::score(const double* sums) const {
   const double r = recallRatio;
   return (p + r) * precision * recall / (p * precision + r * recall);
 }
+
+Details Fmeasure::details(const double* sums) const {
+  return {{"matches", sums[0]},
+          {"candidate_length", sums[1]},
+          {"reference_length", sums[2]},
+          {"precision", ratioOrZero(sums[0], sums[1])},
+          {"recall", ratioOrZero(sums[0], sums[2])}};
+}
+
+std::string Fmeasure::signatureField() const {
+  return "fmeasure:" + std::to_string(precisionRatio) + ',' + std::to_string(recallRatio);
+}

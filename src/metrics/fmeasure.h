@@ -14,6 +14,9 @@ class Fmeasure : public UnigramMetric {
   void computeStatistics(const SegmentInput& segment, MetricScratch*,
                          double* stats) const override;
   double score(const double* sums) const override;
+  // The matches, both lengths, precision and recall.
+  Details details(const double* sums) const override;
+  std::string signatureField() const override;
 
  private:
   int precisionRatio = 1;

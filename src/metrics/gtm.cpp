@@ -1,9 +1,10 @@
 #include "gtm.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 
 #include "../support.h"
@@ -43,6 +44,9 @@ GTM::GTM(const char* exponentText) : exponent(leadingDecimal(exponentText)) {
   name = U"GTM";
   if (exponent != 1.0) name += U"_e=" + adjustType(exponentText);
   if (exponent == 0) exponent = 1.0;
+  // Below 1 a run would weigh less than its words taken one by one, and the matching
+  // size could exceed the words matched.
+  if (!std::isfinite(exponent) || exponent < 1) throw BAD_PARAM;
 }
 
 std::unique_ptr<MetricScratch> GTM::newScratch() const { return std::make_unique<GTMMatcher>(); }
@@ -59,99 +63,272 @@ void GTM::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
     refWords += reference->words.size();
   }
   const double avgRefSize = static_cast<double>(refWords) / static_cast<int>(segment.refs->size());
-  matcher.initHitRuns(segment.cand->words, ref);
   const int candSize = static_cast<int>(segment.cand->words.size());
   const double minimum = avgRefSize <= candSize ? avgRefSize : candSize;
-  stats[0] = std::pow(matcher.score(minimum, exponent), 1 / exponent);
+  stats[0] = matcher.matchingSize(segment.cand->words, ref, minimum, exponent);
   stats[1] = candSize;
   stats[2] = avgRefSize;
 }
 
-void GTMMatcher::initHitRuns(const std::vector<SimpleWord>& candWords,
-                      const std::vector<SimpleWord>& refWords) {
+void UsedPositions::reset(int size) { bits.assign(static_cast<size_t>(size) / 64 + 2, 0); }
+
+void UsedPositions::mark(int from, int count) {
+  for (int pos = from; pos < from + count; ++pos) bits[pos >> 6] |= uint64_t{1} << (pos & 63);
+}
+
+uint64_t UsedPositions::window(int pos) const {
+  const size_t word = static_cast<size_t>(pos) >> 6;
+  const int shift = pos & 63;
+  uint64_t flags = bits[word] >> shift;
+  if (shift != 0) flags |= bits[word + 1] << (64 - shift);
+  return flags;
+}
+
+double GTMMatcher::matchingSize(std::span<const SimpleWord> candWords,
+                                std::span<const SimpleWord> refWords, double maxHits,
+                                double exponent) {
   sizeX = static_cast<int>(refWords.size());
   sizeY = static_cast<int>(candWords.size());
-  hits.clear();
-  runs.clear();
-  hitCells.assign(static_cast<size_t>(sizeX) * sizeY, 0);
-  for (int y = 0; y < sizeY; ++y) {
-    for (int x = 0; x < sizeX; ++x) {
-      if (refWords[x] != candWords[y]) continue;
-      const int h = p2i(x, y);
-      hits.push_back(h);
-      hitCells[h] = 1;
-    }
+  this->maxHits = maxHits;
+  this->exponent = exponent;
+  total = 0;
+  usedCells = 0;
+  taken.clear();
+  xused.reset(sizeX);
+  yused.reset(sizeY);
+  if (!finished()) {
+    findChains(candWords, refWords);
+    takeLongRuns();
   }
-  createRuns();
+  if (!finished()) takeSingleHits(candWords);
+  if (std::isfinite(total)) return std::pow(total, 1 / exponent);
+  // L^e overflowed: the same sum scaled by the first (longest) run.
+  const double longest = taken.front().length;
+  double scaled = 0;
+  for (const TakenRun& run : taken) scaled += std::pow(run.length / longest, exponent);
+  return longest * std::pow(scaled, 1 / exponent);
 }
 
-// Every diagonal chain of hits from every start, in every length; visited longest first,
-// so that an exponent above 1 prefers long runs.
-void GTMMatcher::createRuns() {
-  for (int h : hits) {
-    const int length = runLength(h, rightMost(h));
-    for (int l = 1; l <= length; ++l) runs.emplace_back(h, l);
-  }
-  std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
-    return a.second != b.second ? a.second > b.second : a.first < b.first;
+// Every maximal diagonal chain of two hits or more, by length and within a length in
+// start-cell order; single hits are found again by takeSingleHits.
+void GTMMatcher::findChains(std::span<const SimpleWord> candWords,
+                            std::span<const SimpleWord> refWords) {
+  const std::less<SimpleWord> before;
+  refByWord.clear();
+  for (int x = 0; x < sizeX; ++x) refByWord.emplace_back(refWords[x], x);
+  std::sort(refByWord.begin(), refByWord.end(), [&](const auto& a, const auto& b) {
+    return before(a.first, b.first) || (a.first == b.first && a.second < b.second);
   });
-}
-
-double GTMMatcher::score(double maxHits, double exponent) {
-  xused.assign(sizeX, 0);
-  yused.assign(sizeY, 0);
-  double total = 0;
-  for (const auto& [h, l] : runs) {
-    if (maxHits <= 0) break;
-    const double len = std::min(static_cast<double>(l), maxHits);
-    const auto [x, y] = i2p(h);
-    bool free = true;
-    for (int i = 0; i < len && free; ++i) free = !xused[x + i] && !yused[y + i];
-    if (!free) continue;
-    for (int i = 0; i < len; ++i) {
-      xused[x + i] = 1;
-      yused[y + i] = 1;
+  for (int length = 2; length <= longestChain; ++length) chainsByLength[length].clear();
+  longestChain = 0;
+  for (int y = 0; y < sizeY; ++y) {
+    const SimpleWord word = candWords[y];
+    auto it = std::lower_bound(refByWord.begin(), refByWord.end(), word,
+                               [&](const auto& entry, SimpleWord w) { return before(entry.first, w); });
+    for (; it != refByWord.end() && it->first == word; ++it) {
+      const int x = it->second;
+      if (x > 0 && y > 0 && refWords[x - 1] == candWords[y - 1]) continue;  // not a chain start
+      int length = 1;
+      while (x + length < sizeX && y + length < sizeY &&
+             refWords[x + length] == candWords[y + length]) {
+        ++length;
+      }
+      if (length < 2) continue;
+      if (static_cast<int>(chainsByLength.size()) <= length) chainsByLength.resize(length + 1);
+      chainsByLength[length].push_back({x, y});
+      longestChain = std::max(longestChain, length);
     }
-    maxHits -= len;
-    total += std::pow(len, exponent);
   }
-  return total;
+  queue.clear();
+  chainLevel = longestChain;
+  chainIndex = 0;
 }
 
-int GTMMatcher::p2i(int x, int y) const {
-  if (x < 0 || y < 0 || x >= sizeX || y >= sizeY) {
-    throw std::out_of_range("GTM.p2i: indexOutOfBounds");
+bool GTMMatcher::Later::operator()(const Stretch& a, const Stretch& b) const {
+  if (a.level != b.level) return a.level < b.level;
+  return a.y != b.y ? a.y > b.y : a.x > b.x;
+}
+
+void GTMMatcher::push(const Stretch& stretch) {
+  queue.push_back(stretch);
+  std::push_heap(queue.begin(), queue.end(), Later());
+}
+
+// The next stretch to visit: the next chain, or what the queue holds from chains already
+// visited, whichever comes first by (level, start cell); false below level 2.
+bool GTMMatcher::nextStretch(Stretch& next) {
+  while (chainLevel >= 2 && chainIndex == chainsByLength[chainLevel].size()) {
+    --chainLevel;
+    chainIndex = 0;
   }
-  return x + y * sizeX;
-}
-
-std::pair<int, int> GTMMatcher::i2p(int h) const {
-  if (h < 0) throw std::out_of_range("GTM.i2p: indexOutOfBounds");
-  return {h % sizeX, h / sizeX};
-}
-
-bool GTMMatcher::canr(int h) const {
-  const auto [x, y] = i2p(h);
-  return x < sizeX - 1 && y < sizeY - 1;
-}
-
-int GTMMatcher::hitr(int h) const {
-  if (!isHit(h) || !canr(h)) throw std::out_of_range("GTM.hitr: no right-down neighbour");
-  return h + sizeX + 1;
-}
-
-int GTMMatcher::rightMost(int h) const {
-  if (!isHit(h)) throw std::out_of_range("GTM.rightMost: not a hit");
-  while (canr(h) && isHit(h + sizeX + 1)) h = hitr(h);
-  return h;
-}
-
-int GTMMatcher::runLength(int h1, int h2) const {
-  if (!isHit(h1) || !isHit(h2)) throw std::out_of_range("GTM.runLength: indexOutOfBounds");
-  if ((h2 - h1) % (sizeX + 1) != 0) {
-    throw std::out_of_range("GTM.runLength: hits don't lie on a diagonal");
+  const bool fromQueue = !queue.empty() && queue.front().level >= 2;
+  if (chainLevel >= 2) {
+    const Chain chain = chainsByLength[chainLevel][chainIndex];
+    const Stretch fromChain{chain.x, chain.y, chainLevel, chain.x + chainLevel, chainLevel};
+    if (!fromQueue || Later()(queue.front(), fromChain)) {
+      ++chainIndex;
+      next = fromChain;
+      return true;
+    }
   }
-  return (h2 - h1) / (sizeX + 1) + 1;
+  if (!fromQueue) return false;
+  std::pop_heap(queue.begin(), queue.end(), Later());
+  next = queue.back();
+  queue.pop_back();
+  return true;
+}
+
+// Levels from the longest chain down to 2. A free stretch holds no free run longer than
+// its level, so at a level the runs to take are the free stretches' prefixes of that
+// length, met in start-cell order.
+void GTMMatcher::takeLongRuns() {
+  Stretch stretch;
+  while (nextStretch(stretch)) {
+    if (maxHits < stretch.level) {
+      push(stretch);
+      if (searchCutRun(stretch.level, false, 0, 0)) return;
+      continue;
+    }
+    visitStretch(stretch);
+    if (finished()) return;
+  }
+}
+
+// Takes the stretch's prefix of its level's length if it is free; otherwise puts back
+// its free prefix (at the shorter level) and what follows the used positions.
+void GTMMatcher::visitStretch(const Stretch& s) {
+  const int level = s.level;
+  const int freeCells = firstBlocked(s.x, s.y, 0, std::min(s.length, level));
+  if (freeCells == level) {
+    take(s.x, s.y, level, level);
+    const int rest = s.length - level;
+    if (rest > 0) push({s.x + level, s.y + level, rest, s.end, std::min(rest, level)});
+    if (!finished() && maxHits < level) searchCutRun(level, true, s.x, s.y);
+    return;
+  }
+  if (freeCells > 0) push({s.x, s.y, freeCells, s.end, freeCells});
+  const int next = firstFree(s.x, s.y, freeCells, s.length);
+  if (next < s.length) {
+    const int rest = s.length - next;
+    push({s.x + next, s.y + next, rest, s.end, std::min(rest, level)});
+  }
+}
+
+// With fewer words left to match than the level, the next run taken is cut to what is
+// left, and only that many of its positions need be free; the run itself may reach into
+// used positions. It is the first such run in visiting order: at this level after the
+// last run taken (if it was at this level), else at the highest lower level. Without one,
+// the levels above what is left are empty and the visit goes on below them.
+bool GTMMatcher::searchCutRun(int level, bool afterTaken, int afterX, int afterY) {
+  const int cells = static_cast<int>(std::ceil(maxHits));
+  bool found = false;
+  int bestLevel = 0, bestX = 0, bestY = 0;
+  auto consider = [&](int runLevel, int x, int y) {
+    if (found && (runLevel < bestLevel ||
+                  (runLevel == bestLevel && (y > bestY || (y == bestY && x > bestX))))) {
+      return;
+    }
+    found = true;
+    bestLevel = runLevel;
+    bestX = x;
+    bestY = y;
+  };
+  auto search = [&](const Stretch& s) {
+    for (int k = firstFree(s.x, s.y, 0, s.length); k < s.length;) {
+      const int end = firstBlocked(s.x, s.y, k, s.length);
+      const int x = s.x + k, y = s.y + k;
+      const int freeCells = end - k;
+      const int reach = s.end - x;  // the longest run from (x, y)
+      if (freeCells >= cells) {
+        if (reach >= level) {
+          int j = 0;
+          if (afterTaken) {
+            j = std::max(0, afterY - y);
+            if (y + j == afterY && x + j <= afterX) ++j;
+          }
+          if (j <= std::min(freeCells - cells, reach - level)) consider(level, x + j, y + j);
+        }
+        const int lower = std::min(reach, level - 1);
+        if (lower >= 2 && lower > maxHits) consider(lower, x, y);
+      }
+      k = firstFree(s.x, s.y, end, s.length);
+    }
+  };
+  for (const Stretch& s : queue) search(s);
+  forEachChainLeft([&](const Stretch& s) { search(s); });
+  if (found) {
+    take(bestX, bestY, cells, maxHits);
+    return true;
+  }
+  const int below = static_cast<int>(std::floor(maxHits));
+  for (Stretch& s : queue) s.level = std::min(s.level, below);
+  forEachChainLeft([&](Stretch s) {
+    if (s.level <= below) return;
+    s.level = below;
+    queue.push_back(s);
+  });
+  std::make_heap(queue.begin(), queue.end(), Later());
+  if (chainLevel > below) {
+    chainLevel = below;
+    chainIndex = 0;
+  }
+  return false;
+}
+
+// Every chain not visited yet, as a stretch.
+template <class Visit>
+void GTMMatcher::forEachChainLeft(Visit visit) const {
+  for (int level = chainLevel; level >= 2; --level) {
+    const std::vector<Chain>& chains = chainsByLength[level];
+    for (size_t i = level == chainLevel ? chainIndex : 0; i < chains.size(); ++i) {
+      visit(Stretch{chains[i].x, chains[i].y, level, chains[i].x + level, level});
+    }
+  }
+}
+
+// Level 1: every hit in start-cell order, taken when both its positions are free.
+void GTMMatcher::takeSingleHits(std::span<const SimpleWord> candWords) {
+  const std::less<SimpleWord> before;
+  for (int y = 0; y < sizeY && !finished(); ++y) {
+    if (yused.test(y)) continue;
+    const SimpleWord word = candWords[y];
+    auto it = std::lower_bound(refByWord.begin(), refByWord.end(), word,
+                               [&](const auto& entry, SimpleWord w) { return before(entry.first, w); });
+    for (; it != refByWord.end() && it->first == word; ++it) {
+      if (xused.test(it->second)) continue;
+      take(it->second, y, 1, std::min(1.0, maxHits));
+      break;
+    }
+  }
+}
+
+void GTMMatcher::take(int x, int y, int cells, double length) {
+  xused.mark(x, cells);
+  yused.mark(y, cells);
+  usedCells += cells;
+  maxHits -= length;
+  total += std::pow(length, exponent);
+  taken.push_back({x, y, length});
+}
+
+// The first of the positions [from, limit) along the diagonal from (x, y) that is used
+// on either side; limit when there is none.
+int GTMMatcher::firstBlocked(int x, int y, int from, int limit) const {
+  for (int k = from; k < limit; k += 64) {
+    uint64_t blocked = xused.window(x + k) | yused.window(y + k);
+    if (limit - k < 64) blocked &= (uint64_t{1} << (limit - k)) - 1;
+    if (blocked != 0) return k + std::countr_zero(blocked);
+  }
+  return limit;
+}
+
+int GTMMatcher::firstFree(int x, int y, int from, int limit) const {
+  for (int k = from; k < limit; k += 64) {
+    uint64_t clear = ~(xused.window(x + k) | yused.window(y + k));
+    if (limit - k < 64) clear &= (uint64_t{1} << (limit - k)) - 1;
+    if (clear != 0) return k + std::countr_zero(clear);
+  }
+  return limit;
 }
 
 double GTM::score(const double* sums) const {
@@ -163,3 +340,13 @@ double GTM::score(const double* sums) const {
   const double rec = segScore / refMean;
   return 2 * prec * rec / (prec + rec);
 }
+
+Details GTM::details(const double* sums) const {
+  return {{"match_size", sums[0]},
+          {"candidate_length", sums[1]},
+          {"reference_length", sums[2]},
+          {"precision", ratioOrZero(sums[0], sums[1])},
+          {"recall", ratioOrZero(sums[0], sums[2])}};
+}
+
+std::string GTM::signatureField() const { return "gtm:" + shortestNumber(exponent); }

@@ -1,7 +1,6 @@
 #include "leMetric.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "../support.h"
 
@@ -33,8 +32,12 @@ SimpleWord nodeField(const LEMetricWord* node, int field) {
 LEMetric::LEMetric(const std::string& params, string_T baseName, int leType, int itemsCount)
     : LEType(leType), LEItemsCount(itemsCount) {
   for (const SubTypeKeyword& entry : SUB_TYPE_KEYWORDS) {
-    if (params.find(entry.keyword) != std::string::npos) LESubTypes.push_back(entry.number);
+    if (params.find(entry.keyword) == std::string::npos) continue;
+    LESubTypes.push_back(entry.number);
+    if (!subTypeKeywords.empty()) subTypeKeywords += ',';
+    subTypeKeywords += entry.keyword;
   }
+  kindField = toUtf8(toLower(baseName));
   name = std::move(baseName);
   if (!params.empty()) {
     name += U'_';
@@ -67,8 +70,27 @@ double LEMetric::score(const double* sums) const {
   return sum / LEItemsCount;
 }
 
-void LEMetric::getLECounts(const LENodes& candWords, const vectSbLEMetric& refs,
-                           LEScratch& scratch, LECounts& overlapVect) const {
+Details LEMetric::details(const double* sums) const {
+  double matched = 0;
+  double unionSize = 0;
+  int itemsWithNodes = 0;
+  for (int item = 0; item < LEItemsCount; ++item) {
+    matched += sums[2 * item];
+    unionSize += sums[2 * item + 1];
+    if (sums[2 * item + 1] != 0) ++itemsWithNodes;
+  }
+  return {{"matched_nodes", matched},
+          {"union_nodes", unionSize},
+          {"items", LEItemsCount},
+          {"items_with_nodes", itemsWithNodes}};
+}
+
+std::string LEMetric::signatureField() const {
+  return kindField + ':' + (subTypeKeywords.empty() ? "none" : subTypeKeywords);
+}
+
+void LEMetric::getLECounts(LENodeView candWords, const vectSbLEMetric& refs, LEScratch& scratch,
+                           LECounts& overlapVect) const {
   overlapVect.clear();
   double bestScore = 0;
   bool first = true;
@@ -83,8 +105,8 @@ void LEMetric::getLECounts(const LENodes& candWords, const vectSbLEMetric& refs,
   }
 }
 
-void LEMetric::computeSentenceLECounts(LECounts& overlap, const LENodes& candWords,
-                                       const LENodes& refWords, LEScratch& scratch) const {
+void LEMetric::computeSentenceLECounts(LECounts& overlap, LENodeView candWords, LENodeView refWords,
+                                       LEScratch& scratch) const {
   std::vector<int>& candItems = scratch.candItems;
   std::vector<int>& itemStart = scratch.itemStart;
   std::vector<int>& candByItem = scratch.candByItem;
@@ -94,7 +116,7 @@ void LEMetric::computeSentenceLECounts(LECounts& overlap, const LENodes& candWor
   candItems.resize(candCount);
   itemStart.assign(LEItemsCount + 1, 0);
   for (int k = 0; k < candCount; ++k) {
-    candItems[k] = getLEItem(candWords[k]);
+    candItems[k] = getLEItem(candWords[k], scratch);
     ++itemStart[candItems[k] + 1];
   }
   for (int item = 0; item < LEItemsCount; ++item) itemStart[item + 1] += itemStart[item];
@@ -104,7 +126,7 @@ void LEMetric::computeSentenceLECounts(LECounts& overlap, const LENodes& candWor
   used.assign(candCount, 0);
 
   for (const LEMetricWord* r : refWords) {
-    const int item = getLEItem(r);
+    const int item = getLEItem(r, scratch);
     const int begin = item == 0 ? 0 : itemStart[item - 1];
     for (int g = begin; g < itemStart[item]; ++g) {
       const int k = candByItem[g];
@@ -139,7 +161,7 @@ bool LEMetric::subTypeMatch(int subType, const LEMetricWord* r, const LEMetricWo
   }
 }
 
-bool LEMetric::matchSonsSubtype(int field, const LENodes& a, const LENodes& b) {
+bool LEMetric::matchSonsSubtype(int field, LENodeView a, LENodeView b) {
   if (a.empty() && b.empty()) return true;
   if (a.size() != b.size() || field < 0 || field > 3) return false;
   for (size_t k = 0; k < a.size(); ++k) {
@@ -157,13 +179,12 @@ unsigned LEMetric::computeClippedSizeSameType(std::vector<SimpleWord>& candWords
   return static_cast<unsigned>(refWordsSameType.size() + candWordsSameType.size());
 }
 
-unsigned LEMetric::clippedSizeOfNodes(int LEItem, const LENodes& candWords,
-                                      const LENodes& refWords, bool itemOnly,
-                                      LEScratch& scratch) const {
-  auto collect = [&](const LENodes& nodes, std::vector<SimpleWord>& lemmas) {
+unsigned LEMetric::clippedSizeOfNodes(int LEItem, LENodeView candWords, LENodeView refWords,
+                                      bool itemOnly, LEScratch& scratch) const {
+  auto collect = [&](LENodeView nodes, std::vector<SimpleWord>& lemmas) {
     lemmas.clear();
     for (const LEMetricWord* node : nodes) {
-      if (!itemOnly || getLEItem(node) == LEItem) lemmas.push_back(node->t_lemma);
+      if (!itemOnly || getLEItem(node, scratch) == LEItem) lemmas.push_back(node->t_lemma);
     }
   };
   collect(candWords, scratch.candWordsSameType);
@@ -186,24 +207,27 @@ LEItemTable::LEItemTable(std::span<const char32_t* const> values, const char* wa
   for (const char32_t* value : values) items.emplace(value, item++);
 }
 
-int LEItemTable::lookup(SimpleWord value) const {
-  const int item = remembered(value);
+int LEItemTable::lookup(SimpleWord value, LEScratch& scratch) const {
+  const int item = remembered(value, scratch);
   if (item == otherItem) {
-    std::string line = warning;
-    if (value != nullptr) appendUtf8(line, *value);
-    line += '\n';
-    std::cerr << line;
+    scratch.warnings += warning;
+    if (value != nullptr) appendUtf8(scratch.warnings, *value);
+    scratch.warnings += '\n';
   }
   return item;
 }
 
-int LEItemTable::remembered(SimpleWord value) const {
+int LEItemTable::remembered(SimpleWord value, LEScratch& scratch) const {
   constexpr size_t MAX_REMEMBERED = 96;
-  for (auto [word, item] : seen) {
+  if (scratch.classifiedBy != this) {
+    scratch.classified.clear();
+    scratch.classifiedBy = this;
+  }
+  for (auto [word, item] : scratch.classified) {
     if (word == value) return item;
   }
   const int item = byText(value);
-  if (seen.size() < MAX_REMEMBERED) seen.emplace_back(value, item);
+  if (scratch.classified.size() < MAX_REMEMBERED) scratch.classified.emplace_back(value, item);
   return item;
 }
 

@@ -2,54 +2,233 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
+#include "../parallel.h"
 #include "../support.h"
 
-void NgramInfoTable::clear() {
-  nodes.assign(1, Node{});
-  edges.clear(0);
+namespace {
+
+// Node x of a shard, with the shard in the high half.
+NgramInfoTable::Node nodeOf(unsigned shard, unsigned x) {
+  return (NgramInfoTable::Node{shard} << 32) | x;
 }
 
-void NgramInfoTable::addReference(const std::vector<SimpleWord>& words, int maxLength,
-                                  int refIdentifier) {
-  for (size_t p = 0; p < words.size(); ++p) {
-    unsigned node = 0;
-    const size_t end = std::min(words.size(), p + static_cast<size_t>(std::max(maxLength, 0)));
-    for (size_t i = p; i < end; ++i) {
-      const auto fresh = static_cast<unsigned>(nodes.size());
-      unsigned child = edges.insert(node, words[i], fresh);
-      if (child == fresh) nodes.push_back(Node{node});
-      node = child;
-      if (nodes[node].lastRef != refIdentifier) {
-        nodes[node].lastRef = refIdentifier;
-        ++nodes[node].sentences;
+size_t positionsUpTo(size_t words, size_t maxLength) {
+  size_t count = 0;
+  for (size_t n = 1; n <= std::min(maxLength, words); ++n) count += words - n + 1;
+  return count;
+}
+
+}  // namespace
+
+// One thread's trie of the n-grams of one segment's references; the candidates' walks
+// through it mark what they share.
+struct NgramInfoTable::Marker {
+  struct Local {
+    unsigned parent;
+    SimpleWord word;
+    unsigned shard;
+    bool marked;
+    unsigned global;  // its node in the shard, once entered
+  };
+  TrieEdges<SimpleWord> edges;
+  std::vector<Local> nodes;
+  std::vector<std::vector<unsigned>> byShard;
+};
+
+NgramInfoTable::NgramInfoTable() : shards(std::make_unique<Shard[]>(size_t{1} << SHARD_BITS)) {}
+
+unsigned NgramInfoTable::shardOf(SimpleWord word) {
+  const uint64_t x = reinterpret_cast<uintptr_t>(word) * 0x9E3779B97F4A7C15ull;
+  return static_cast<unsigned>(x >> (64 - SHARD_BITS));
+}
+
+// First the n-grams that candidates share with their segment's references, segment by
+// segment; then how many reference sentences of the corpus hold each.
+// No number depends on which thread entered a node first.
+void NgramInfoTable::build(const Corpus& corpus, int maxLength, int refWords, unsigned threads) {
+  for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) {
+    shards[s].edges.clear(0);
+    shards[s].entries.assign(1, Entry{});
+  }
+  const size_t segments = corpus.references.size();
+  const size_t grain = std::clamp<size_t>(segments / (size_t{threads} * 8), 1, 256);
+  const size_t chunks = (segments + grain - 1) / grain;
+  std::vector<Marker> markers(workersFor(threads, chunks));
+  parallelForWorkers(threads, chunks, [&](size_t chunk, unsigned worker) {
+    for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
+      mark(corpus, i, maxLength, markers[worker]);
+    }
+  });
+  markers.clear();
+  const unsigned groups = workersFor(threads, size_t{1} << SHARD_BITS);
+  parallelFor(threads, groups, [&](size_t group) { count(corpus, maxLength, group, groups); });
+  this->refWords = refWords;
+}
+
+void NgramInfoTable::mark(const Corpus& corpus, size_t segment, int maxLength, Marker& marker) {
+  const auto longest = static_cast<size_t>(std::max(maxLength, 0));
+  size_t expected = 0;
+  for (const auto* ref : corpus.references[segment])
+    expected += positionsUpTo(ref->words.size(), longest);
+  marker.edges.clear(expected);
+  marker.nodes.assign(1, Marker::Local{0, nullptr, 0, false, 0});
+  for (const auto* ref : corpus.references[segment]) {
+    const auto& words = ref->words;
+    for (size_t p = 0; p < words.size(); ++p) {
+      unsigned node = 0;
+      for (size_t i = p; i < std::min(words.size(), p + longest); ++i) {
+        const auto fresh = static_cast<unsigned>(marker.nodes.size());
+        const unsigned child = marker.edges.insert(node, words[i], fresh);
+        if (child == fresh) {
+          const unsigned shard = node == 0 ? shardOf(words[i]) : marker.nodes[node].shard;
+          marker.nodes.push_back(Marker::Local{node, words[i], shard, false, 0});
+        }
+        node = child;
+      }
+    }
+  }
+  for (const auto* cand : corpus.candidates[segment]) {
+    const auto& words = cand->words;
+    for (size_t p = 0; p < words.size(); ++p) {
+      unsigned node = 0;
+      for (size_t i = p; i < std::min(words.size(), p + longest); ++i) {
+        node = marker.edges.find(node, words[i]);
+        if (node == TrieEdges<SimpleWord>::NONE) break;
+        marker.nodes[node].marked = true;
+      }
+    }
+  }
+  // A node comes after its parent, and a marked node's parent is marked.
+  marker.byShard.resize(size_t{1} << SHARD_BITS);
+  for (unsigned x = 1; x < marker.nodes.size(); ++x) {
+    if (marker.nodes[x].marked) marker.byShard[marker.nodes[x].shard].push_back(x);
+  }
+  for (unsigned s = 0; s < marker.byShard.size(); ++s) {
+    std::vector<unsigned>& locals = marker.byShard[s];
+    if (locals.empty()) continue;
+    Shard& shard = shards[s];
+    std::lock_guard<std::mutex> guard(shard.lock);
+    for (unsigned x : locals) {
+      Marker::Local& local = marker.nodes[x];
+      const unsigned parent = local.parent == 0 ? 0 : marker.nodes[local.parent].global;
+      const auto fresh = static_cast<unsigned>(shard.entries.size());
+      local.global = shard.edges.insert(parent, local.word, fresh);
+      if (local.global == fresh) shard.entries.push_back(Entry{parent, 0});
+    }
+    locals.clear();
+  }
+}
+
+// One thread counts the shards of one group, so that only it touches their entries; it
+// stamps each node with the last sentence that held it, so that a sentence counts once.
+void NgramInfoTable::count(const Corpus& corpus, int maxLength, size_t group, size_t groups) {
+  const auto longest = static_cast<size_t>(std::max(maxLength, 0));
+  std::vector<std::vector<uint32_t>> stamps(size_t{1} << SHARD_BITS);
+  for (size_t s = group; s < stamps.size(); s += groups) {
+    shards[s].entries.shrink_to_fit();
+    stamps[s].assign(shards[s].entries.size(), 0);
+  }
+  uint32_t sentence = 0;
+  for (const vectSb segment : corpus.references) {
+    for (const auto* ref : segment) {
+      ++sentence;
+      const auto& words = ref->words;
+      for (size_t p = 0; p < words.size(); ++p) {
+        const unsigned s = shardOf(words[p]);
+        if (s % groups != group) continue;
+        Shard& shard = shards[s];
+        unsigned node = 0;
+        for (size_t i = p; i < std::min(words.size(), p + longest); ++i) {
+          node = shard.edges.find(node, words[i]);
+          if (node == TrieEdges<SimpleWord>::NONE) break;
+          if (stamps[s][node] == sentence) continue;
+          stamps[s][node] = sentence;
+          ++shard.entries[node].sentences;
+        }
       }
     }
   }
 }
 
-void NgramInfoTable::computeWeights(int refWordsSum) {
-  for (size_t x = 1; x < nodes.size(); ++x) {
-    Node& node = nodes[x];
-    const int prefix = nodes[node.parent].sentences;  // the root's is 0
-    const double numerator = prefix != 0 ? prefix : refWordsSum;
-    node.weight = std::log(numerator / node.sentences) / std::log(2.0);
-  }
+NgramInfoTable::Node NgramInfoTable::find(Node node, SimpleWord word) const {
+  const unsigned shard = node == ROOT ? shardOf(word) : static_cast<unsigned>(node >> 32);
+  const unsigned child = shards[shard].edges.find(static_cast<unsigned>(node), word);
+  return child == TrieEdges<SimpleWord>::NONE ? NONE : nodeOf(shard, child);
 }
 
-double NgramInfoTable::weight(const std::vector<SimpleWord>& ngram) const {
-  unsigned node = 0;
+double NgramInfoTable::weight(Node node) const {
+  const std::vector<Entry>& entries = shards[node >> 32].entries;
+  const Entry& entry = entries[static_cast<unsigned>(node)];
+  const int prefix = entries[entry.parent].sentences;  // the root's is 0
+  const double numerator = prefix != 0 ? prefix : refWords;
+  return std::log(numerator / entry.sentences) / std::log(2.0);
+}
+
+double NgramInfoTable::weight(std::span<const SimpleWord> ngram) const {
+  Node node = ROOT;
   for (SimpleWord word : ngram) {
     node = find(node, word);
     if (node == NONE) return 0;
   }
-  return nodes[node].weight;
+  return node == ROOT ? 0 : weight(node);
+}
+
+// Shard after shard; within a shard a node comes after its parent.
+std::vector<NgramInfoTable::Listed> NgramInfoTable::list() const {
+  std::vector<Listed> listed;
+  listed.reserve(size());
+  std::vector<SimpleWord> words;
+  for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) {
+    const Shard& shard = shards[s];
+    words.assign(shard.entries.size(), nullptr);
+    shard.edges.forEach([&](unsigned, SimpleWord word, unsigned child) { words[child] = word; });
+    const size_t first = listed.size();  // entry x of the shard is listed at first + x - 1
+    for (size_t x = 1; x < shard.entries.size(); ++x) {
+      const Entry& entry = shard.entries[x];
+      const size_t prefix = entry.parent == 0 ? Listed::NO_PREFIX : first + entry.parent - 1;
+      listed.push_back(Listed{prefix, words[x], entry.sentences});
+    }
+  }
+  return listed;
+}
+
+void NgramInfoTable::restore(std::span<const Listed> listed, int referenceWords) {
+  refWords = referenceWords;
+  for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) {
+    shards[s].edges.clear(0);
+    shards[s].entries.assign(1, Entry{});
+  }
+  std::vector<Node> nodes(listed.size());
+  for (size_t k = 0; k < listed.size(); ++k) {
+    const Listed& item = listed[k];
+    if (item.prefix != Listed::NO_PREFIX && item.prefix >= k) {
+      throw std::invalid_argument("an n-gram comes before its prefix");
+    }
+    const Node parent = item.prefix == Listed::NO_PREFIX ? ROOT : nodes[item.prefix];
+    const unsigned s = parent == ROOT ? shardOf(item.word) : static_cast<unsigned>(parent >> 32);
+    Shard& shard = shards[s];
+    const auto local = static_cast<unsigned>(parent);
+    const auto fresh = static_cast<unsigned>(shard.entries.size());
+    if (shard.edges.insert(local, item.word, fresh) != fresh) {
+      throw std::invalid_argument("an n-gram is listed twice");
+    }
+    shard.entries.push_back(Entry{local, item.sentences});
+    nodes[k] = nodeOf(s, fresh);
+  }
+}
+
+size_t NgramInfoTable::size() const {
+  size_t count = 0;
+  for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) count += shards[s].entries.size() - 1;
+  return count;
 }
 
 namespace {
 
 struct NistScratch : MetricScratch {
-  std::vector<unsigned> patternNodes;  // per pattern, its node in the information table
+  std::vector<NgramInfoTable::Node> patternNodes;  // per pattern, its node in the table
 };
 
 }  // namespace
@@ -59,28 +238,20 @@ Nist::Nist(const char* ngramsInput) : NgramMetric(ngramsInput) {
   if (std::string_view(ngramsInput) != "1-5") name += U"_" + adjustType(ngramsInput);
 }
 
-void Nist::prepare(const Corpus& corpus, RunResources&) {
-  const auto maxLength = static_cast<size_t>(maxNgramLength);
-  size_t positions = 0;
-  for (const vectSb& segment : corpus.references) {
-    for (const auto* ref : segment) {
-      for (size_t n = 1; n <= std::min(maxLength, ref->words.size()); ++n) {
-        positions += ref->words.size() - n + 1;
-      }
-    }
-  }
-  ngramInfo.clear();
-  ngramInfo.reserve(positions);
+void Nist::prepare(const Corpus& corpus, RunResources& resources) {
   refWordsSum = 0;
-  int refIdentifier = 0;
   for (const vectSb& segment : corpus.references) {
-    for (const auto* ref : segment) {
-      refWordsSum += static_cast<int>(ref->words.size());
-      ngramInfo.addReference(ref->words, maxNgramLength, refIdentifier++);
-    }
+    for (const auto* ref : segment) refWordsSum += static_cast<int>(ref->words.size());
   }
-  ngramInfo.computeWeights(refWordsSum);
+  ngramInfo.build(corpus, maxNgramLength, refWordsSum, resources.threads());
   refCount = corpus.references.empty() ? 0 : static_cast<int>(corpus.references.front().size());
+}
+
+void Nist::restore(std::span<const NgramInfoTable::Listed> table, int refWords,
+                   int refsPerSegment) {
+  ngramInfo.restore(table, refWords);
+  refWordsSum = refWords;
+  refCount = refsPerSegment;
 }
 
 int Nist::getRefCount(int, const vectSb& refs) const {
@@ -95,7 +266,8 @@ std::unique_ptr<MetricScratch> Nist::newScratch() const { return std::make_uniqu
 // earlier in the list: its node is known by then.
 void Nist::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                              double* stats) const {
-  std::vector<unsigned>& patternNodes = static_cast<NistScratch*>(scratch)->patternNodes;
+  std::vector<NgramInfoTable::Node>& patternNodes =
+      static_cast<NistScratch*>(scratch)->patternNodes;
   const std::vector<NgramPattern>& patterns = segment.counts->getPatterns();
   const std::vector<int>& clipCount = segment.counts->getClipCount();
   std::fill_n(stats, statisticsSize(), 0.0);
@@ -103,9 +275,10 @@ void Nist::computeStatistics(const SegmentInput& segment, MetricScratch* scratch
   for (size_t k = 0; k < patterns.size(); ++k) {
     const NgramPattern& pattern = patterns[k];
     if (pattern.length > static_cast<unsigned>(maxNgramLength)) break;  // sorted by length
-    unsigned node = NgramInfoTable::NONE;
+    NgramInfoTable::Node node = NgramInfoTable::NONE;
     if (clipCount[k] != 0) {
-      unsigned prefix = pattern.prefix < 0 ? 0 : patternNodes[pattern.prefix];
+      const NgramInfoTable::Node prefix =
+          pattern.prefix < 0 ? NgramInfoTable::ROOT : patternNodes[pattern.prefix];
       if (prefix != NgramInfoTable::NONE) node = ngramInfo.find(prefix, pattern.word);
       if (node != NgramInfoTable::NONE) {
         stats[infoAt(static_cast<int>(pattern.length))] += clipCount[k] * ngramInfo.weight(node);
@@ -132,8 +305,21 @@ double Nist::bPenalty(double candSize, double refLength, double refCount) {
 double Nist::rating(const double* sums, double refLength, double refCount) const {
   if (refLength == 0) return 0;
   double sum = 0;
-  for (int n : ngrams) sum += sums[infoAt(n)] / std::max(sums[countAt(n)], 1.0);
+  for (int n : ngrams) sum += orderInformation(sums, n);
   return bPenalty(sums[countAt(1)], refLength, refCount) * sum;
+}
+
+Details Nist::details(const double* sums) const {
+  Details parts;
+  for (int n : ngrams) {
+    parts.emplace_back("information_" + std::to_string(n), orderInformation(sums, n));
+  }
+  const double candLength = sums[countAt(1)];
+  const double penalty = refWordsSum == 0 ? 0 : bPenalty(candLength, refWordsSum, refCount);
+  parts.emplace_back("brevity_penalty", penalty);
+  parts.emplace_back("candidate_length", candLength);
+  parts.emplace_back("reference_length", ratioOrZero(refWordsSum, refCount));
+  return parts;
 }
 
 double Nist::score(const double* sums) const { return rating(sums, refWordsSum, refCount); }

@@ -1,43 +1,79 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
 #include <vector>
 
 #include "../metric.h"
 #include "../trieEdges.h"
 
-// The information weight of every n-gram of the references, keyed by interned n-gram:
-// node 0 is the empty n-gram, and the child of node x for word w extends x by w.
+// The information weight of every n-gram that can score: one that a candidate sentence
+// shares with a reference of its own segment. No other n-gram is ever clipped, so long
+// and varied references need no entry for most of theirs. The table is a trie over
+// words, split by the n-gram's first word into shards that threads fill apart.
 class NgramInfoTable {
  public:
-  static constexpr unsigned NONE = TrieEdges<SimpleWord>::NONE;
+  // A node of the trie: the shard in the high half, its place in the shard in the low.
+  using Node = uint64_t;
+  static constexpr Node ROOT = 0;  // the empty n-gram
+  static constexpr Node NONE = ~Node{0};
 
-  NgramInfoTable() { clear(); }
-  void clear();
-  bool empty() const { return nodes.size() == 1; }
-  // Room for that many n-grams without growing.
-  void reserve(size_t ngrams) { edges.clear(ngrams); }
+  NgramInfoTable();
+  // The n-grams of up to maxLength words that can score, each weighed by the reference
+  // sentences of the whole corpus that hold it and that hold its prefix:
+  // log2(sentences holding the prefix / sentences holding the n-gram), where the prefix of
+  // a unigram counts as refWords.
+  void build(const Corpus& corpus, int maxLength, int refWords, unsigned threads);
 
-  // Counts every n-gram of one reference sentence up to maxLength words, once however
-  // often the sentence holds it.
-  void addReference(const std::vector<SimpleWord>& words, int maxLength, int refIdentifier);
-  // log2(sentences holding the prefix / sentences holding the n-gram); the prefix of a
-  // unigram counts as all reference words.
-  void computeWeights(int refWordsSum);
+  // One n-gram of a list of the table's n-grams, where its prefix comes before it: the
+  // prefix's place in the list (NO_PREFIX for a unigram), the n-gram's last word and the
+  // reference sentences that hold it.
+  struct Listed {
+    static constexpr size_t NO_PREFIX = ~size_t{0};
+    size_t prefix = NO_PREFIX;
+    SimpleWord word = nullptr;
+    int sentences = 0;
+  };
+  std::vector<Listed> list() const;
+  // Replaces the table with the listed n-grams, weighed against refWords as build weighs
+  // them; throws std::invalid_argument when a prefix does not come before its n-gram or an
+  // n-gram is listed twice.
+  void restore(std::span<const Listed> listed, int refWords);
 
-  unsigned find(unsigned node, SimpleWord word) const { return edges.find(node, word); }
-  double weight(unsigned node) const { return nodes[node].weight; }
-  // The weight of an n-gram given by its words; 0 for one no reference holds.
-  double weight(const std::vector<SimpleWord>& ngram) const;
+  Node find(Node node, SimpleWord word) const;
+  // Worked out on each call: a weight per n-gram would take as much room as the table.
+  double weight(Node node) const;
+  // The weight of an n-gram given by its words; 0 for one the table does not hold.
+  double weight(std::span<const SimpleWord> ngram) const;
+  // The reference sentences that hold the n-gram.
+  int sentences(Node node) const { return entryOf(node).sentences; }
+  size_t size() const;
 
  private:
-  struct Node {
+  struct Entry {
     unsigned parent = 0;
     int sentences = 0;
-    int lastRef = -1;
-    double weight = 0;
   };
-  std::vector<Node> nodes;
-  TrieEdges<SimpleWord> edges;
+  struct Shard {
+    std::mutex lock;  // while the table is built
+    TrieEdges<SimpleWord> edges;
+    std::vector<Entry> entries = std::vector<Entry>(1);  // entry 0: the shard's root
+  };
+  struct Marker;
+  static constexpr int SHARD_BITS = 6;
+
+  static unsigned shardOf(SimpleWord word);
+  const Entry& entryOf(Node node) const {
+    return shards[node >> 32].entries[static_cast<unsigned>(node)];
+  }
+  void mark(const Corpus& corpus, size_t segment, int maxLength, Marker& marker);
+  void count(const Corpus& corpus, int maxLength, size_t group, size_t groups);
+
+  std::unique_ptr<Shard[]> shards;
+  int refWords = 0;
 };
 
 // NIST: the information of the clipped matches of each listed order over the number of
@@ -52,7 +88,7 @@ class Nist : public NgramMetric {
   // The mean reference length of the segment (truncated); used for segment ratings only.
   int getRefCount(int candCount, const vectSb& refs) const override;
   // Builds the information table from all references.
-  void prepare(const Corpus& corpus, RunResources&) override;
+  void prepare(const Corpus& corpus, RunResources& resources) override;
 
   size_t statisticsSize() const override { return 2 * static_cast<size_t>(maxNgramLength) + 1; }
   std::unique_ptr<MetricScratch> newScratch() const override;
@@ -60,10 +96,19 @@ class Nist : public NgramMetric {
                          double* stats) const override;
   double score(const double* sums) const override;
   double segmentScore(const double* stats) const override;
+  // Per listed order the information of its matches over its candidate n-grams (the
+  // score is their sum times the penalty), the brevity penalty, the candidate length and
+  // the mean length of one reference set.
+  Details details(const double* sums) const override;
+  std::string signatureField() const override { return "nist:" + ngramListText(); }
 
   static double bPenalty(double candSize, double refLength, double refCount);
   const NgramInfoTable& getInfoTable() const { return ngramInfo; }
   int getRefWordsSum() const { return refWordsSum; }
+  int getRefCount() const { return refCount; }
+  // The table, the reference words and the references per segment of an earlier prepare,
+  // in place of a prepare of its own.
+  void restore(std::span<const NgramInfoTable::Listed> table, int refWords, int refsPerSegment);
 
   size_t infoAt(int n) const { return static_cast<size_t>(n - 1); }
   size_t countAt(int n) const { return static_cast<size_t>(maxNgramLength + n - 1); }
@@ -71,6 +116,9 @@ class Nist : public NgramMetric {
 
  private:
   double rating(const double* sums, double refLength, double refCount) const;
+  double orderInformation(const double* sums, int n) const {
+    return sums[infoAt(n)] / std::max(sums[countAt(n)], 1.0);
+  }
 
   NgramInfoTable ngramInfo;
   int refWordsSum = 0;

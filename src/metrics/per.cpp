@@ -13,3 +13,7 @@ double PER::score(const double* sums) const {
   const double refLength = sums[1];
   return refLength != 0 && distance < refLength ? distance / refLength : 1.0;
 }
+
+Details PER::details(const double* sums) const {
+  return {{"unmatched_words", sums[0]}, {"reference_length", sums[1]}};
+}

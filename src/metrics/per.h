@@ -13,5 +13,7 @@ class PER : public UnigramMetric {
   void computeStatistics(const SegmentInput& segment, MetricScratch*,
                          double* stats) const override;
   double score(const double* sums) const override;
+  // The unmatched words and the chosen references' length.
+  Details details(const double* sums) const override;
   bool lowerIsBetter() const override { return true; }
 };

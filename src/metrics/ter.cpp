@@ -67,8 +67,8 @@ std::pair<int, int> TERAligner::alignSegment(const SentenceBlock<SimpleWord>& ca
   return {totalBestAlign.numEdits, totalBestAlign.numWords};
 }
 
-void TERAligner::setReference(const std::vector<SimpleWord>& words) {
-  ref = words;
+void TERAligner::setReference(std::span<const SimpleWord> words) {
+  ref.assign(words.begin(), words.end());
   refWordIds.clear();
   for (SimpleWord word : ref) refWordIds.emplace_back(word, 0);
   std::sort(refWordIds.begin(), refWordIds.end(), wordBefore);
@@ -579,4 +579,8 @@ double TER::score(const double* sums) const {
   const double numWords = sums[1];
   if (numWords <= 0) return numEdits > 0 ? 1.0 : 0.0;
   return std::min(numEdits / numWords, 1.0);
+}
+
+Details TER::details(const double* sums) const {
+  return {{"edits", sums[0]}, {"reference_length", sums[1]}};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -115,8 +116,8 @@ class TERAligner : public MetricScratch {
   std::pair<int, int> alignSegment(const SentenceBlock<SimpleWord>& cand, const vectSb& refSent);
 
   // The candidate of the segment, then each reference in turn.
-  void setHypothesis(const std::vector<SimpleWord>& words) { hyp = words; }
-  void setReference(const std::vector<SimpleWord>& words);
+  void setHypothesis(std::span<const SimpleWord> words) { hyp.assign(words.begin(), words.end()); }
+  void setReference(std::span<const SimpleWord> words);
   void minEditDist(const std::vector<SimpleWord>& curHyp, Alignment& curAlign);
   void calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign,
                      std::pair<Shift, Alignment>& bestAlign);
@@ -252,5 +253,7 @@ class TER : public DistanceMetric {
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
   double score(const double* sums) const override;
+  // The edits (shifts included) and the chosen references' length.
+  Details details(const double* sums) const override;
   bool lowerIsBetter() const override { return true; }
 };

@@ -8,7 +8,7 @@
 class Void : public LEMetric {
  public:
   explicit Void(const std::string& params);
-  int getLEItem(const LEMetricWord*) const override { return 0; }
-  unsigned computeClippedSize(int LEItem, const LENodes& candWords, const LENodes& refWords,
+  int getLEItem(const LEMetricWord*, LEScratch&) const override { return 0; }
+  unsigned computeClippedSize(int LEItem, LENodeView candWords, LENodeView refWords,
                               LEScratch& scratch) const override;
 };

@@ -42,6 +42,10 @@ double WER::score(const double* sums) const {
   return distance < refLength ? distance / refLength : 1.0;
 }
 
+Details WER::details(const double* sums) const {
+  return {{"edits", sums[0]}, {"reference_length", sums[1]}};
+}
+
 void WER::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                             double* stats) const {
   const SentenceBlock<SimpleWord>& cand = *segment.cand;

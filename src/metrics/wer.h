@@ -15,6 +15,8 @@ class WER : public DistanceMetric {
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
   double score(const double* sums) const override;
+  // The edits and the chosen references' length.
+  Details details(const double* sums) const override;
   bool lowerIsBetter() const override { return true; }
 
   // Two rows of the distance table suffice; they grow to the longest reference.

@@ -45,6 +45,11 @@ TEST(LDRConverter, ExitStatuses) {
       {"SEnglishT", "#layer SEnglishT\na\t1\ts\tf\tp\n", 3, "in.ldr line 2: a node line needs"},
       {"SEnglishM", "#layer SEnglishM\n1\t#####\tl\tX\n", 3, "'#####' cannot be written"},
       {"SEnglishT", "#layer SEnglishT\na\t1\ts\tf\tp\tm\t###EOL###\n", 3, "cannot be written"},
+      {"SEnglishT",
+       "#layer SEnglishT\na\t1\tn\tACT\t0\tn:1\n#layer Other\nx\n#layer SEnglishT\na\t1\n", 3,
+       "in.ldr line 6: a node line needs"},
+      {"SEnglishA", "#layer SEnglishA\n1\tw\tl\tX\n1\tw\t#####\tX\n", 3,
+       "in.ldr line 3: '#####' cannot be written"},
   };
   for (const Case& c : cases) {
     std::string converted;
@@ -100,6 +105,22 @@ TEST(LDRConverter, WritesTheRecordsOfEachLevel) {
        "#PersPron 1 n.pron.def.pers ACT 2 n:subj ###EOL###\n"
        "go_home 2 v PRED 0 _ dog|#|n.denot|#|PAT|#|n:4 a|#||#||#| ###EOL###\n###EOF###\n"},
       {"SEnglishT", "#layer SEnglishT\n\n\n", "###EOF###\n"},
+      // Ordinary lines and lines that need a closer look, mixed, in several sections.
+      {"SEnglishA",
+       "#layer SEnglishA\n1\t#x\t#x\tSYM\n2\tNew York\tNew York\tPROPN\t_\n3-4\tdon't\t_\t_\n"
+       "3\tdo\tdo\tAUX\r\n4\tn't\tnot\tPART\t_\t_\r\n#layer SEnglishA B\n\t \n\n#layer Other\n"
+       "1\tno\tno\tX\n#layer SEnglishA\n\n1\tlast\tlast\tADJ",
+       "#x #x 1 SYM\nNew_York New_York 2 PROPN\ndo do 3 AUX\nn't not 4 PART\n#####\n"
+       "last last 1 ADJ\n###EOF###\n"},
+      {"SEnglishM",
+       "#layer SEnglishM\n1\ta\tA\tX\n\t\n \t\n1\tb\tB\tX\n\n\n#layer SEnglishM\n1\tc\tC\tX\t###\n",
+       "a A\n#####\n#####\nb B\n#####\nc C\n###EOF###\n"},
+      {"SEnglishT",
+       "#layer SEnglishT\na###b\t1\tn\tACT\t0\tn:1\t\t\tx|#|y|#|z|#|w\t\n#layer Other\nx\n"
+       "#layer SEnglishT\n\t\n#PersPron\t2\tn\tACT\t0\tn:1\n",
+       "a###b 1 n ACT 0 n:1 x|#|y|#|z|#|w ###EOL###\n#####\n#PersPron 2 n ACT 0 n:1 ###EOL###\n"
+       "###EOF###\n"},
+      {"SEnglishT", "#layer SEnglishT\n#layer SEnglishT\n \n", "###EOF###\n"},
   };
   for (const Case& c : cases) {
     std::string converted;
@@ -152,7 +173,7 @@ TEST_F(LDRThroughConverter, ReadsEachLevelOfAShippedFile) {
   LDRInputParser tree(context, "SEnglishT");
   ASSERT_EQ(tree.parseTranslation(file, collected, 1), 0);
   ASSERT_EQ(collected.nodes.size(), 1u);
-  const auto& nodes = collected.nodes[0]->sentences[0]->words;
+  const auto& nodes = collected.nodes[0]->sentences[0].words;
   ASSERT_EQ(nodes.size(), 2u);
   EXPECT_EQ(*nodes[1]->t_lemma, U"sit");
   EXPECT_EQ(*nodes[1]->formeme, U"v:fin");
@@ -164,11 +185,11 @@ TEST_F(LDRThroughConverter, ReadsEachLevelOfAShippedFile) {
   ASSERT_EQ(analytical.parseTranslation(file, collected, 1), 0);
   ASSERT_EQ(plain.size(), 1u);
   ASSERT_EQ(plain[0]->sentences.size(), 2u);
-  const auto& words = collected.meteor[0]->sentences[1]->words;
+  const auto& words = collected.meteor[0]->sentences[1].words;
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(*words[0]->word, U"dogs");
   EXPECT_EQ(*words[0]->lemma, U"dog");
-  EXPECT_EQ(*plain[0]->sentences[1]->words[0], U"dog");
+  EXPECT_EQ(*plain[0]->sentences[1].words[0], U"dog");
 }
 
 class LDRRun : public ::testing::Test {
@@ -236,7 +257,7 @@ TEST_F(LDRRun, RefusalsEndTheRun) {
   struct Case {
     std::vector<std::string> args;
     std::string root;
-    const char* err;
+    std::string err;
   };
   const Case cases[] = {
       {{"-LDR", "-c", "sys.ldr", "-r", "ref.ldr", "-w"},
@@ -251,7 +272,11 @@ TEST_F(LDRRun, RefusalsEndTheRun) {
        "ERROR: Candidate translation file 'empty.ldr' is empty/missing\n"},
       {{"-LDR", "SEnglishT", "-c", "sys.ldr", "-r", "ref.ldr", "-w"},
        dir,
-       "ERROR: No translations stored. Probably wrong input format\n"},
+       "ERROR: converter '" + dir + LDRInputParser::CONVERTER +
+           "' failed on 'sys.ldr': could not be started (No such file or directory)\n"
+           "ERROR: converter '" + dir + LDRInputParser::CONVERTER +
+           "' failed on 'ref.ldr': could not be started (No such file or directory)\n"
+           "ERROR: No translations stored. Probably wrong input format\n"},
   };
   for (const Case& c : cases) {
     ToolRun result = run(c.args, c.root);
@@ -266,11 +291,14 @@ TEST_F(LDRRun, InstalledConverterServesAnInstalledProgram) {
   ToolRun install = runProgram(QUORVAN_CMAKE, {"--install", QUORVAN_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.status, 0) << install.err;
   EXPECT_EQ(access((prefix + LDRInputParser::CONVERTER).c_str(), X_OK), 0);
-  ToolRun result = runProgram(prefix + "/bin/quorvan",
-                              {"-LDR", "SEnglishT", "-c", "sys.ldr", "-r", "ref.ldr", "-w"}, dir,
-                              {"LDR_ROOT=" + prefix});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.out.find("    sys:\t       WER:\t0.25\n"), std::string::npos) << result.out;
+  // With LDR_ROOT, and without it: the installed program finds the converter beside it.
+  for (const std::string& root : {prefix, std::string()}) {
+    ToolRun result = runProgram(prefix + "/bin/quorvan",
+                                {"-LDR", "SEnglishT", "-c", "sys.ldr", "-r", "ref.ldr", "-w"}, dir,
+                                {"LDR_ROOT=" + root});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("    sys:\t       WER:\t0.25\n"), std::string::npos) << result.out;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "metric.h"
@@ -43,14 +44,26 @@ class LDRReader : public ::testing::Test {
     input = root + "/doc.ldr";
     writeFile(input, "not read by the stand-in\n");
     setenv("LDR_ROOT", root.c_str(), 1);
+    temporaryDir = root + "/tmp";
+    std::filesystem::create_directory(temporaryDir);
+    if (const char* before = std::getenv("TMPDIR")) tmpdirBefore = before;
+    setenv("TMPDIR", temporaryDir.c_str(), 1);
     SimpleWord d = placeholders.word = ws.addWord(U"##defWord##");
     placeholders.meteorWord = records.meteorWord(d, d);
     placeholders.node = records.node(d, d, d, d, d, std::vector<LEMetricWord*>{});
   }
 
-  void TearDown() override { unsetenv("LDR_ROOT"); }
+  void TearDown() override {
+    unsetenv("LDR_ROOT");
+    if (tmpdirBefore) {
+      setenv("TMPDIR", tmpdirBefore->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+  }
 
-  // Converts `input` through the stand-in, which writes `converted` and ends with `status`.
+  // Converts `input` through the stand-in, which writes `converted` and ends with `status`;
+  // whatever the result, no temporary file may be left.
   int read(const std::string& layer, const std::string& converted, int trType = 0,
            const std::string& status = "0") {
     writeFile(stubDir + "/converted", converted);
@@ -59,8 +72,11 @@ class LDRReader : public ::testing::Test {
     testing::internal::CaptureStderr();
     int result = parser.parseTranslation(input, collected, trType);
     err = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::filesystem::is_empty(temporaryDir)) << "left behind by " << converted;
     return result;
   }
+
+  std::string converterPath() const { return stubDir + "/ldr_to_quorvan.pl"; }
 
   std::vector<std::string> converterArgs() {
     std::vector<std::string> args;
@@ -73,7 +89,7 @@ class LDRReader : public ::testing::Test {
     Sentences result;
     for (const auto& sentence : translation.sentences) {
       result.emplace_back();
-      for (SimpleWord word : sentence->words) result.back().push_back(*word);
+      for (SimpleWord word : sentence.words) result.back().push_back(*word);
     }
     return result;
   }
@@ -88,6 +104,8 @@ class LDRReader : public ::testing::Test {
   std::string stubDir;
   std::string input;
   std::string err;
+  std::string temporaryDir;
+  std::optional<std::string> tmpdirBefore;
 };
 
 TEST(LDRLayer, LastLetterGivesLevel) {
@@ -142,24 +160,52 @@ TEST_F(LDRReader, ResultCodesOfConversion) {
   struct Case {
     const char* status;
     int result;
-    const char* message;
+    std::string message;
   };
+  const std::string failed = "ERROR: converter '" + converterPath() + "' failed on '" + input;
   const Case cases[] = {
       {"1", 1, "ERROR: ldr layer 'SEnglishT' is not supported in ldr_to_quorvan.pl script\n"},
       {"2", 2, ""},
-      {"3", 11, ""},
-      {"255", 11, ""},
-      {"signal", 11, ""},
-      {"remove", 5, "ERROR: Could not open converted file '"},
+      {"3", 11, failed + "': exit status 3\n"},
+      {"255", 11, failed + "': exit status 255\n"},
+      {"signal", 11, failed + "': killed by signal 9\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(read("SEnglishT", "a 1 s f p m ###EOL###\n", 0, c.status), c.result) << c.status;
-    EXPECT_EQ(err.substr(0, std::string(c.message).size()), c.message) << c.status;
+    EXPECT_EQ(err, c.message) << c.status;
     EXPECT_TRUE(plain.empty()) << c.status;
-    if (c.result != 5) {
-      EXPECT_FALSE(std::filesystem::exists(converterArgs()[1])) << c.status;
-    }
   }
+  EXPECT_EQ(read("SEnglishT", "a 1 s f p m ###EOL###\n", 0, "remove"), 5);
+  EXPECT_EQ(err, "ERROR: Could not open converted file '" + converterArgs()[1] + "'\n  in file '" +
+                     input + "'\n");
+}
+
+TEST_F(LDRReader, ConverterThatCannotStart) {
+  const std::string failed = "ERROR: converter '" + converterPath() + "' failed on '" + input;
+  chmod(converterPath().c_str(), 0644);
+  EXPECT_EQ(read("TCzechA", ""), 11);
+  EXPECT_EQ(err, failed + "': could not be started (Permission denied)\n");
+  std::filesystem::remove(converterPath());
+  EXPECT_EQ(read("TCzechA", ""), 11);
+  EXPECT_EQ(err, failed + "': could not be started (No such file or directory)\n");
+}
+
+TEST_F(LDRReader, TemporaryDirectoryThatCannotTakeAFile) {
+  // A directory whose name leaves no room for a file name within PATH_MAX.
+  std::string deep = temporaryDir;
+  while (deep.size() < 4085) {
+    deep += "/" + std::string(std::min<size_t>(200, 4085 - deep.size()), 'd');
+  }
+  std::filesystem::create_directories(deep);
+  setenv("TMPDIR", deep.c_str(), 1);
+  LDRInputParser parser(context, "TCzechA");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(parser.parseTranslation(input, collected, 0), 5);
+  err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.substr(0, 38), "ERROR: Could not open converted file '");
+  EXPECT_NE(err.find("'\n  in file '" + input + "': File name too long\n"), std::string::npos)
+      << err;
+  EXPECT_FALSE(std::filesystem::exists(stubDir + "/args"));
 }
 
 TEST_F(LDRReader, FileNameWithoutLdrRunsNothing) {
@@ -170,53 +216,68 @@ TEST_F(LDRReader, FileNameWithoutLdrRunsNothing) {
   EXPECT_TRUE(plain.empty());
 }
 
-TEST_F(LDRReader, MissingConverterCannotStart) {
-  std::filesystem::remove(stubDir + "/ldr_to_quorvan.pl");
-  EXPECT_EQ(read("TCzechA", ""), 11);
-  unsetenv("LDR_ROOT");
-  EXPECT_EQ(read("TCzechA", ""), 11);
-}
-
-TEST_F(LDRReader, UnreadableRecordsStoreNothingAndKeepTheConvertedFile) {
+TEST_F(LDRReader, UnreadableRecordsStoreNothingAndSayWhy) {
   context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
-  const char* bad[] = {
-      "w l x N\n###EOF###\n",  // position not a number
-      "w l 1 N\n",             // no end marker, white space after the last record
-      "w l 1 N\n#####\n",
-      "w l 1\n",                         // record cut short
-      "w l 99999999999 N\n###EOF###\n",  // position beyond 32 bits
-      "w \xC3( 1 N\n###EOF###\n",        // not UTF-8
+  struct Case {
+    const char* layer;
+    const char* converted;
+    const char* reason;
   };
-  for (const char* converted : bad) {
-    EXPECT_EQ(read("TCzechA", converted), 5) << converted;
-    EXPECT_EQ(err, "ERROR: Could not extract translations from TCzechA\n") << converted;
+  const Case cases[] = {
+      {"TCzechA", "w l x N\n###EOF###\n", "position 'x' is not a 32-bit integer"},
+      {"TCzechA", "w l abc N\n###EOF###\n", "position 'abc' is not a 32-bit integer"},
+      {"TCzechA", "w l 99999999999 N\n###EOF###\n",
+       "position '99999999999' is not a 32-bit integer"},
+      {"TCzechA", "w l - N\n###EOF###\n", "position '-' is not a 32-bit integer"},
+      {"TCzechA", "w l 1 N\n", "no ###EOF### after the last record"},
+      {"TCzechA", "w l 1 N\n#####\n", "no ###EOF### after the last record"},
+      {"TCzechA", "w l 1\n", "a record is cut short"},
+      {"TCzechA", "w \xC3( 1 N\n###EOF###\n", "not valid UTF-8"},
+      {"TCzechA", "garbage\n", "a record is cut short"},
+      {"TCzechM", "a A\n", "no ###EOF### after the last record"},
+      {"TCzechM", "a\n", "a record is cut short"},
+      {"SEnglishT", "a 4294967297 s f p m ###EOL###\n",
+       "deepord '4294967297' is not a 32-bit integer"},
+      {"SEnglishT", "a 1 s f\n", "a record is cut short"},
+      {"SEnglishT", "a 1 s f p m\n", "a node record has no ###EOL###"},
+      {"SEnglishT", "a 1 s f p m son\n", "a node record has no ###EOL###"},
+      {"SEnglishT", "a 1 s\xFF f p m ###EOL###\n", "not valid UTF-8"},
+      {"SEnglishT", "a 123456789012345678901234567890123456789012345 s f p m ###EOL###\n",
+       "deepord '1234567890123456789012345678901234567890...' is not a 32-bit integer"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read(c.layer, c.converted), 5) << c.converted;
+    EXPECT_EQ(err, std::string("ERROR: Could not extract translations from ") + c.layer +
+                       "\n  in file '" + input + "': " + c.reason + "\n")
+        << c.converted;
     EXPECT_TRUE(plain.empty());
     EXPECT_TRUE(collected.meteor.empty());
-    std::string left = converterArgs()[1];
-    EXPECT_EQ(readFile(left), converted);
-    std::filesystem::remove(left);
   }
 }
 
 TEST_F(LDRReader, LevelAndKindRefusals) {
+  const std::string inFile = "  in file '" + input + "'\n";
   EXPECT_EQ(read("TCzecha", "w l 1 N\n###EOF###\n"), 30);
   EXPECT_EQ(err,
             "ERROR: LDRTectoInputParser::parseTranslation(...) - data extraction from unsupported "
-            "layer\n");
+            "layer\n" +
+                inFile);
   EXPECT_TRUE(plain.empty());
 
   context.storeTransl = LEMETRIC_WORDS;
   EXPECT_EQ(read("TCzechM", "w l\n###EOF###\n"), 20);
   EXPECT_EQ(err,
             "ERROR: cannot extract necessary information for syntactic/semantic metrics from "
-            "morphological level\n");
+            "morphological level\n" +
+                inFile);
   EXPECT_TRUE(collected.nodes.empty());
 
   context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
   EXPECT_EQ(read("TCzechA", "w l 1 N\n###EOF###\n", 7), 10);
   EXPECT_EQ(
       err,
-      "ERROR: bad parameter trType 7 in function LDRTectoInputParser::parseTranslation(...)\n");
+      "ERROR: bad parameter trType 7 in function LDRTectoInputParser::parseTranslation(...)\n" +
+          inFile);
   EXPECT_EQ(plain.size(), 1u);
   EXPECT_TRUE(collected.meteor.empty());
 }
@@ -240,8 +301,6 @@ TEST_F(LDRReader, MorphologicalRecords) {
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(texts(*plain[0]), c.words) << c.converted;
   }
-  EXPECT_EQ(read("TCzechM", "a A\n"), 5);
-  std::filesystem::remove(converterArgs()[1]);
 }
 
 TEST_F(LDRReader, MorphologicalWordsAndLemmasFollowCaseSensitivity) {
@@ -250,7 +309,7 @@ TEST_F(LDRReader, MorphologicalWordsAndLemmasFollowCaseSensitivity) {
   ASSERT_EQ(read("TCzechM", converted, 1), 0);
   EXPECT_EQ(texts(*plain[0]), (Sentences{{U"koČka", U"spát"}}));
   ASSERT_EQ(collected.meteor.size(), 1u);
-  const auto& words = collected.meteor[0]->sentences[0]->words;
+  const auto& words = collected.meteor[0]->sentences[0].words;
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(*words[0]->word, U"kočky");
   EXPECT_EQ(*words[0]->lemma, U"koČka");
@@ -260,7 +319,7 @@ TEST_F(LDRReader, MorphologicalWordsAndLemmasFollowCaseSensitivity) {
   plain.clear();
   ASSERT_EQ(read("TCzechM", converted, 1), 0);
   EXPECT_EQ(texts(*plain[0]), (Sentences{{U"Kočky", U"Spí"}}));
-  const auto& exact = collected.meteor[1]->sentences[0]->words;
+  const auto& exact = collected.meteor[1]->sentences[0].words;
   EXPECT_EQ(*exact[1]->word, U"Spí");
   EXPECT_EQ(*exact[1]->lemma, U"spát");
 }
@@ -285,13 +344,13 @@ TEST_F(LDRReader, AnalyticalPositionsWithGapsAndDuplicates) {
     ASSERT_EQ(read("TCzechA", c.converted), 0) << c.converted;
     EXPECT_EQ(texts(*plain[0]), c.words) << c.converted;
   }
-  const auto& words = collected.meteor[0]->sentences[0]->words;
+  const auto& words = collected.meteor[0]->sentences[0].words;
   ASSERT_EQ(words.size(), 1u);
   EXPECT_EQ(*words[0]->word, U"a");
 
   collected.meteor.clear();
   ASSERT_EQ(read("TCzechA", "Dogs DOG 2 N\nx X 3 N\n###EOF###\n"), 0);
-  const auto& gap = collected.meteor[0]->sentences[0]->words;
+  const auto& gap = collected.meteor[0]->sentences[0].words;
   ASSERT_EQ(gap.size(), 2u);
   EXPECT_EQ(gap[0], placeholders.meteorWord);
   EXPECT_EQ(*gap[1]->word, U"dogs");
@@ -312,7 +371,7 @@ TEST_F(LDRReader, TectogrammaticalNodes) {
   ASSERT_EQ(collected.nodes.size(), 1u);
   const auto& sentences = collected.nodes[0]->sentences;
   ASSERT_EQ(sentences.size(), 3u);
-  const auto& first = sentences[0]->words;
+  const auto& first = sentences[0].words;
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[0], placeholders.node);
   const LEMetricWord& node = *first[1];
@@ -326,14 +385,14 @@ TEST_F(LDRReader, TectogrammaticalNodes) {
   EXPECT_EQ(*node.sons[0]->functor, U"PAT");
   EXPECT_EQ(*node.sons[1]->t_lemma, U"x");
   EXPECT_EQ(*node.sons[1]->sempos, U"y");
-  EXPECT_EQ(*sentences[1]->words[0]->t_lemma, U"one");
-  EXPECT_TRUE(sentences[2]->words.empty());
+  EXPECT_EQ(*sentences[1].words[0]->t_lemma, U"one");
+  EXPECT_TRUE(sentences[2].words.empty());
 
   context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
   context.caseSensitive = true;
   ASSERT_EQ(read("SEnglishT", converted), 0);
   EXPECT_EQ(texts(*plain[0]), (Sentences{{U"##defWord##", U"Praha"}, {U"one"}, {}}));
-  const auto& meteor = collected.meteor[0]->sentences[0]->words;
+  const auto& meteor = collected.meteor[0]->sentences[0].words;
   EXPECT_EQ(meteor[0], placeholders.meteorWord);
   EXPECT_EQ(meteor[1]->word, meteor[1]->lemma);
   EXPECT_EQ(*meteor[1]->word, U"Praha");
@@ -362,7 +421,6 @@ TEST_F(LDRReader, TectogrammaticalEndings) {
       EXPECT_EQ(texts(*plain[0]), c.words) << c.converted;
     } else {
       EXPECT_TRUE(plain.empty());
-      std::filesystem::remove(converterArgs()[1]);
     }
   }
 }

@@ -30,14 +30,17 @@ Parsed parse(const std::string& content) {
   WordStorage storage;
   WordRecords records;
   WhiteSpaceTokenizer tokenizer(&storage, false);
-  MTevalInputParser parser(ReadContext{storage, records, {}});
+  // The parser keeps a reference to its context: it must outlive the parser's use.
+  Placeholders placeholders;
+  ReadContext context{storage, records, placeholders};
+  MTevalInputParser parser(context);
   vectTr translations;
   Parsed parsed{parser.parseTranslation(file, translations, &tokenizer), {}};
   for (const auto& translation : translations) {
     Document document{translation->sysName, {}};
     for (const auto& sentence : translation->sentences) {
       std::vector<string_T>& words = document.sentences.emplace_back();
-      for (SimpleWord word : sentence->words) words.push_back(*word);
+      for (SimpleWord word : sentence.words) words.push_back(*word);
     }
     parsed.documents.push_back(document);
   }

@@ -17,10 +17,11 @@ struct TokenizerCase {
 void expectWords(const std::vector<TokenizerCase>& cases, bool caseSensitive = false) {
   WordStorage storage;
   MTevalTokenizer tokenizer(&storage, caseSensitive);
+  Translation<SimpleWord> translation;
   for (const TokenizerCase& c : cases) {
-    auto sentence = tokenizer.parseSentence(c.line);
+    const SentenceBlock<SimpleWord>& sentence = tokenizer.parseSentence(c.line, translation);
     std::vector<string_T> words;
-    for (SimpleWord word : sentence->words) {
+    for (SimpleWord word : sentence.words) {
       words.push_back(*word);
       EXPECT_EQ(storage.addWord(*word), word) << "not interned";
     }

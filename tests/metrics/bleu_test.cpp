@@ -66,9 +66,10 @@ TEST(BleuTest, ClosestReferenceLengthPrefersTheShorter) {
   Words words;
   Bleu bleu("1-4");
   for (const Case& c : cases) {
-    vectSb refs;
+    std::vector<const SentenceBlock<SimpleWord>*> refs;
     for (const char* ref : c.refs) refs.push_back(words.sentence(ref));
-    EXPECT_EQ(bleu.getRefCount(c.cand, refs), c.expected) << c.cand << " " << c.refs.front();
+    EXPECT_EQ(bleu.getRefCount(c.cand, vectSb(refs)), c.expected)
+        << c.cand << " " << c.refs.front();
   }
 }
 

@@ -21,9 +21,7 @@ class DistanceFixture {
   }
 
   SentenceBlock<SimpleWord>* sentence(const std::string& text) {
-    auto& block = sentences.emplace_back(std::make_unique<SentenceBlock<SimpleWord>>());
-    block->words = words(text);
-    return block.get();
+    return &sentences.addSentence(words(text));
   }
 
   // Feeds segments (candidate, references) in order and returns the total rating.
@@ -33,8 +31,9 @@ class DistanceFixture {
     std::vector<double> sums(metric.statisticsSize());
     std::vector<double> stats(metric.statisticsSize());
     for (const auto& [cand, refTexts] : segments) {
-      vectSb refs;
-      for (const std::string& ref : refTexts) refs.push_back(sentence(ref));
+      std::vector<const SentenceBlock<SimpleWord>*> refList;
+      for (const std::string& ref : refTexts) refList.push_back(sentence(ref));
+      const vectSb refs(refList);
       SegmentInput segment;
       segment.cand = sentence(cand);
       segment.refs = &refs;
@@ -46,5 +45,5 @@ class DistanceFixture {
 
  private:
   WordStorage storage;
-  std::vector<std::unique_ptr<SentenceBlock<SimpleWord>>> sentences;
+  Translation<SimpleWord> sentences;
 };

@@ -43,9 +43,9 @@ TEST_F(LEMetricTest, ClassificationTables) {
   EXPECT_EQ(functor.getItemsCount(), 69);
   for (const Case& c : cases) {
     LEMetricWord* classified = node("x", {.sempos = c.value, .functor = c.value});
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(c.metric.getLEItem(classified), c.item) << c.value;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.warning) << c.value;
+    scratch.warnings.clear();
+    EXPECT_EQ(c.metric.getLEItem(classified, scratch), c.item) << c.value;
+    EXPECT_EQ(scratch.warnings, c.warning) << c.value;
   }
 }
 
@@ -76,10 +76,9 @@ TEST_F(LEMetricTest, PlaceholderNodeMatchesItselfInTheLastItem) {
   };
   for (Case& c : cases) {
     LECounts counts;
-    testing::internal::CaptureStderr();
-    c.metric->computeSentenceLECounts(counts, {node}, {node}, scratch);
-    std::string err = testing::internal::GetCapturedStderr();
+    LEScratch own;
+    c.metric->computeSentenceLECounts(counts, LENodes{node}, LENodes{node}, own);
     EXPECT_EQ(counts[c.item], std::make_pair(1, 1)) << c.item;
-    EXPECT_EQ(err, c.warning + c.warning + c.warning + c.warning) << c.item;
+    EXPECT_EQ(own.warnings, c.warning + c.warning + c.warning + c.warning) << c.item;
   }
 }

@@ -64,7 +64,7 @@ TEST_F(LEMetricTest, ItemsAreCountedSeparatelyAndDivideByAllItems) {
 
   // The same lemma under another item is no match.
   LENodes verbRef = {node("a", {.sempos = "v"})};
-  metric.computeSentenceLECounts(counts, {node("a")}, verbRef, scratch);
+  metric.computeSentenceLECounts(counts, LENodes{node("a")}, verbRef, scratch);
   EXPECT_EQ(counts, onlyItem(21, 18, 0, 1));
 }
 
@@ -103,7 +103,7 @@ TEST_F(LEMetricTest, SubTypeTestsNarrowTheMatch) {
   for (const Case& c : cases) {
     Void metric(c.params);
     Counts counts;
-    metric.computeSentenceLECounts(counts, {c.cand}, {c.ref}, scratch);
+    metric.computeSentenceLECounts(counts, LENodes{c.cand}, LENodes{c.ref}, scratch);
     EXPECT_EQ(counts[0].first, c.matched) << c.params;
   }
 }
@@ -112,7 +112,7 @@ TEST_F(LEMetricTest, SubTypeMatchSkipsFailingCandidatesForALaterOne) {
   Void metric("wordFunc");
   LENodes cand = {node("a", {.functor = "ACT"}), node("a", {.functor = "PAT"})};
   Counts counts;
-  metric.computeSentenceLECounts(counts, cand, {node("a", {.functor = "PAT"})}, scratch);
+  metric.computeSentenceLECounts(counts, cand, LENodes{node("a", {.functor = "PAT"})}, scratch);
   EXPECT_EQ(counts, onlyItem(1, 0, 1, 2));
 }
 
@@ -160,14 +160,11 @@ TEST_F(LEMetricTest, BestReferenceIsTheFirstWithTheHighestScore) {
       {"a zero-score first reference is kept", {{node("x")}, {}}, onlyItem(21, 0, 0, 3)},
   };
   for (const Case& c : cases) {
-    vectSbLEMetric refs;
-    std::vector<std::unique_ptr<SentenceBlock<LEMetricWord*>>> sentences;
-    for (const LENodes& ref : c.refs) {
-      refs.push_back(sentences.emplace_back(std::make_unique<SentenceBlock<LEMetricWord*>>()).get());
-      refs.back()->words = ref;
-    }
+    Translation<LEMetricWord*> sentences;
+    std::vector<const SentenceBlock<LEMetricWord*>*> refs;
+    for (const LENodes& ref : c.refs) refs.push_back(&sentences.addSentence(ref));
     Counts counts;
-    metric.getLECounts(cand, refs, scratch, counts);
+    metric.getLECounts(cand, vectSbLEMetric(refs), scratch, counts);
     EXPECT_EQ(counts, c.best) << c.what;
   }
 }

@@ -38,11 +38,7 @@ class LEMetricTest : public ::testing::Test {
     vectTrLEMetric result;
     for (const Document& document : documents) {
       auto& translation = result.emplace_back(std::make_unique<TranslationLEMetricWords>());
-      for (const LENodes& nodes : document) {
-        auto sentence = std::make_unique<SentenceBlock<LEMetricWord*>>();
-        sentence->words = nodes;
-        translation->addSentence(std::move(sentence));
-      }
+      for (const LENodes& nodes : document) translation->addSentence(nodes);
     }
     return result;
   }
@@ -65,7 +61,8 @@ class LEMetricTest : public ::testing::Test {
         for (size_t i = 0; i < segments; ++i) {
           SegmentInput segment;
           segment.nodeCand = corpus.leMetricCandidates[i][j];
-          segment.nodeRefs = &corpus.leMetricReferences[i];
+          const vectSbLEMetric refs = corpus.leMetricReferences[i];
+          segment.nodeRefs = &refs;
           metric->computeStatistics(segment, buffers.get(), entry.row(i));
         }
       }

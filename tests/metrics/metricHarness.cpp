@@ -6,21 +6,21 @@
 #include "support.h"
 
 SentenceBlock<SimpleWord>* Words::sentence(std::string_view text) {
-  auto& sentence = sentences.emplace_back(std::make_unique<SentenceBlock<SimpleWord>>());
   size_t i = 0;
   while (i < text.size()) {
     size_t end = std::min(text.find(' ', i), text.size());
-    if (end > i) sentence->addWordPtr(wordStorage.addWord(adjustType(text.substr(i, end - i))));
+    if (end > i) sentences.addWord(wordStorage.addWord(adjustType(text.substr(i, end - i))));
     i = end + 1;
   }
-  return sentence.get();
+  return &sentences.finishSentence(texts.keep(adjustType(text)));
 }
 
 MetricRun::MetricRun(const std::vector<Segment>& segments) {
   for (const Segment& segment : segments) {
-    corpus.candidates.push_back({words.sentence(segment.cand)});
-    vectSb& refs = corpus.references.emplace_back();
+    corpus.candidates.add({words.sentence(segment.cand)});
+    std::vector<const SentenceBlock<SimpleWord>*> refs;
     for (const char* ref : segment.refs) refs.push_back(words.sentence(ref));
+    corpus.references.add(refs);
   }
   corpus.numOfSentences = static_cast<unsigned>(segments.size());
   corpus.numOfCandidates = 1;
@@ -40,7 +40,8 @@ void MetricRun::run() {
     for (size_t i = 0; i < corpus.numOfSentences; ++i) {
       SegmentInput segment;
       segment.cand = corpus.candidates[i][0];
-      segment.refs = &corpus.references[i];
+      const vectSb refs = corpus.references[i];
+      segment.refs = &refs;
       if (order > 0) {
         dispatch.count(*segment.cand, *segment.refs, order);
         segment.counts = &dispatch;
@@ -57,10 +58,12 @@ const SegmentStatistics& MetricRun::of(const Metric& metric) const {
   throw std::logic_error("metric not in this run");
 }
 
-double MetricRun::total(const Metric& metric) const {
-  std::vector<double> sums(metric.statisticsSize());
-  of(metric).sum(sums.data());
-  return metric.score(sums.data());
+double MetricRun::total(const Metric& metric) const { return metric.score(sums(metric).data()); }
+
+std::vector<double> MetricRun::sums(const Metric& metric) const {
+  std::vector<double> summed(metric.statisticsSize());
+  of(metric).sum(summed.data());
+  return summed;
 }
 
 double MetricRun::segmentScore(const Metric& metric, size_t segment) const {

@@ -11,19 +11,25 @@
 #include "metric.h"
 #include "metrics/synonyms.h"
 #include "segmentStatistics.h"
+#include "textStore.h"
 #include "translation.h"
 #include "wordStorage.h"
 
-// Sentences of interned words, written as texts with words separated by blanks.
+// Sentences of interned words, written as texts with words separated by blanks; each
+// keeps its text too, for the metrics that read characters.
 class Words {
  public:
   SentenceBlock<SimpleWord>* sentence(std::string_view text);
-  std::vector<SimpleWord> words(std::string_view text) { return sentence(text)->words; }
+  std::vector<SimpleWord> words(std::string_view text) {
+    const std::span<const SimpleWord> found = sentence(text)->words;
+    return {found.begin(), found.end()};
+  }
   WordStorage& storage() { return wordStorage; }
 
  private:
   WordStorage wordStorage;
-  std::vector<std::unique_ptr<SentenceBlock<SimpleWord>>> sentences;
+  TextStore texts;
+  Translation<SimpleWord> sentences;
 };
 
 struct Segment {
@@ -57,6 +63,8 @@ class MetricRun {
   void run();
 
   double total(const Metric& metric) const;
+  // The statistics summed over the segments, as a total is scored from them.
+  std::vector<double> sums(const Metric& metric) const;
   double segmentScore(const Metric& metric, size_t segment) const;
   const double* statistics(const Metric& metric, size_t segment) const;
   // The score of the segments weighted by how often a sample drew them.

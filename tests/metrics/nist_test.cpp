@@ -3,30 +3,88 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "metrics/metricHarness.h"
 
 namespace {
 
-// 25 reference sentences, 50 words: "w" is in two of them, the bigram "w v" in three of
-// the twelve that hold "w2".
+// 25 segments of one reference sentence each, 50 reference words: "w" is in two of them,
+// the bigram "w2 v" in three of the twelve that hold "w2". Only what a candidate shares
+// with its own segment's reference is held, but it is counted in every reference.
 TEST(NistTest, InformationWeights) {
-  Words words;
+  std::vector<Segment> segments = {{"w", {"w w"}},  // twice in one sentence counts once
+                                   {"w x", {"w x"}}};
+  for (int i = 0; i < 3; ++i) segments.push_back({"w2 v", {"w2 v"}});
+  for (int i = 0; i < 9; ++i) segments.push_back({"q", {"w2 y"}});
+  for (int i = 0; i < 11; ++i) segments.push_back({"w2 y", {"q"}});
+  const std::vector<std::string> texts = [] {
+    std::vector<std::string> refs;
+    for (int i = 0; i < 11; ++i) refs.push_back("z" + std::to_string(i) + " q");
+    return refs;
+  }();
+  for (int i = 0; i < 11; ++i) segments[14 + i].refs = {texts[i].c_str()};
+  MetricRun run(segments);
+  for (unsigned threads : {1u, 4u}) {
+    NgramInfoTable table;
+    table.build(run.corpus, 3, 50, threads);
+    auto weight = [&](const char* text) { return table.weight(run.words.words(text)); };
+    EXPECT_NEAR(weight("w"), std::log2(25.0), 1e-12);
+    EXPECT_NEAR(weight("w2"), std::log2(50.0 / 12), 1e-12);
+    EXPECT_NEAR(weight("w2 v"), 2.0, 1e-12);
+    EXPECT_DOUBLE_EQ(weight("w x"), 1.0);
+    EXPECT_EQ(weight("v w2"), 0.0);
+    EXPECT_EQ(weight("absent"), 0.0);
+    // In candidates and references, but never in one segment.
+    EXPECT_EQ(weight("w2 y"), 0.0);
+    EXPECT_EQ(weight("q"), 0.0);
+    // w, x, w x, w2, v, w2 v
+    EXPECT_EQ(table.size(), 6u) << threads;
+  }
+}
+
+// A listed table, each n-gram after its prefix, rebuilds the same weights in a table of
+// another word storage, where the words have other addresses.
+TEST(NistTest, ListedTableRestoresInOtherWords) {
+  MetricRun run({{"a b c a b", {"a b c d", "c a b"}}, {"d a", {"d a b", "a"}}, {"x", {"y"}}});
   NgramInfoTable table;
-  int refId = 0;
-  auto add = [&](const char* text) { table.addReference(words.words(text), 3, refId++); };
-  add("w w");  // twice in one sentence counts once
-  add("w x");
-  for (int i = 0; i < 3; ++i) add("w2 v");
-  for (int i = 0; i < 9; ++i) add("w2 y");
-  for (int i = 0; i < 11; ++i) add(("z" + std::to_string(i) + " q").c_str());
-  table.computeWeights(50);
-  EXPECT_NEAR(table.weight(words.words("w")), std::log2(25.0), 1e-12);
-  EXPECT_NEAR(table.weight(words.words("w2 v")), 2.0, 1e-12);
-  EXPECT_DOUBLE_EQ(table.weight(words.words("w x")), 1.0);
-  EXPECT_EQ(table.weight(words.words("v w2")), 0.0);
-  EXPECT_EQ(table.weight(words.words("absent")), 0.0);
+  table.build(run.corpus, 3, 13, 2);
+  const std::vector<NgramInfoTable::Listed> listed = table.list();
+  ASSERT_EQ(listed.size(), table.size());
+  Words other;
+  std::vector<NgramInfoTable::Listed> moved = listed;
+  for (size_t k = 0; k < moved.size(); ++k) {
+    const size_t prefix = moved[k].prefix;
+    EXPECT_TRUE(prefix == NgramInfoTable::Listed::NO_PREFIX || prefix < k);
+    moved[k].word = other.storage().addWord(*moved[k].word);
+  }
+  NgramInfoTable restored;
+  restored.restore(moved, 13);
+  EXPECT_EQ(restored.size(), table.size());
+  for (const char* ngram : {"a", "a b", "a b c", "c a b", "d a", "b c", "y", "d a b", "b a"}) {
+    const double weight = table.weight(run.words.words(ngram));
+    EXPECT_EQ(restored.weight(other.words(ngram)), weight) << ngram;
+  }
+  EXPECT_GT(restored.weight(other.words("a b c")), 0.0);
+}
+
+TEST(NistTest, RestoreRefusesListsOutOfOrder) {
+  Words words;
+  const SimpleWord a = words.storage().addWord(U"a");
+  const SimpleWord b = words.storage().addWord(U"b");
+  using Listed = NgramInfoTable::Listed;
+  const std::vector<std::vector<Listed>> refused = {
+      {{0, a, 1}},                                      // its own prefix
+      {{1, a, 1}, {Listed::NO_PREFIX, b, 1}},           // the prefix comes later
+      {{Listed::NO_PREFIX, a, 1}, {Listed::NO_PREFIX, a, 2}},  // twice
+      {{Listed::NO_PREFIX, a, 1}, {0, b, 1}, {0, b, 2}},
+  };
+  for (const auto& list : refused) {
+    NgramInfoTable table;
+    EXPECT_THROW(table.restore(list, 3), std::invalid_argument);
+  }
 }
 
 TEST(NistTest, BrevityPenalty) {
@@ -40,9 +98,10 @@ TEST(NistTest, BrevityPenalty) {
 TEST(NistTest, SegmentReferenceLengthIsTheTruncatedMean) {
   Words words;
   Nist nist("1-5");
-  vectSb refs = {words.sentence("1 2 3 4 5 6 7 8 9 10"), words.sentence("1 2 3 4 5 6 7 8 9 10 11"),
-                 words.sentence("1 2 3 4 5 6 7 8 9 10 11 12 13")};
-  EXPECT_EQ(nist.getRefCount(3, refs), 11);
+  const std::vector<const SentenceBlock<SimpleWord>*> refs = {
+      words.sentence("1 2 3 4 5 6 7 8 9 10"), words.sentence("1 2 3 4 5 6 7 8 9 10 11"),
+      words.sentence("1 2 3 4 5 6 7 8 9 10 11 12 13")};
+  EXPECT_EQ(nist.getRefCount(3, vectSb(refs)), 11);
 }
 
 TEST(NistTest, RatingSumsInformationPerCandidateNgramOfListedOrders) {

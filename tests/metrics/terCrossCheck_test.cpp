@@ -349,7 +349,7 @@ class TERCrossCheck : public ::testing::Test, public DistanceFixture {
     SentenceBlock<SimpleWord> cand;
     cand.words = hyp;
     std::vector<SentenceBlock<SimpleWord>> blocks(refs.size());
-    vectSb refBlocks;
+    std::vector<const SentenceBlock<SimpleWord>*> refList;
     int bestEdits = 0, bestWords = 0;
     for (size_t r = 0; r < refs.size(); ++r) {
       const Trace expected = plain.trace(hyp, refs[r]);
@@ -362,9 +362,9 @@ class TERCrossCheck : public ::testing::Test, public DistanceFixture {
         bestWords = std::max(bestWords, expected.words);
       }
       blocks[r].words = refs[r];
-      refBlocks.push_back(&blocks[r]);
+      refList.push_back(&blocks[r]);
     }
-    EXPECT_EQ(aligner.alignSegment(cand, refBlocks), std::make_pair(bestEdits, bestWords))
+    EXPECT_EQ(aligner.alignSegment(cand, vectSb(refList)), std::make_pair(bestEdits, bestWords))
         << "segment " << segments;
     ++segments;
   }

@@ -232,8 +232,8 @@ TEST_F(TERTest, LongAndRepetitiveSegments) {
   for (const Case& c : cases) {
     const long before = peakKilobytes();
     const auto cand = sentence(c.hyp);
-    const vectSb refs{sentence(c.ref)};
-    EXPECT_EQ(ter.alignSegment(*cand, refs), std::make_pair(c.edits, c.refWords));
+    const std::vector<const SentenceBlock<SimpleWord>*> refs{sentence(c.ref)};
+    EXPECT_EQ(ter.alignSegment(*cand, vectSb(refs)), std::make_pair(c.edits, c.refWords));
     // Full matrices of 16,000 x 16,000 cells took gigabytes.
     EXPECT_LT(peakKilobytes() - before, 200 * 1024);
   }

@@ -1,6 +1,7 @@
 #include "support/runTool.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,8 +62,14 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& directo
   return runProgram(QUORVAN_BINARY, args, directory, environment);
 }
 
+ToolRun runToolWithInput(const std::string& input, const std::vector<std::string>& args,
+                         const std::string& directory) {
+  return runProgram(QUORVAN_BINARY, args, directory, {}, &input);
+}
+
 ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& directory, const std::vector<std::string>& environment) {
+                   const std::string& directory, const std::vector<std::string>& environment,
+                   const std::string* input) {
   std::string scratch = makeTempDir();
   std::string outPath = scratch + "/out";
   std::string errPath = scratch + "/err";
@@ -87,9 +94,12 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
   for (auto& entry : envText) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
+  int pipeEnds[2] = {-1, -1};
+  if (input != nullptr && pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
   if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
+    int in = input != nullptr ? pipeEnds[0] : open("/dev/null", O_RDONLY);
+    if (input != nullptr) close(pipeEnds[1]);
     int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(in, 0);
@@ -98,6 +108,17 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
+  }
+  if (input != nullptr) {
+    // A program that ends without reading all of it must not end the tests by SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+    close(pipeEnds[0]);
+    for (size_t done = 0; done < input->size();) {
+      const ssize_t wrote = write(pipeEnds[1], input->data() + done, input->size() - done);
+      if (wrote <= 0) break;
+      done += static_cast<size_t>(wrote);
+    }
+    close(pipeEnds[1]);
   }
   int status = 0;
   waitpid(pid, &status, 0);

@@ -14,10 +14,14 @@ struct ToolRun {
 // with no standard input, and with extra "NAME=value" environment entries.
 ToolRun runTool(const std::vector<std::string>& args, const std::string& directory = {},
                 const std::vector<std::string>& environment = {});
+// The same with the text as standard input, through a pipe.
+ToolRun runToolWithInput(const std::string& input, const std::vector<std::string>& args,
+                         const std::string& directory = {});
 // The same for any program, given by its path.
 ToolRun runProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::string& directory = {},
-                   const std::vector<std::string>& environment = {});
+                   const std::vector<std::string>& environment = {},
+                   const std::string* input = nullptr);
 
 // A fresh empty directory under the system's temporary directory, removed at exit.
 std::string makeTempDir();

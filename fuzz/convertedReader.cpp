@@ -1,0 +1,25 @@
+// The reader of the tree-layer converter's output, at each level, for every combination
+// of the kinds of translation a run may need.
+#include <iterator>
+
+#include "fuzzInput.h"
+#include "input/ldrInputParser.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const char* const LAYERS[] = {"SFuzzM", "SFuzzA", "SFuzzT", "SFuzzX"};
+  const FuzzChoice choice(data, size);
+  FuzzWords words;
+  const unsigned kinds = (choice.bits & 7) == 0 ? PLAIN_WORDS : choice.bits & 7;
+  const ReadContext context{words.storage, words.records, words.placeholders, kinds,
+                            (choice.bits & 8) != 0};
+  LDRInputParser parser(context, LAYERS[(choice.bits >> 4) % std::size(LAYERS)]);
+  FuzzFile file(choice.data, choice.size);
+  InputFile input;
+  if (!input.open(file.path())) return 0;
+  CollectedTranslations translations;
+  try {
+    parser.extractTranslations("fuzz.ldr", input, translations, (choice.bits >> 6) & 1);
+  } catch (const InputReadError&) {
+  }
+  return 0;
+}

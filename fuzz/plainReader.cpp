@@ -1,0 +1,6 @@
+// The plain-text reader with each tokenizer, folding or keeping case.
+#include "streamReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzzStreamReader<NormalInputParser>(data, size);
+}

@@ -1,0 +1,7 @@
+// The mteval SGML reader with each tokenizer, folding or keeping case.
+#include "input/mtevalInputParser.h"
+#include "streamReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzzStreamReader<MTevalInputParser>(data, size);
+}

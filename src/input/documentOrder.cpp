@@ -1,0 +1,103 @@
+#include "documentOrder.h"
+
+#include <iostream>
+#include <unordered_map>
+
+#include "../support.h"
+#include "../translation.h"
+
+namespace {
+
+using Spans = std::unordered_map<stringView_T, const DocumentSpan*>;
+
+std::string quoted(stringView_T text) { return "'" + toUtf8(text) + "'"; }
+
+// The translation's documents by docid; false (after the error) on a repeated docid.
+bool indexDocuments(const Translation<SimpleWord>& translation, Spans& spans) {
+  for (const DocumentSpan& document : translation.documents) {
+    if (!spans.emplace(document.docId, &document).second) {
+      std::cerr << "ERROR: Document " << quoted(document.docId) << " of system "
+                << quoted(translation.sysName) << " appears more than once\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool checkCandidate(const Translation<SimpleWord>& candidate, const Spans& own,
+                    const Translation<SimpleWord>& first, const std::vector<Spans>& references) {
+  for (const DocumentSpan& document : candidate.documents) {
+    for (const Spans& reference : references) {
+      auto found = reference.find(document.docId);
+      if (found == reference.end()) {
+        std::cerr << "ERROR: Document " << quoted(document.docId) << " of system "
+                  << quoted(candidate.sysName) << " has no reference document\n";
+        return false;
+      }
+      if (found->second->count != document.count) {
+        std::cerr << "ERROR: Document " << quoted(document.docId) << " of system "
+                  << quoted(candidate.sysName)
+                  << " does not have as many segments as its reference document\n";
+        return false;
+      }
+    }
+  }
+  for (const DocumentSpan& document : first.documents) {
+    if (own.count(document.docId) == 0) {
+      std::cerr << "ERROR: System " << quoted(candidate.sysName) << " has no document "
+                << quoted(document.docId) << '\n';
+      return false;
+    }
+  }
+  return true;
+}
+
+// The translation's sentences rebuilt document after document in the given order.
+void reorder(Translation<SimpleWord>& translation, const Spans& spans,
+             const std::vector<DocumentSpan>& order) {
+  std::deque<SentenceBlock<SimpleWord>> sentences;
+  std::vector<DocumentSpan> documents;
+  for (const DocumentSpan& wanted : order) {
+    const DocumentSpan& own = *spans.at(wanted.docId);
+    documents.push_back({own.docId, sentences.size(), own.count});
+    for (size_t k = 0; k < own.count; ++k) {
+      sentences.push_back(translation.sentences[own.first + k]);
+    }
+  }
+  translation.sentences = std::move(sentences);
+  translation.documents = std::move(documents);
+}
+
+}  // namespace
+
+int orderDocuments(vectTr& candidates, vectTr& references) {
+  if (candidates.empty()) return 0;
+  std::vector<Spans> candidateSpans(candidates.size());
+  std::vector<Spans> referenceSpans(references.size());
+  for (size_t k = 0; k < candidates.size(); ++k) {
+    if (!indexDocuments(*candidates[k], candidateSpans[k])) return 1;
+  }
+  for (size_t k = 0; k < references.size(); ++k) {
+    if (!indexDocuments(*references[k], referenceSpans[k])) return 1;
+  }
+  const Spans& master = candidateSpans.front();
+  for (size_t k = 0; k < candidates.size(); ++k) {
+    if (!checkCandidate(*candidates[k], candidateSpans[k], *candidates.front(), referenceSpans)) {
+      return 1;
+    }
+  }
+  for (const auto& reference : references) {
+    for (const DocumentSpan& document : reference->documents) {
+      if (master.count(document.docId) == 0) {
+        std::cerr << "ERROR: Document " << quoted(document.docId) << " of reference "
+                  << quoted(reference->sysName) << " has no candidate document\n";
+        return 1;
+      }
+    }
+  }
+  // The first candidate's order, copied: reordering the first candidate moves its spans.
+  const std::vector<DocumentSpan> order = candidates.front()->documents;
+  for (size_t k = 0; k < candidates.size(); ++k) reorder(*candidates[k], candidateSpans[k], order);
+  for (size_t k = 0; k < references.size(); ++k) reorder(*references[k], referenceSpans[k], order);
+  return 0;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstddef>
+
+// The memory this process may use: the physical memory, bounded by a cgroup memory limit
+// and by the address-space limit where either is set.
+size_t usableMemory();

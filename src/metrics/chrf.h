@@ -1,0 +1,134 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "../metric.h"
+
+// Gives each distinct n-gram of one segment a small number: an n-gram is the pair (number of its
+// first n-1 units, its last unit), so numbers are exact for any order and no n-gram is ever built
+// as a string. Units are code points or word numbers.
+class NgramNumbers {
+ public:
+  static constexpr uint32_t ABSENT = UINT32_MAX;
+  static constexpr uint32_t ROOT = UINT32_MAX - 1;  // the prefix of every 1-gram
+
+  // Forgets every number, expecting about that many new ones; numbers start at 0 again.
+  void clear(size_t expected);
+  // The number of (prefix, unit), given a new one when it has none yet.
+  uint32_t number(uint32_t prefix, uint32_t unit);
+  // The number of (prefix, unit), or ABSENT; ABSENT when either part is.
+  uint32_t find(uint32_t prefix, uint32_t unit) const {
+    if (prefix == ABSENT || unit == ABSENT) return ABSENT;
+    const uint64_t key = keyOf(prefix, unit);
+    const size_t mask = active - 1;
+    for (size_t i = slotOf(key);; i = (i + 1) & mask) {
+      const Slot& slot = slots[i];
+      if (slot.generation != generation) return ABSENT;
+      if (slot.key == key) return slot.value;
+    }
+  }
+  uint32_t size() const { return count; }
+
+ private:
+  struct Slot {
+    uint64_t key;
+    uint32_t value;
+    uint32_t generation;  // a slot of another generation is free
+  };
+  static uint64_t keyOf(uint32_t prefix, uint32_t unit) {
+    return (static_cast<uint64_t>(prefix) << 32) | unit;
+  }
+  size_t slotOf(uint64_t key) const {
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
+  }
+  // Uses the first `wanted` slots (a power of two), so that a short segment stays in a small part
+  // of the table.
+  void resize(size_t wanted);
+  void rehash();
+
+  std::vector<Slot> slots;
+  size_t active = 0;
+  int shift = 64;
+  uint32_t count = 0;
+  uint32_t generation = 0;
+};
+
+// The references of one segment, numbered once for every candidate compared with them: their n-gram
+// numbers and, per reference, how often each number occurs.
+struct ChrFReferences {
+  NgramNumbers numbers;
+  std::vector<std::vector<uint32_t>> counts;  // per reference, per number
+  std::vector<size_t> lengths;                // per reference, in units
+};
+
+// One thread's buffers. The references last numbered are kept and reused as long as the next
+// segment has the same reference texts (the same views: texts never change during a run), as every
+// system's segment i has.
+struct ChrFScratch : MetricScratch {
+  std::vector<stringView_T> referenceTexts;
+  ChrFReferences chars;
+  ChrFReferences words;
+  NgramNumbers wordNumbers;  // the references' words, as paths of code points
+  std::vector<uint32_t> units;
+  std::vector<uint32_t> prefixes;
+  std::vector<uint32_t> candNumbers;  // per order, per position
+  std::vector<uint32_t> used;         // per number
+  std::vector<double> refStats;       // per reference, the statistics
+};
+
+// chrF: the F-score of character n-grams of orders 1..c and, when w > 0 (chrF++), word n-grams of
+// orders 1..w, precision and recall averaged over the orders, recall weighted beta times as much as
+// precision. Segments are read as text, before any tokenizer: characters are code points with white
+// space removed (kept, but for trailing white space, with keepWhiteSpace); words are white-space
+// separated, with one leading or trailing ASCII punctuation mark split off.
+//
+// Statistics: per order, character orders 1..c then word orders 1..w, the candidate's n-grams, the
+// reference's n-grams and the clipped matches, all of the reference with the best segment score
+// (the first among equals). An order in which that reference has no n-gram counts nothing.
+class ChrF : public Metric {
+ public:
+  // "c,w,b" with any trailing items left out (defaults 6, 0, 2); throws BAD_PARAM when an item is
+  // not a whole number, an order exceeds MAX_ORDER, or both orders are 0.
+  explicit ChrF(const char* settingsText);
+
+  static constexpr int MAX_ORDER = 100;
+
+  void setKeepWhiteSpace(bool keep) { keepWhiteSpace = keep; }
+  int getCharOrder() const { return charOrder; }
+  int getWordOrder() const { return wordOrder; }
+  int getBeta() const { return beta; }
+
+  unsigned translationKind() const override { return SEGMENT_TEXT; }
+  size_t statisticsSize() const override { return 3 * static_cast<size_t>(orders()); }
+  std::unique_ptr<MetricScratch> newScratch() const override;
+  void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
+                         double* stats) const override;
+  double score(const double* sums) const override;
+  Details details(const double* sums) const override;
+  // "chrf:c,w,b", with ",whitespace" when white space is kept.
+  std::string signatureField() const override;
+
+ private:
+  int orders() const { return charOrder + wordOrder; }
+  // The average precision and recall over the orders where both counts are non-zero; false when
+  // there is no such order.
+  bool averages(const double* sums, double& precision, double& recall) const;
+
+  void charUnits(stringView_T text, std::vector<uint32_t>& units) const;
+  // With insert, words new to wordNumbers get numbers; without, they are ABSENT.
+  void wordUnits(stringView_T text, NgramNumbers& wordNumbers, bool insert,
+                 std::vector<uint32_t>& units) const;
+  void numberReferences(const vectSb& refs, ChrFScratch& work) const;
+  // Adds the n-grams of orders 1..maxOrder of units to the references' numbers and counts.
+  void numberReference(ChrFReferences& level, int maxOrder, ChrFScratch& work) const;
+  // The candidate's counts of orders 1..maxOrder (its units in work.units) against every reference
+  // of level: reference r's go to work.refStats from r * width + offset.
+  void compareCandidate(const ChrFReferences& level, int maxOrder, size_t offset,
+                        ChrFScratch& work) const;
+
+  int charOrder = 6;
+  int wordOrder = 0;
+  int beta = 2;
+  bool keepWhiteSpace = false;
+};

@@ -1,0 +1,6 @@
+#include "tokenizerChar.h"
+
+void TokenizerChar::tokenize(stringView_T text, string_T& out) {
+  out.clear();
+  for (char_T c : text) out.append({c, U' '});
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "textTokenizer.h"
+
+// Every character that is not white space is a token of its own.
+class TokenizerChar : public TextTokenizer {
+ public:
+  void tokenize(stringView_T text, string_T& out) override;
+};

@@ -1,0 +1,3 @@
+#include "version.h"
+
+const char* quorvanVersion() { return QUORVAN_VERSION; }

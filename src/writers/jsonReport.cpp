@@ -1,0 +1,129 @@
+#include "jsonReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "../support.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The shortest text that reads back as the same double, marked as a floating-point
+// number; the library's own printer does not always find the shortest one.
+void appendNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  const std::string text = shortestNumber(value);
+  out += text;
+  if (text.find_first_of(".e") == std::string::npos) out += ".0";
+}
+
+void appendText(std::string& out, const Json& value) {
+  out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool isScalar(const Json& value) { return !value.is_object() && !value.is_array(); }
+
+// Objects one member per line; arrays of plain values on one line.
+void appendValue(std::string& out, const Json& value, size_t indent) {
+  const std::string inner(indent + 2, ' ');
+  if (value.is_object() && !value.empty()) {
+    out += "{\n";
+    bool first = true;
+    for (const auto& [key, member] : value.items()) {
+      if (!first) out += ",\n";
+      first = false;
+      out += inner;
+      appendText(out, Json(key));
+      out += ": ";
+      appendValue(out, member, indent + 2);
+    }
+    out += '\n' + std::string(indent, ' ') + '}';
+  } else if (value.is_array() && !value.empty()) {
+    const bool flat = std::all_of(value.begin(), value.end(), isScalar);
+    out += '[';
+    for (size_t i = 0; i < value.size(); ++i) {
+      if (i > 0) out += flat ? ", " : ",";
+      if (!flat) out += '\n' + inner;
+      appendValue(out, value[i], indent + 2);
+    }
+    if (!flat) out += '\n' + std::string(indent, ' ');
+    out += ']';
+  } else if (value.is_number_float()) {
+    appendNumber(out, value.get<double>());
+  } else {
+    appendText(out, value);
+  }
+}
+
+std::string isoDate(std::time_t time) {
+  std::tm parts{};
+  char text[32] = "";
+  if (gmtime_r(&time, &parts) != nullptr) {
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  }
+  return text;
+}
+
+Json numbers(const std::vector<double>& values) {
+  Json list = Json::array();
+  for (double value : values) list.push_back(value);
+  return list;
+}
+
+Json resultObject(const RunResult& result, const MetricResults& metric, size_t system) {
+  const MetricInfo& info = metric.systems[system];
+  Json entry;
+  entry["system"] = toUtf8(result.systemNames[system]);
+  entry["metric"] = toUtf8(metric.name);
+  entry["lower_is_better"] = metric.lowerIsBetter;
+  entry["score"] = info.MTrating;
+  if (info.hasInterval) entry["interval"] = Json::array({info.lowerMTrating, info.upperMTrating});
+  if (result.rawSamples) entry["samples"] = numbers(info.sampleRatings);
+  if (result.segmentScores) entry["segments"] = numbers(info.segmentMTratings);
+  Json details = Json::object();
+  for (const auto& [name, value] : info.details) details[name] = value;
+  entry["details"] = std::move(details);
+  if (info.baseline) entry["baseline"] = true;
+  if (info.pairedBootstrap) {
+    entry["paired_bs"] = {{"p", info.pairedBootstrap->p},
+                          {"mean", info.pairedBootstrap->mean},
+                          {"half_width", info.pairedBootstrap->halfWidth}};
+  }
+  if (info.pairedRandomizationP) entry["paired_ar"] = {{"p", *info.pairedRandomizationP}};
+  return entry;
+}
+
+}  // namespace
+
+std::string JsonReport::write(const RunResult& result, const ReportHeader& header) const {
+  Json document;
+  document["version"] = header.version;
+  document["signature"] = header.signature;
+  Json command = Json::array();
+  for (const std::string& argument : header.arguments) {
+    command.push_back(toUtf8(adjustType(argument)));
+  }
+  document["command"] = std::move(command);
+  document["run"] = {{"date", isoDate(header.start)},
+                     {"seconds", std::difftime(header.end, header.start)}};
+  Json systems = Json::array();
+  for (const string_T& name : result.systemNames) systems.push_back(toUtf8(name));
+  document["systems"] = std::move(systems);
+  Json results = Json::array();
+  for (const MetricResults& metric : result.metrics) {
+    for (size_t j = 0; j < metric.systems.size(); ++j) {
+      results.push_back(resultObject(result, metric, j));
+    }
+  }
+  document["results"] = std::move(results);
+  std::string out;
+  appendValue(out, document, 0);
+  out += '\n';
+  return out;
+}

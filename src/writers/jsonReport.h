@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "../results.h"
+#include "reportHeader.h"
+
+// The results as one JSON document: version, signature, command, the run's date and
+// seconds apart from the results, the systems, and one object per metric and system
+// with every number at full precision.
+class JsonReport {
+ public:
+  std::string write(const RunResult& result, const ReportHeader& header) const;
+};

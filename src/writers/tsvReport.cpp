@@ -1,0 +1,127 @@
+#include "tsvReport.h"
+
+#include <algorithm>
+
+#include "../support.h"
+
+namespace {
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Which paired tests ran, and so which of their columns the table has.
+struct PairedColumns {
+  bool bootstrap = false;
+  bool randomization = false;
+};
+
+PairedColumns pairedColumns(const RunResult& result) {
+  PairedColumns columns;
+  for (const MetricResults& metric : result.metrics) {
+    for (const MetricInfo& info : metric.systems) {
+      columns.bootstrap |= info.pairedBootstrap.has_value();
+      columns.randomization |= info.pairedRandomizationP.has_value();
+    }
+  }
+  return columns;
+}
+
+// One row: its cells, then the empty cells up to the signature.
+class Row {
+ public:
+  Row(std::string& out, size_t cells) : out(out), cells(cells) {}
+  Row& text(std::string_view value) {
+    separate();
+    out += escaped(value);
+    return *this;
+  }
+  Row& number(double value) {
+    separate();
+    out += shortestNumber(value);
+    return *this;
+  }
+  Row& skip(size_t count = 1) {
+    for (size_t i = 0; i < count; ++i) separate();
+    return *this;
+  }
+  void end(std::string_view signature) {
+    while (written < cells) separate();
+    out += '\t';
+    out += escaped(signature);
+    out += '\n';
+  }
+
+ private:
+  void separate() {
+    if (written++ > 0) out += '\t';
+  }
+
+  std::string& out;
+  size_t cells;
+  size_t written = 0;
+};
+
+}  // namespace
+
+std::string TsvReport::write(const RunResult& result, const ReportHeader& header) const {
+  const PairedColumns paired = pairedColumns(result);
+  std::string headerLine = "system\tmetric\tsegment\tscore\tlower\tupper";
+  if (paired.bootstrap || paired.randomization) headerLine += "\tbaseline";
+  if (paired.bootstrap) headerLine += "\tpaired_bs_p\tpaired_bs_mean\tpaired_bs_half_width";
+  if (paired.randomization) headerLine += "\tpaired_ar_p";
+  const size_t cells =
+      static_cast<size_t>(std::count(headerLine.begin(), headerLine.end(), '\t')) + 1;
+  std::string out = headerLine + "\tsignature\n";
+
+  for (const MetricResults& metric : result.metrics) {
+    const std::string metricName = toUtf8(metric.name);
+    for (size_t j = 0; j < metric.systems.size(); ++j) {
+      const MetricInfo& info = metric.systems[j];
+      Row row(out, cells);
+      row.text(toUtf8(result.systemNames[j])).text(metricName).skip().number(info.MTrating);
+      if (info.hasInterval) {
+        row.number(info.lowerMTrating).number(info.upperMTrating);
+      } else {
+        row.skip(2);
+      }
+      if (paired.bootstrap || paired.randomization) row.text(info.baseline ? "1" : "0");
+      if (paired.bootstrap && info.pairedBootstrap) {
+        row.number(info.pairedBootstrap->p)
+            .number(info.pairedBootstrap->mean)
+            .number(info.pairedBootstrap->halfWidth);
+      } else if (paired.bootstrap) {
+        row.skip(3);
+      }
+      if (info.pairedRandomizationP) row.number(*info.pairedRandomizationP);
+      row.end(header.signature);
+    }
+  }
+  if (!result.segmentScores) return out;
+  for (const MetricResults& metric : result.metrics) {
+    const std::string metricName = toUtf8(metric.name);
+    for (size_t j = 0; j < metric.systems.size(); ++j) {
+      const std::string systemName = toUtf8(result.systemNames[j]);
+      const std::vector<double>& segments = metric.systems[j].segmentMTratings;
+      for (size_t i = 0; i < segments.size(); ++i) {
+        Row(out, cells)
+            .text(systemName)
+            .text(metricName)
+            .text(std::to_string(i + 1))
+            .number(segments[i])
+            .end(header.signature);
+      }
+    }
+  }
+  return out;
+}

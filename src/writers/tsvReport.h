@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "../results.h"
+#include "reportHeader.h"
+
+// The results as tab-separated values: a header line, one row per metric and system,
+// then with segment scores one row per metric, system and segment. Numbers at full
+// precision; tabs, line ends and backslashes in texts escaped as \t, \n, \r and \\.
+// The paired-test columns are there only when a paired test ran; the signature is every
+// row's last column.
+class TsvReport {
+ public:
+  std::string write(const RunResult& result, const ReportHeader& header) const;
+};
