@@ -14,6 +14,7 @@ if [ ! -d "$corpora" ]; then
   echo "no corpora at $corpora" >&2
   exit 1
 fi
+source "$root/bench/corpusFiles.sh"
 build=$root/build-bench
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVAN_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
@@ -121,11 +122,7 @@ if wanted throughput; then
 printf '%-16s %-10s %9s %9s %9s %10s\n' corpus metric seconds MB/s "x wc -w" peak-MB
 for dir in "$corpora"/*/; do
   corpus=$(basename "$dir")
-  case $corpus in
-    multiref-4) cands=("$dir"systems/*); refs=("$dir"refs/*) ;;
-    single-1999) cands=("$dir"out.en); refs=("$dir"ref.en) ;;
-    *) cands=("$dir"systems/*); refs=("$dir"ref.*) ;;
-  esac
+  corpusFiles "${dir%/}"
   bytes=$(cat "${cands[@]}" "${refs[@]}" | wc -c)
   wcTime=$(seconds wc -w "${cands[@]}" "${refs[@]}")
   tectoCands=()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <span>
 
 #include "runSettings.h"
@@ -15,12 +16,14 @@ enum class ValueKind { NONE, OPTIONAL, LIST, FILE_LIST, REQUIRED };
 
 // One row of the option table: an option's forms, how it takes its value, and what it
 // does with the value (none, one, or a list; empty when an optional or required value
-// is missing).
+// is missing). Its refusals and warnings go to messages, which the command line sets to
+// the standard error stream.
 struct Option {
   const char* shortForm;
   const char* longForm;
   ValueKind kind;
-  ScanStep (*apply)(RunSettings& settings, std::span<const char* const> values);
+  ScanStep (*apply)(RunSettings& settings, std::span<const char* const> values,
+                    std::ostream& messages);
   // For the options beyond the classic help text: the value's name ("" for none) and
   // what the option does, as "--help" lists them after that text.
   const char* valueHelp = nullptr;

@@ -43,7 +43,8 @@ std::vector<const char*> takeValues(const Option& option, int argc, char** argv,
   return values;
 }
 
-// The combinations refused among the options for the scorers' conventions.
+}  // namespace
+
 const char* refuseNewCombinations(const RunSettings& settings) {
   const bool ldr = (settings.fileFormat & LDR_FORMAT) != 0;
   if (!settings.textTokenizer.empty() && settings.tokenizer == TokenizerKind::MTEVAL) {
@@ -65,8 +66,6 @@ const char* refuseNewCombinations(const RunSettings& settings) {
   return nullptr;
 }
 
-}  // namespace
-
 int Quorvan::getParameters(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) settings.arguments.emplace_back(argv[i]);
   for (int i = 1; i < argc; ++i) {
@@ -77,7 +76,7 @@ int Quorvan::getParameters(int argc, char** argv) {
       return 1;
     }
     const std::vector<const char*> values = takeValues(*option, argc, argv, i);
-    switch (option->apply(settings, values)) {
+    switch (option->apply(settings, values, std::cerr)) {
       case ScanStep::CONTINUE: break;
       case ScanStep::REFUSED: return 1;
       case ScanStep::HELP: return 2;

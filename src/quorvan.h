@@ -6,6 +6,10 @@
 #include "run.h"
 #include "runSettings.h"
 
+// The refusal of a combination among the options for the scorers' conventions (--tokenizer,
+// --unicode-lowercase, --join-docs, chrF), or null.
+const char* refuseNewCombinations(const RunSettings& settings);
+
 // The driver: the command line, then one run, then the report.
 class Quorvan {
  public:

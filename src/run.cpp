@@ -10,19 +10,18 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <stdexcept>
 #include <tuple>
 
 #include "bootstrap.h"
 #include "input/documentOrder.h"
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
-#include "input/mtevalTokenizer.h"
 #include "pairedTests.h"
 #include "parallel.h"
 #include "segmentDispatch.h"
 #include "support.h"
-#include "tokenizers/segmentPreparer.h"
-#include "tokenizers/unicodeTokenizer.h"
+#include "tokenizers/segmentTokenizer.h"
 
 namespace {
 
@@ -132,21 +131,7 @@ Run::Run(RunSettings runSettings)
 }
 
 std::unique_ptr<SentenceTokenizer> Run::makeTokenizer(TextStore& texts) {
-  std::unique_ptr<SentenceTokenizer> tokenizer;
-  if (settings.tokenizer == TokenizerKind::MTEVAL) {
-    tokenizer = std::make_unique<MTevalTokenizer>(&wordStorage, settings.caseSensitive);
-  } else if (!settings.textTokenizer.empty()) {
-    tokenizer = std::make_unique<UnicodeTokenizer>(&wordStorage, settings.caseSensitive,
-                                                   makeTextTokenizer(settings.textTokenizer));
-  } else {
-    tokenizer = std::make_unique<WhiteSpaceTokenizer>(&wordStorage, settings.caseSensitive);
-  }
-  const bool keepTexts = (settings.storeTransl & SEGMENT_TEXT) != 0;
-  if (!keepTexts && !settings.unicodeLowercase) return tokenizer;
-  SegmentPreparer::Steps steps{settings.unicodeLowercase, settings.caseSensitive,
-                               keepTexts ? &texts : nullptr,
-                               (settings.storeTransl & PLAIN_WORDS) != 0};
-  return std::make_unique<SegmentPreparer>(&wordStorage, steps, std::move(tokenizer));
+  return makeSegmentTokenizer(settings, wordStorage, texts);
 }
 
 // The translations point into the words, and the metrics into both.
@@ -170,6 +155,44 @@ int Run::readInputFiles() {
   if (int failed = readSide(Side::CANDIDATE, candidates); failed != 0) return failed;
   if (int failed = readSide(Side::REFERENCE, references); failed != 0) return failed;
   if (settings.joinDocs && orderDocuments(candidateTr.plain, referenceTr.plain) != 0) return 1;
+  if (int failed = checkTranslations(); failed != 0) return failed;
+  orderTranslations();
+  return choosePairedBaseline();
+}
+
+int Run::readTexts(const std::vector<TextStream>& candidates,
+                   const std::vector<TextStream>& references) {
+  const size_t streams = candidates.size() + references.size();
+  auto streamAt = [&](size_t k) -> const TextStream& {
+    return k < candidates.size() ? candidates[k] : references[k - candidates.size()];
+  };
+  std::vector<std::unique_ptr<TranslationSimpleWords>> read(streams);
+  std::vector<TextStore> texts(streams);
+  parallelFor(threadCount, streams, [&](size_t k) {
+    const TextStream& stream = streamAt(k);
+    auto translation = std::make_unique<TranslationSimpleWords>();
+    translation->source = stream.name;
+    const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(texts[k]);
+    string_T line;
+    for (std::string_view segment : stream.segments) {
+      line.clear();
+      if (!decodeUtf8(segment, line)) {
+        throw std::invalid_argument("ERROR: A segment of '" + stream.name +
+                                    "' is not valid UTF-8");
+      }
+      tokenizer->parseSentence(line, *translation);
+    }
+    read[k] = std::move(translation);
+  });
+  for (size_t k = 0; k < streams; ++k) {
+    segmentTexts.push_back(std::move(texts[k]));
+    if (k < candidates.size()) {
+      recordSystemName(adjustType(streamAt(k).name));
+      candidateTr.plain.push_back(std::move(read[k]));
+    } else {
+      referenceTr.plain.push_back(std::move(read[k]));
+    }
+  }
   if (int failed = checkTranslations(); failed != 0) return failed;
   orderTranslations();
   return choosePairedBaseline();

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corpus.h"
@@ -29,6 +30,17 @@ class Run : private RunResources {
   // Reads every candidate and reference file, lines them up, and finds the baseline of
   // the paired tests; 0 on success.
   int readInputFiles();
+  // One stream of segments given as text instead of a file: a candidate system or a
+  // reference set, one UTF-8 segment per entry.
+  struct TextStream {
+    std::string name;
+    std::vector<std::string_view> segments;
+  };
+  // Reads the streams as plain text, through the same folding, tokenizers and interning as
+  // files, the candidates named by their names; 0 on success. Throws std::invalid_argument
+  // when a segment is not valid UTF-8.
+  int readTexts(const std::vector<TextStream>& candidates,
+                const std::vector<TextStream>& references);
   // The statistics of every segment, then the totals and intervals; false when the
   // drawn samples could not be written.
   bool computeMTValues();

@@ -32,6 +32,14 @@ class TrieEdges {
     }
   }
 
+  // visit(node, word, child) for every edge, in no particular order.
+  template <class Visit>
+  void forEach(Visit visit) const {
+    for (size_t i = 0; i < capacity; ++i) {
+      if (slots[i].word != nullptr) visit(slots[i].node, slots[i].word, slots[i].child);
+    }
+  }
+
   // The child of node for word; newChild becomes it when there was none.
   unsigned insert(unsigned node, W word, unsigned newChild) {
     if (2 * (used + 1) > capacity) grow();

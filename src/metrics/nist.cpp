@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "../parallel.h"
 #include "../support.h"
@@ -174,6 +175,50 @@ double NgramInfoTable::weight(std::span<const SimpleWord> ngram) const {
   return node == ROOT ? 0 : weight(node);
 }
 
+// Shard after shard; within a shard a node comes after its parent.
+std::vector<NgramInfoTable::Listed> NgramInfoTable::list() const {
+  std::vector<Listed> listed;
+  listed.reserve(size());
+  std::vector<SimpleWord> words;
+  for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) {
+    const Shard& shard = shards[s];
+    words.assign(shard.entries.size(), nullptr);
+    shard.edges.forEach([&](unsigned, SimpleWord word, unsigned child) { words[child] = word; });
+    const size_t first = listed.size();  // entry x of the shard is listed at first + x - 1
+    for (size_t x = 1; x < shard.entries.size(); ++x) {
+      const Entry& entry = shard.entries[x];
+      const size_t prefix = entry.parent == 0 ? Listed::NO_PREFIX : first + entry.parent - 1;
+      listed.push_back(Listed{prefix, words[x], entry.sentences});
+    }
+  }
+  return listed;
+}
+
+void NgramInfoTable::restore(std::span<const Listed> listed, int referenceWords) {
+  refWords = referenceWords;
+  for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) {
+    shards[s].edges.clear(0);
+    shards[s].entries.assign(1, Entry{});
+  }
+  std::vector<Node> nodes(listed.size());
+  for (size_t k = 0; k < listed.size(); ++k) {
+    const Listed& item = listed[k];
+    if (item.prefix != Listed::NO_PREFIX && item.prefix >= k) {
+      throw std::invalid_argument("an n-gram comes before its prefix");
+    }
+    const Node parent = item.prefix == Listed::NO_PREFIX ? ROOT : nodes[item.prefix];
+    const unsigned s = parent == ROOT ? shardOf(item.word) : static_cast<unsigned>(parent >> 32);
+    Shard& shard = shards[s];
+    const auto local = static_cast<unsigned>(parent);
+    const auto fresh = static_cast<unsigned>(shard.entries.size());
+    if (shard.edges.insert(local, item.word, fresh) != fresh) {
+      throw std::invalid_argument("an n-gram is listed twice");
+    }
+    shard.entries.push_back(Entry{local, item.sentences});
+    nodes[k] = nodeOf(s, fresh);
+  }
+}
+
 size_t NgramInfoTable::size() const {
   size_t count = 0;
   for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) count += shards[s].entries.size() - 1;
@@ -200,6 +245,13 @@ void Nist::prepare(const Corpus& corpus, RunResources& resources) {
   }
   ngramInfo.build(corpus, maxNgramLength, refWordsSum, resources.threads());
   refCount = corpus.references.empty() ? 0 : static_cast<int>(corpus.references.front().size());
+}
+
+void Nist::restore(std::span<const NgramInfoTable::Listed> table, int refWords,
+                   int refsPerSegment) {
+  ngramInfo.restore(table, refWords);
+  refWordsSum = refWords;
+  refCount = refsPerSegment;
 }
 
 int Nist::getRefCount(int, const vectSb& refs) const {

@@ -28,6 +28,21 @@ class NgramInfoTable {
   // a unigram counts as refWords.
   void build(const Corpus& corpus, int maxLength, int refWords, unsigned threads);
 
+  // One n-gram of a list of the table's n-grams, where its prefix comes before it: the
+  // prefix's place in the list (NO_PREFIX for a unigram), the n-gram's last word and the
+  // reference sentences that hold it.
+  struct Listed {
+    static constexpr size_t NO_PREFIX = ~size_t{0};
+    size_t prefix = NO_PREFIX;
+    SimpleWord word = nullptr;
+    int sentences = 0;
+  };
+  std::vector<Listed> list() const;
+  // Replaces the table with the listed n-grams, weighed against refWords as build weighs
+  // them; throws std::invalid_argument when a prefix does not come before its n-gram or an
+  // n-gram is listed twice.
+  void restore(std::span<const Listed> listed, int refWords);
+
   Node find(Node node, SimpleWord word) const;
   // Worked out on each call: a weight per n-gram would take as much room as the table.
   double weight(Node node) const;
@@ -90,6 +105,10 @@ class Nist : public NgramMetric {
   static double bPenalty(double candSize, double refLength, double refCount);
   const NgramInfoTable& getInfoTable() const { return ngramInfo; }
   int getRefWordsSum() const { return refWordsSum; }
+  int getRefCount() const { return refCount; }
+  // The table, the reference words and the references per segment of an earlier prepare,
+  // in place of a prepare of its own.
+  void restore(std::span<const NgramInfoTable::Listed> table, int refWords, int refsPerSegment);
 
   size_t infoAt(int n) const { return static_cast<size_t>(n - 1); }
   size_t countAt(int n) const { return static_cast<size_t>(maxNgramLength + n - 1); }

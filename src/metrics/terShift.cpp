@@ -3,17 +3,11 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
-#include <limits>
 #include <stdexcept>
 
 #include "ter.h"
 
 namespace {
-
-bool wordBefore(const std::pair<SimpleWord, int>& a, const std::pair<SimpleWord, int>& b) {
-  if (a.first != b.first) return std::less<SimpleWord>()(a.first, b.first);
-  return a.second < b.second;
-}
 
 bool anySet(const std::vector<char>& flags, int from, int to) {
   return std::any_of(flags.begin() + from, flags.begin() + to + 1, [](char f) { return f != 0; });
@@ -21,38 +15,8 @@ bool anySet(const std::vector<char>& flags, int from, int to) {
 
 }  // namespace
 
-void RefLocations::build(const std::vector<SimpleWord>& hyp, const std::vector<SimpleWord>& ref) {
-  hypWords.assign(hyp.begin(), hyp.end());
-  std::sort(hypWords.begin(), hypWords.end(), std::less<SimpleWord>());
-  nextSame.assign(ref.size(), -1);
-  firstPositions.clear();
-  for (size_t i = 0; i < ref.size(); ++i) {
-    if (std::binary_search(hypWords.begin(), hypWords.end(), ref[i], std::less<SimpleWord>())) {
-      firstPositions.emplace_back(ref[i], static_cast<int>(i));
-    }
-  }
-  std::sort(firstPositions.begin(), firstPositions.end(), wordBefore);
-  size_t kept = 0;
-  for (size_t k = 0; k < firstPositions.size(); ++k) {
-    if (k > 0 && firstPositions[k].first == firstPositions[k - 1].first) {
-      nextSame[firstPositions[k - 1].second] = firstPositions[k].second;
-    } else {
-      firstPositions[kept++] = firstPositions[k];
-    }
-  }
-  firstPositions.resize(kept);
-}
-
-int RefLocations::first(SimpleWord word) const {
-  auto found = std::lower_bound(firstPositions.begin(), firstPositions.end(),
-                                std::pair<SimpleWord, int>(word, -1), wordBefore);
-  return found != firstPositions.end() && found->first == word ? found->second : -1;
-}
-
-void TERAligner::buildWordMatches() { refLoc.build(hyp, ref); }
-
-void TERAligner::findAlignErr(const Alignment& align, std::vector<char>& herr, std::vector<char>& rerr,
-                       std::vector<int>& rAlign) {
+void TERAligner::findAlignErr(const Alignment& align, std::vector<char>& herr,
+                              std::vector<char>& rerr, std::vector<int>& rAlign) {
   int hpos = -1;
   int rpos = -1;
   for (size_t i = 0; i < align.alignment.size(); ++i) {
@@ -79,10 +43,12 @@ void TERAligner::findAlignErr(const Alignment& align, std::vector<char>& herr, s
 }
 
 // List k receives the moves of blocks of k + 1 words: block start ascending, then the
-// reference position the block matches ascending, then the offset from -1 up.
+// reference position the block matches ascending, then the offset from -1 up. rAlign is
+// as findAlignErr gives it, never decreasing, so the reference positions aligned within
+// reach of a block start form one stretch; positions outside it give no moves.
 void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<char>& herr,
-                              const std::vector<char>& rerr, const std::vector<int>& rAlign,
-                              std::vector<std::vector<Shift>>& shifts) {
+                                     const std::vector<char>& rerr, const std::vector<int>& rAlign,
+                                     std::vector<std::vector<Shift>>& shifts) {
   const std::vector<SimpleWord>& h = align.afterShift;
   const int H = static_cast<int>(h.size());
   const int R = static_cast<int>(ref.size());
@@ -90,25 +56,32 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
   const int maxSize = static_cast<int>(MAX_SHIFT_SIZE);
   shifts.resize(MAX_SHIFT_SIZE + 1);
   for (auto& list : shifts) list.clear();
+  hypothesisIds(h, blockIds);
   for (int start = 0; start < H; ++start) {
-    const int firstMatch = refLoc.first(h[start]);
-    if (firstMatch < 0) continue;
+    if (blockIds[start] < 0) continue;
+    // The first word's positions aligned from start - maxDist - 1 to start + maxDist.
+    const auto reachFrom = std::lower_bound(rAlign.begin(), rAlign.end(), start - maxDist - 1);
+    const auto reachTo = std::upper_bound(reachFrom, rAlign.end(), start + maxDist);
+    const auto positions = wordPositions.begin() + wordStart[blockIds[start]];
+    const auto positionsEnd = wordPositions.begin() + wordStart[blockIds[start] + 1];
+    matches.clear();
     bool ok = false;
-    for (int q = firstMatch; q >= 0 && !ok; q = refLoc.next(q)) {
-      const int r = rAlign[q];
-      ok = r != start && r - start <= maxDist && start - r - 1 <= maxDist;
+    for (auto q = std::lower_bound(positions, positionsEnd, reachFrom - rAlign.begin());
+         q != positionsEnd && *q < reachTo - rAlign.begin(); ++q) {
+      matches.push_back(*q);
+      ok = ok || rAlign[*q] != start;
     }
     if (!ok) continue;
-    matches.clear();
-    for (int q = firstMatch; q >= 0; q = refLoc.next(q)) matches.push_back(q);
     bool blockHasError = false;
     for (int end = start; ok && end < H && end < start + maxSize; ++end) {
       const int k = end - start;
       ok = false;
       if (k > 0) {
         std::erase_if(matches, [&](int q) { return q + k >= R || ref[q + k] != h[end]; });
+        // Out of reach the block may still occur, but neither it nor a longer one that
+        // starts the same gives a move.
+        if (matches.empty()) break;
       }
-      if (matches.empty()) break;
       blockHasError = blockHasError || herr[end] != 0;
       if (!blockHasError) {
         ok = true;
@@ -116,8 +89,7 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
       }
       for (int moveto : matches) {
         const int r = rAlign[moveto];
-        if (r == start || (r >= start && r <= end) || r - start > maxDist ||
-            start - r > maxDist) {
+        if (r == start || (r >= start && r <= end) || r - start > maxDist || start - r > maxDist) {
           continue;
         }
         ok = true;
@@ -137,9 +109,11 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
   }
 }
 
-// Longest blocks first; among moves that save the same, the first generated stays.
+// Longest blocks first; among moves that save the same, the first generated stays. A move
+// whose hypothesis was tried before, or that leaves the words as they are, cannot save
+// more than what is already known, so it is not run again.
 void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign,
-                        std::pair<Shift, Alignment>& bestAlign) {
+                               std::pair<Shift, Alignment>& bestAlign) {
   herr.assign(curHyp.size(), 0);
   rerr.assign(ref.size(), 0);
   rAlign.assign(ref.size(), 0);
@@ -151,7 +125,7 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
   int bestEdits = medAlign.numEdits;
   double curBestShiftCost = 0;
   bool anyGain = false;
-  bool baseReady = false;
+  bool ready = false;
   for (int i = static_cast<int>(possShifts.size()) - 1; i >= 0; --i) {
     const double maxfix = 2.0 * (i + 1);
     auto savedEnough = [&] {
@@ -161,65 +135,151 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
     if (savedEnough()) break;
     for (const Shift& s : possShifts[i]) {
       if (savedEnough()) break;
-      if (!baseReady) {
-        beamSearch(curHyp, Run::BASE, -1, H + 1, std::numeric_limits<int>::max());
-        computeSuffixCosts(curHyp);
-        baseReady = true;
+      if (!ready) {
+        startProbes(curHyp, medAlign);
+        ready = true;
       }
-      performShift(curHyp, s, newCur);
-      const auto firstMoved = std::mismatch(newCur.begin(), newCur.end(), curHyp.begin());
-      const int from = static_cast<int>(firstMoved.first - newCur.begin());
-      const auto lastMoved = std::mismatch(newCur.rbegin(), newCur.rend(), curHyp.rbegin());
-      const int sameAfter = H - static_cast<int>(lastMoved.first - newCur.rbegin());
-      // A move costs 1, so only fewer edits than the best so far can win.
-      const int edits = beamSearch(newCur, Run::RESUME, from, sameAfter, bestEdits - 1);
-      const double gain = (bestEdits + curBestShiftCost) - (edits + s.cost);
-      if (gain > 0 || (curBestShiftCost == 0 && gain == 0)) {
-        bestAlign.first = s;
-        curBestShiftCost = s.cost;
-        bestEdits = edits;
-        Alignment& best = bestAlign.second;
-        traceBack(H, from, best.alignment);
-        best.afterShift = newCur;
-        best.numEdits = edits;
-        best.numWords = static_cast<int>(ref.size());
-        anyGain = true;
+      const MovedRegion region = movedRegion(s.start, s.end, s.newloc, H);
+      writeMovedRegion(curIds.data(), region, probeIds.data());
+      int from = region.from;
+      int to = region.to;
+      while (from < to && probeIds[from] == curIds[from]) ++from;
+      while (to > from && probeIds[to - 1] == curIds[to - 1]) --to;
+      if (from < to && tried.insert(from, to, probeIds.data())) {
+        probe.from = from;
+        probe.to = to;
+        // A move costs 1, so only fewer edits than the best so far can win.
+        const int edits = runProbe(bestEdits - 1);
+        const double gain = (bestEdits + curBestShiftCost) - (edits + s.cost);
+        if (gain > 0 || (curBestShiftCost == 0 && gain == 0)) {
+          bestAlign.first = s;
+          curBestShiftCost = s.cost;
+          bestEdits = edits;
+          Alignment& best = bestAlign.second;
+          traceBack(&probe, best.alignment);
+          std::swap(probeTable, winnerTable);
+          previousValid = false;
+          winner = probe;
+          winnerIds = probeIds;
+          performShift(curHyp, s, best.afterShift);
+          best.numEdits = edits;
+          best.numWords = static_cast<int>(ref.size());
+          anyGain = true;
+        }
       }
+      std::copy(curIds.begin() + region.from, curIds.begin() + region.to,
+                probeIds.begin() + region.from);
     }
   }
-  if (!anyGain) {
+  if (anyGain) {
+    adoptWinner(bestEdits);
+    baseWords = bestAlign.second.afterShift;
+  } else {
     bestAlign.first.noShift = true;
     bestAlign.second.noAlignment = true;
   }
 }
 
-void TERAligner::performShift(const std::vector<SimpleWord>& words, int start, int end, int newloc,
-                       std::vector<SimpleWord>& p) {
-  const int last = static_cast<int>(words.size()) - 1;
-  p.clear();
-  auto append = [&](int from, int to) {
-    to = std::min(to, last);
-    if (from <= to) p.insert(p.end(), words.begin() + from, words.begin() + to + 1);
-  };
-  if (newloc == -1) {
-    append(start, end);
-    append(0, start - 1);
-    append(end + 1, last);
-  } else if (newloc < start) {
-    append(0, newloc);
-    append(start, end);
-    append(newloc + 1, start - 1);
-    append(end + 1, last);
-  } else if (newloc > end) {
-    append(0, start - 1);
-    append(end + 1, newloc);
-    append(start, end);
-    append(newloc + 1, last);
+// The moves are tried on the base run of the hypothesis, which the search before may have
+// left, and on the word numbers that gathering the moves found.
+void TERAligner::startProbes(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign) {
+  if (&curHyp == &medAlign.afterShift || curHyp == medAlign.afterShift) {
+    curIds = blockIds;
   } else {
-    const int through = end + (newloc - start);
-    append(0, start - 1);
-    append(end + 1, through);
-    append(start, end);
-    append(through + 1, last);
+    hypothesisIds(curHyp, curIds);
+  }
+  if (!baseValid || curIds != baseIds) {
+    runBase(curIds);
+    baseWords = curHyp;
+  }
+  probeIds = curIds;
+  tried.clear();
+  previousValid = false;
+}
+
+MovedRegion movedRegion(int start, int end, int newloc, int length) {
+  const int last = length - 1;
+  end = std::min(end, last);
+  MovedRegion region;
+  if (newloc < start) {
+    region.from = newloc + 1;
+    region.to = end + 1;
+    region.first = {start, end};
+    region.second = {newloc + 1, start - 1};
+  } else {
+    // Past the block the words in between come first; inside it, the block moves right
+    // by newloc - start positions.
+    const int through =
+        newloc > end ? std::min(newloc, last) : std::min(end + (newloc - start), last);
+    region.from = start;
+    region.to = through + 1;
+    region.first = {end + 1, through};
+    region.second = {start, end};
+  }
+  return region;
+}
+
+void TERAligner::performShift(const std::vector<SimpleWord>& words, int start, int end, int newloc,
+                              std::vector<SimpleWord>& p) {
+  p = words;
+  writeMovedRegion(words.data(), movedRegion(start, end, newloc, static_cast<int>(words.size())),
+                   p.data());
+}
+
+namespace {
+
+uint64_t stretchHash(int from, int to, const int* ids) {
+  uint64_t hash =
+      0x9e3779b97f4a7c15ULL ^ (static_cast<uint64_t>(from) << 32 | static_cast<uint32_t>(to));
+  for (int k = from; k < to; ++k) {
+    hash = (hash ^ static_cast<uint32_t>(ids[k])) * 0x100000001b3ULL;
+    hash ^= hash >> 29;
+  }
+  return hash;
+}
+
+}  // namespace
+
+void MovedHypotheses::clear() {
+  if (++generation == 0) {
+    slots.assign(slots.size(), Slot());
+    generation = 1;
+  }
+  used = 0;
+  stored.clear();
+}
+
+size_t MovedHypotheses::findSlot(uint64_t hash, int from, int to, const int* ids) const {
+  const size_t mask = slots.size() - 1;
+  for (size_t k = hash & mask;; k = (k + 1) & mask) {
+    const Slot& slot = slots[k];
+    if (slot.generation != generation) return k;
+    if (slot.hash == hash && slot.from == from && slot.to == to &&
+        std::equal(ids + from, ids + to, stored.begin() + static_cast<ptrdiff_t>(slot.offset))) {
+      return k;
+    }
+  }
+}
+
+bool MovedHypotheses::insert(int from, int to, const int* ids) {
+  if (2 * (used + 1) > slots.size()) grow();
+  const uint64_t hash = stretchHash(from, to, ids);
+  Slot& slot = slots[findSlot(hash, from, to, ids)];
+  if (slot.generation == generation) return false;
+  slot = {generation, from, to, hash, stored.size()};
+  stored.insert(stored.end(), ids + from, ids + to);
+  ++used;
+  return true;
+}
+
+void MovedHypotheses::grow() {
+  std::vector<Slot> old(slots.size() * 2);
+  old.swap(slots);
+  const size_t mask = slots.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.generation != generation) continue;
+    size_t k = slot.hash & mask;
+    while (slots[k].generation == generation) k = (k + 1) & mask;
+    slots[k] = slot;
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,48 @@ TEST(NistTest, InformationWeights) {
     EXPECT_EQ(weight("q"), 0.0);
     // w, x, w x, w2, v, w2 v
     EXPECT_EQ(table.size(), 6u) << threads;
+  }
+}
+
+// A listed table, each n-gram after its prefix, rebuilds the same weights in a table of
+// another word storage, where the words have other addresses.
+TEST(NistTest, ListedTableRestoresInOtherWords) {
+  MetricRun run({{"a b c a b", {"a b c d", "c a b"}}, {"d a", {"d a b", "a"}}, {"x", {"y"}}});
+  NgramInfoTable table;
+  table.build(run.corpus, 3, 13, 2);
+  const std::vector<NgramInfoTable::Listed> listed = table.list();
+  ASSERT_EQ(listed.size(), table.size());
+  Words other;
+  std::vector<NgramInfoTable::Listed> moved = listed;
+  for (size_t k = 0; k < moved.size(); ++k) {
+    const size_t prefix = moved[k].prefix;
+    EXPECT_TRUE(prefix == NgramInfoTable::Listed::NO_PREFIX || prefix < k);
+    moved[k].word = other.storage().addWord(*moved[k].word);
+  }
+  NgramInfoTable restored;
+  restored.restore(moved, 13);
+  EXPECT_EQ(restored.size(), table.size());
+  for (const char* ngram : {"a", "a b", "a b c", "c a b", "d a", "b c", "y", "d a b", "b a"}) {
+    const double weight = table.weight(run.words.words(ngram));
+    EXPECT_EQ(restored.weight(other.words(ngram)), weight) << ngram;
+  }
+  EXPECT_GT(restored.weight(other.words("a b c")), 0.0);
+}
+
+TEST(NistTest, RestoreRefusesListsOutOfOrder) {
+  Words words;
+  const SimpleWord a = words.storage().addWord(U"a");
+  const SimpleWord b = words.storage().addWord(U"b");
+  using Listed = NgramInfoTable::Listed;
+  const std::vector<std::vector<Listed>> refused = {
+      {{0, a, 1}},                                      // its own prefix
+      {{1, a, 1}, {Listed::NO_PREFIX, b, 1}},           // the prefix comes later
+      {{Listed::NO_PREFIX, a, 1}, {Listed::NO_PREFIX, a, 2}},  // twice
+      {{Listed::NO_PREFIX, a, 1}, {0, b, 1}, {0, b, 2}},
+  };
+  for (const auto& list : refused) {
+    NgramInfoTable table;
+    EXPECT_THROW(table.restore(list, 3), std::invalid_argument);
   }
 }
 

@@ -1,7 +1,9 @@
 #include "metrics/ter.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -33,10 +35,17 @@ TEST_F(TERTest, EditDistanceAndPathLetters) {
   // "b a"/"a b" and "a b"/"b c": the diagonal beats the deletion at equal cost;
   // "a b"/"c": the diagonal from the previous column beats the insertion.
   const Case cases[] = {
-      {"a b c", "a b c", 0, "   "}, {"a x b", "a b", 1, " I "}, {"a b", "a x b", 1, " D "},
-      {"a", "b", 1, "S"},           {"", "a b", 2, "DD"},       {"a b", "", 2, "II"},
-      {"", "", 0, ""},              {"b a", "a b", 2, "SS"},    {"a b", "b c", 2, "SS"},
-      {"a b", "c", 2, "IS"},        {"a b c d", "c d a b", 4, "SSSS"},
+      {"a b c", "a b c", 0, "   "},
+      {"a x b", "a b", 1, " I "},
+      {"a b", "a x b", 1, " D "},
+      {"a", "b", 1, "S"},
+      {"", "a b", 2, "DD"},
+      {"a b", "", 2, "II"},
+      {"", "", 0, ""},
+      {"b a", "a b", 2, "SS"},
+      {"a b", "b c", 2, "SS"},
+      {"a b", "c", 2, "IS"},
+      {"a b c d", "c d a b", 4, "SSSS"},
   };
   for (const Case& c : cases) {
     int edits = -1;
@@ -103,7 +112,8 @@ TEST_F(TERTest, CandidateMovesInGenerationOrderAndTheFirstBestWins) {
   ter.gatherAllPossShifts(med, herr, rerr, rAlign, shifts);
   ASSERT_EQ(shifts.size(), TERAligner::MAX_SHIFT_SIZE + 1);
   std::vector<std::vector<int>> moves;
-  for (const TERAligner::Shift& s : shifts[0]) moves.push_back({s.start, s.end, s.moveto, s.newloc});
+  for (const TERAligner::Shift& s : shifts[0])
+    moves.push_back({s.start, s.end, s.moveto, s.newloc});
   EXPECT_EQ(moves, (std::vector<std::vector<int>>{{0, 0, 1, 1}, {1, 1, -1, -1}, {1, 1, 0, 0}}));
   for (size_t k = 1; k < shifts.size(); ++k) EXPECT_TRUE(shifts[k].empty()) << k;
 
@@ -155,7 +165,7 @@ TEST_F(TERTest, TotalIsTheRatioOfSums) {
                    3.0 / 10);
 }
 
-TEST_F(TERTest, LongSentencesGrowTheMatrices) {
+TEST_F(TERTest, LongSentenceWithAMovedBlock) {
   std::string ref, hyp;
   for (int i = 0; i < 230; ++i) ref += "w" + std::to_string(i) + " ";
   for (int i = 0; i < 230; ++i) {
@@ -168,6 +178,65 @@ TEST_F(TERTest, LongSentencesGrowTheMatrices) {
   EXPECT_EQ(edits, 6);
   TER metric;
   EXPECT_DOUBLE_EQ(total(metric, {{hyp, {ref}}}), 1.0 / 230);
+}
+
+// The most memory the process has held so far, in kilobytes.
+long peakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A word of three, spread evenly and without a period over k.
+std::string threeWordText(int length, uint32_t seed) {
+  std::string text;
+  for (int k = 0; k < length; ++k) {
+    uint32_t x = (static_cast<uint32_t>(k) + seed) * 2654435761u;
+    x ^= x >> 15;
+    x *= 2246822519u;
+    x ^= x >> 13;
+    text += "abc"[x % 3];
+    text += ' ';
+  }
+  return text;
+}
+
+// Long and repetitive segments: a run of the edit distance holds only the band of rows its
+// beam reaches, and the shift search stays quick.
+TEST_F(TERTest, LongAndRepetitiveSegments) {
+  std::string same, distinct, moved;
+  for (int k = 0; k < 16000; ++k) same += "a ";
+  std::vector<std::string> words(16000);
+  for (int k = 0; k < 16000; ++k) words[k] = "w" + std::to_string(k);
+  std::vector<std::string> shuffled = words;
+  // Three blocks, each moved within reach, far apart.
+  for (auto [start, length, to] : {std::tuple{1000, 6, 1030}, {8000, 9, 7960}, {15000, 4, 15020}}) {
+    std::vector<std::string> block(shuffled.begin() + start, shuffled.begin() + start + length);
+    shuffled.erase(shuffled.begin() + start, shuffled.begin() + start + length);
+    shuffled.insert(shuffled.begin() + to, block.begin(), block.end());
+  }
+  for (int k = 0; k < 16000; ++k) {
+    distinct += words[k] + " ";
+    moved += shuffled[k] + " ";
+  }
+  struct Case {
+    std::string hyp, ref;
+    int edits, refWords;
+  };
+  // The last one's edits are what the search gave with full matrices.
+  const Case cases[] = {
+      {same, same, 0, 16000},
+      {moved, distinct, 3, 16000},
+      {threeWordText(300, 0), threeWordText(300, 1000), 80, 300},
+  };
+  for (const Case& c : cases) {
+    const long before = peakKilobytes();
+    const auto cand = sentence(c.hyp);
+    const std::vector<const SentenceBlock<SimpleWord>*> refs{sentence(c.ref)};
+    EXPECT_EQ(ter.alignSegment(*cand, vectSb(refs)), std::make_pair(c.edits, c.refWords));
+    // Full matrices of 16,000 x 16,000 cells took gigabytes.
+    EXPECT_LT(peakKilobytes() - before, 200 * 1024);
+  }
 }
 
 }  // namespace

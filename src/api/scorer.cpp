@@ -1,0 +1,478 @@
+#include "scorer.h"
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "../corpus.h"
+#include "../metrics/nist.h"
+#include "../options.h"
+#include "../parallel.h"
+#include "../quorvan.h"
+#include "../segmentDispatch.h"
+#include "../signature.h"
+#include "../support.h"
+#include "../textStore.h"
+#include "../tokenizers/segmentTokenizer.h"
+
+namespace {
+
+// The metric rows a scorer may name, by their long forms without the dashes.
+constexpr std::array<std::string_view, 9> METRIC_NAMES = {"bleu", "nist", "per",  "fmeasure", "wer",
+                                                          "gtm",  "ter",  "chrf", "chrf++"};
+// The metrics that read the tree layer, which only the converter's files give.
+constexpr std::array<std::string_view, 7> TREE_LAYER_METRICS = {
+    "meteor", "semantic-pos-overlap", "functor-overlap", "void-overlap", "sempos", "func", "void"};
+
+[[noreturn]] void refuse(std::string message) {
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  throw std::invalid_argument(message);
+}
+
+// Applies an option row as the command line would with that value; whatever the row
+// prints (a refusal, or a warning that it would go on despite) refuses the settings.
+void applyOption(RunSettings& settings, const char* form, const std::optional<std::string>& value) {
+  const Option* option = findOption(form);
+  std::vector<const char*> values;
+  if (value) values.push_back(value->c_str());
+  std::ostringstream messages;
+  const ScanStep step = option->apply(settings, values, messages);
+  if (step != ScanStep::CONTINUE || !messages.str().empty()) refuse(messages.str());
+}
+
+using Family = std::vector<std::unique_ptr<Metric>>;
+
+// The families in the order a run reports them.
+std::array<Family*, 5> familiesOf(RunSettings& settings) {
+  return {&settings.ngramMetrics, &settings.unigramMetrics, &settings.distanceMetrics,
+          &settings.meteorMetrics, &settings.leMetrics};
+}
+
+// Adds the metric that a setting such as "bleu:1-2" names; its family and its place there.
+std::pair<size_t, size_t> addMetric(RunSettings& settings, const std::string& setting) {
+  const size_t colon = setting.find(':');
+  const std::string name = setting.substr(0, colon);
+  std::optional<std::string> value;
+  if (colon != std::string::npos) value = setting.substr(colon + 1);
+  if (std::find(TREE_LAYER_METRICS.begin(), TREE_LAYER_METRICS.end(), name) !=
+      TREE_LAYER_METRICS.end()) {
+    refuse("ERROR: " + name + " needs tree-layer input (-LDR), which text does not have");
+  }
+  if (std::find(METRIC_NAMES.begin(), METRIC_NAMES.end(), name) == METRIC_NAMES.end()) {
+    refuse("ERROR: Unknown metric '" + name +
+           "' (the metrics: bleu, nist, per, fmeasure, wer, gtm, ter, chrf, chrf++)");
+  }
+  const std::string form = "--" + name;
+  if (value && findOption(form.c_str())->kind == ValueKind::NONE) {
+    refuse("ERROR: " + name + " takes no value");
+  }
+  const std::array<Family*, 5> families = familiesOf(settings);
+  std::array<size_t, 5> before{};
+  for (size_t f = 0; f < families.size(); ++f) before[f] = families[f]->size();
+  applyOption(settings, form.c_str(), value);
+  for (size_t f = 0; f < families.size(); ++f) {
+    if (families[f]->size() > before[f]) return {f, before[f]};
+  }
+  refuse("ERROR: " + name + " was not added");
+}
+
+// The settings the command line would make of the scorer's, with each metric's family
+// and place in it when asked for.
+RunSettings runSettingsOf(const ScorerSettings& given,
+                          std::vector<std::pair<size_t, size_t>>* places = nullptr) {
+  RunSettings settings;
+  if (given.caseSensitive) applyOption(settings, "-s", std::nullopt);
+  if (given.unicodeLowercase) applyOption(settings, "--unicode-lowercase", std::nullopt);
+  if (given.tokenizer == "mteval") {
+    applyOption(settings, "-T", std::nullopt);
+  } else if (given.tokenizer) {
+    applyOption(settings, "--tokenizer", given.tokenizer);
+  }
+  if (given.threads) applyOption(settings, "--threads", given.threads);
+  if (given.seed) applyOption(settings, "--seed", given.seed);
+  for (const std::string& metric : given.metrics) {
+    const auto place = addMetric(settings, metric);
+    if (places != nullptr) places->push_back(place);
+  }
+  if (!settings.anyMetric()) refuse("ERROR: No metrics were specified");
+  if (const char* refusal = refuseNewCombinations(settings)) refuse(refusal);
+  return settings;
+}
+
+// Every stream as long as the first reference; at least one reference.
+void checkLengths(const std::vector<Run::TextStream>& systems,
+                  const std::vector<TextSegments>& references) {
+  if (references.empty()) refuse("ERROR: Reference translation(s) are missing");
+  const size_t count = references.front().size();
+  const bool same =
+      std::all_of(systems.begin(), systems.end(),
+                  [count](const Run::TextStream& s) { return s.segments.size() == count; }) &&
+      std::all_of(references.begin(), references.end(),
+                  [count](const TextSegments& r) { return r.size() == count; });
+  if (same) return;
+  std::string message =
+      "ERROR: Translations don't have the same number of sentences\n  sentences per stream:";
+  const char* separator = " ";
+  for (const Run::TextStream& system : systems) {
+    message += separator + ("'" + toUtf8(escapeControls(adjustType(system.name))) + "' ") +
+               std::to_string(system.segments.size());
+    separator = ", ";
+  }
+  for (size_t r = 0; r < references.size(); ++r) {
+    message += separator + ("references[" + std::to_string(r) + "] ") +
+               std::to_string(references[r].size());
+    separator = ", ";
+  }
+  refuse(message);
+}
+
+// What NIST's prepare may ask of the scorer: its words and threads; there is no synonym
+// dictionary without tree-layer input.
+class ScorerResources : public RunResources {
+ public:
+  ScorerResources(WordStorage& storage, unsigned threadCount)
+      : storage(storage), threadCount(threadCount) {}
+  const SynonymMap& synonyms() override {
+    throw std::logic_error("no synonym dictionary without tree-layer input");
+  }
+  WordStorage& words() override { return storage; }
+  unsigned threads() const override { return threadCount; }
+
+ private:
+  WordStorage& storage;
+  unsigned threadCount;
+};
+
+// The texts a worker keeps for chrF before it starts afresh, in code points.
+constexpr size_t KEPT_TEXT_BOUND = size_t{1} << 20;
+
+}  // namespace
+
+// What one thread needs to score segments given as text: the tokenizer, the sentences
+// and texts it keeps, the segment's references, the n-gram counts, every metric's scratch
+// and a row of statistics.
+struct Scorer::Worker {
+  explicit Worker(Scorer& scorer)
+      : scorer(scorer),
+        tokenizer(makeSegmentTokenizer(scorer.settings, scorer.words, texts)),
+        row(scorer.width) {
+    newScratch();
+  }
+
+  // The sentence lives until the worker starts afresh.
+  const SentenceBlock<SimpleWord>& read(std::string_view segment) {
+    line.clear();
+    if (!decodeUtf8(segment, line)) refuse("ERROR: A segment is not valid UTF-8");
+    keptUnits += line.size();
+    return tokenizer->parseSentence(line, *sentences);
+  }
+  // Every metric's statistics of the candidate against refs, side by side in row.
+  void compute(const SentenceBlock<SimpleWord>& cand) {
+    const vectSb segmentRefs(refs);
+    SegmentInput segment;
+    segment.cand = &cand;
+    segment.refs = &segmentRefs;
+    if (scorer.countsOrder > 0) {
+      dispatch.count(cand, segmentRefs, scorer.countsOrder);
+      segment.counts = &dispatch;
+    }
+    for (size_t m = 0; m < scorer.metrics.size(); ++m) {
+      scorer.metrics[m]->computeStatistics(segment, scratch[m].get(),
+                                           row.data() + scorer.columns[m].first);
+      if (scratch[m]) scratch[m]->warnings.clear();
+    }
+  }
+  // Past the bound the kept sentences and texts go, and with them the scratch: chrF knows
+  // the texts it last read by their address, which a new text could take.
+  void endSegment() {
+    refs.clear();
+    if (keptUnits < KEPT_TEXT_BOUND) return;
+    sentences = std::make_unique<TranslationSimpleWords>();
+    texts = TextStore();
+    keptUnits = 0;
+    newScratch();
+  }
+  void newScratch() {
+    scratch.clear();
+    for (const Metric* metric : scorer.metrics) scratch.push_back(metric->newScratch());
+  }
+
+  Scorer& scorer;
+  TextStore texts;
+  std::unique_ptr<TranslationSimpleWords> sentences = std::make_unique<TranslationSimpleWords>();
+  size_t keptUnits = 0;
+  std::unique_ptr<SentenceTokenizer> tokenizer;
+  string_T line;
+  std::vector<const SentenceBlock<SimpleWord>*> refs;
+  SegmentDispatch dispatch;
+  std::vector<std::unique_ptr<MetricScratch>> scratch;
+  std::vector<double> row;
+};
+
+Scorer::Scorer(ScorerSettings scorerSettings) : given(std::move(scorerSettings)) {
+  std::vector<std::pair<size_t, size_t>> places;
+  settings = runSettingsOf(given, &places);
+  const std::array<Family*, 5> families = familiesOf(settings);
+  for (const auto& [family, place] : places) {
+    size_t index = place;
+    for (size_t f = 0; f < family; ++f) index += families[f]->size();
+    reportIndex.push_back(index);
+    Metric* metric = (*families[family])[place].get();
+    metrics.push_back(metric);
+    columns.push_back(Layout{toUtf8(metric->getName()), metric->lowerIsBetter(), width,
+                             metric->statisticsSize()});
+    width += metric->statisticsSize();
+    countsOrder = std::max(countsOrder, metric->countsOrder());
+    if (auto* nist = dynamic_cast<Nist*>(metric)) nistMetrics.push_back(nist);
+  }
+  threadCount = std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS);
+}
+
+Scorer::~Scorer() = default;
+
+std::vector<std::vector<CorpusScore>> Scorer::corpus(
+    const std::vector<Run::TextStream>& systems, const std::vector<TextSegments>& references,
+    const std::string& samples, const std::optional<std::string>& level) const {
+  checkLengths(systems, references);
+  if (systems.empty()) return {};
+  if (references.front().empty()) refuse("ERROR: No segments to score");
+  RunSettings runSettings = runSettingsOf(given);
+  applyOption(runSettings, "-conf", samples);
+  if (level) applyOption(runSettings, "-cl", level);
+  std::vector<Run::TextStream> referenceStreams;
+  for (size_t r = 0; r < references.size(); ++r) {
+    referenceStreams.push_back(
+        Run::TextStream{"references[" + std::to_string(r) + "]", references[r]});
+  }
+  Run run(std::move(runSettings));
+  if (run.readTexts(systems, referenceStreams) != 0 || !run.computeMTValues()) {
+    throw std::logic_error("the run of segments given as text failed");
+  }
+  const RunResult& result = run.getResult();
+  const std::string signature = runSignature(run.getSettings(), run.getMetrics(), result);
+  std::vector<std::vector<CorpusScore>> scores(systems.size());
+  for (size_t j = 0; j < systems.size(); ++j) {
+    for (size_t m = 0; m < metrics.size(); ++m) {
+      const MetricResults& entry = result.metrics[reportIndex[m]];
+      const MetricInfo& info = entry.systems[j];
+      CorpusScore& score = scores[j].emplace_back();
+      score.metric = toUtf8(entry.name);
+      score.lowerIsBetter = entry.lowerIsBetter;
+      score.score = info.MTrating;
+      if (info.hasInterval) score.interval.emplace(info.lowerMTrating, info.upperMTrating);
+      score.details = info.details;
+      score.signature = signature;
+    }
+  }
+  return scores;
+}
+
+void Scorer::requireWeights() const {
+  if (!hasWeights()) {
+    refuse(
+        "ERROR: NIST weighs n-grams by every reference of the corpus: fit the references "
+        "first (fit_references)");
+  }
+}
+
+bool Scorer::hasWeights() const { return nistMetrics.empty() || fitted; }
+
+std::unique_ptr<Scorer::Worker> Scorer::takeWorker() {
+  {
+    std::lock_guard<std::mutex> guard(poolLock);
+    if (!idleWorkers.empty()) {
+      std::unique_ptr<Worker> worker = std::move(idleWorkers.back());
+      idleWorkers.pop_back();
+      return worker;
+    }
+  }
+  return std::make_unique<Worker>(*this);
+}
+
+void Scorer::giveBack(std::unique_ptr<Worker> worker) {
+  std::lock_guard<std::mutex> guard(poolLock);
+  idleWorkers.push_back(std::move(worker));
+}
+
+// Chunks of segments, each segment's references read once for every system.
+template <class Emit>
+void Scorer::forEachSegment(const std::vector<Run::TextStream>& systems,
+                            const std::vector<TextSegments>& references, Emit emit) {
+  checkLengths(systems, references);
+  const size_t segments = references.front().size();
+  const size_t grain = std::clamp<size_t>(segments / (size_t{threadCount} * 8), 1, 256);
+  const size_t chunks = (segments + grain - 1) / grain;
+  std::vector<std::unique_ptr<Worker>> workers(workersFor(threadCount, chunks));
+  for (auto& worker : workers) worker = std::make_unique<Worker>(*this);
+  parallelForWorkers(threadCount, chunks, [&](size_t chunk, unsigned w) {
+    Worker& worker = *workers[w];
+    for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
+      for (const TextSegments& stream : references) worker.refs.push_back(&worker.read(stream[i]));
+      for (size_t j = 0; j < systems.size(); ++j) {
+        worker.compute(worker.read(systems[j].segments[i]));
+        emit(j, i, worker.row.data());
+      }
+      worker.endSegment();
+    }
+  });
+}
+
+void Scorer::statistics(const std::vector<Run::TextStream>& systems,
+                        const std::vector<TextSegments>& references, std::span<double* const> out) {
+  std::shared_lock<std::shared_mutex> lock(weightsLock);
+  requireWeights();
+  forEachSegment(systems, references, [&](size_t j, size_t i, const double* row) {
+    std::copy_n(row, width, out[j] + i * width);
+  });
+}
+
+void Scorer::sentences(const std::vector<Run::TextStream>& systems,
+                       const std::vector<TextSegments>& references, std::span<double* const> out) {
+  std::shared_lock<std::shared_mutex> lock(weightsLock);
+  requireWeights();
+  const size_t count = metrics.size();
+  forEachSegment(systems, references, [&](size_t j, size_t i, const double* row) {
+    for (size_t m = 0; m < count; ++m) {
+      out[j][i * count + m] = metrics[m]->segmentScore(row + columns[m].first);
+    }
+  });
+}
+
+std::vector<double> Scorer::sentence(std::string_view hypothesis, const TextSegments& references) {
+  if (references.empty()) refuse("ERROR: Reference translation(s) are missing");
+  std::shared_lock<std::shared_mutex> lock(weightsLock);
+  requireWeights();
+  std::unique_ptr<Worker> worker = takeWorker();
+  for (std::string_view reference : references) worker->refs.push_back(&worker->read(reference));
+  worker->compute(worker->read(hypothesis));
+  std::vector<double> scores(metrics.size());
+  for (size_t m = 0; m < metrics.size(); ++m) {
+    scores[m] = metrics[m]->segmentScore(worker->row.data() + columns[m].first);
+  }
+  worker->endSegment();
+  giveBack(std::move(worker));
+  return scores;
+}
+
+std::vector<double> Scorer::scoreStatistics(std::span<const double> sums) const {
+  if (sums.size() != width) {
+    refuse("ERROR: " + std::to_string(sums.size()) + " summed statistics given; the metrics have " +
+           std::to_string(width));
+  }
+  std::shared_lock<std::shared_mutex> lock(weightsLock);
+  requireWeights();
+  std::vector<double> scores;
+  for (size_t m = 0; m < metrics.size(); ++m) {
+    scores.push_back(metrics[m]->score(sums.data() + columns[m].first));
+  }
+  return scores;
+}
+
+// NIST's table holds the n-grams that candidates share with their segment's references;
+// with the references themselves as the candidates it holds every n-gram of the
+// references, with the same weights, ready for any candidate.
+void Scorer::fitReferences(const std::vector<TextSegments>& references) {
+  checkLengths({}, references);
+  const size_t segments = references.front().size();
+  if (segments == 0) refuse("ERROR: No segments to score");
+  if (nistMetrics.empty()) return;
+  const size_t streams = references.size();
+  std::vector<const SentenceBlock<SimpleWord>*> blocks(segments * streams);
+  const size_t grain = 256;
+  const size_t chunks = (segments + grain - 1) / grain;
+  std::vector<std::unique_ptr<Worker>> workers(workersFor(threadCount, chunks));
+  for (auto& worker : workers) worker = std::make_unique<Worker>(*this);
+  parallelForWorkers(threadCount, chunks, [&](size_t chunk, unsigned w) {
+    for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
+      for (size_t r = 0; r < streams; ++r) {
+        blocks[i * streams + r] = &workers[w]->read(references[r][i]);
+      }
+    }
+  });
+  Corpus corpus;
+  corpus.numOfSentences = static_cast<unsigned>(segments);
+  corpus.numOfCandidates = static_cast<unsigned>(streams);
+  corpus.references.reserve(segments, streams);
+  for (size_t i = 0; i < segments; ++i) {
+    corpus.references.add(vectSb(blocks.data() + i * streams, streams));
+  }
+  corpus.candidates = corpus.references;
+  std::unique_lock<std::shared_mutex> lock(weightsLock);
+  fitted = false;
+  ScorerResources resources(words, threadCount);
+  for (Nist* nist : nistMetrics) nist->prepare(corpus, resources);
+  fitted = true;
+}
+
+std::vector<NistWeights> Scorer::savedWeights() const {
+  std::shared_lock<std::shared_mutex> lock(weightsLock);
+  std::vector<NistWeights> saved;
+  if (!fitted) return saved;
+  for (const Nist* nist : nistMetrics) {
+    NistWeights& weights = saved.emplace_back();
+    weights.longestNgram = nist->getMaxNgramLength();
+    weights.referenceWords = nist->getRefWordsSum();
+    weights.referencesPerSegment = nist->getRefCount();
+    std::unordered_map<SimpleWord, uint32_t> places;
+    for (const NgramInfoTable::Listed& item : nist->getInfoTable().list()) {
+      const auto [place, added] =
+          places.try_emplace(item.word, static_cast<uint32_t>(weights.words.size()));
+      if (added) weights.words.push_back(toUtf8(*item.word));
+      weights.prefix.push_back(item.prefix == NgramInfoTable::Listed::NO_PREFIX
+                                   ? -1
+                                   : static_cast<int64_t>(item.prefix));
+      weights.word.push_back(place->second);
+      weights.sentences.push_back(item.sentences);
+    }
+  }
+  return saved;
+}
+
+void Scorer::loadWeights(const std::vector<NistWeights>& saved) {
+  const char* damaged = "ERROR: The saved NIST weights are damaged";
+  if (saved.size() != nistMetrics.size()) refuse(damaged);
+  std::vector<std::vector<NgramInfoTable::Listed>> tables;
+  for (size_t n = 0; n < saved.size(); ++n) {
+    const NistWeights& weights = saved[n];
+    const size_t count = weights.prefix.size();
+    if (weights.longestNgram != nistMetrics[n]->getMaxNgramLength() ||
+        weights.word.size() != count || weights.sentences.size() != count ||
+        weights.referenceWords < 0 || weights.referencesPerSegment < 1) {
+      refuse(damaged);
+    }
+    std::vector<SimpleWord> interned;
+    string_T text;
+    for (const std::string& word : weights.words) {
+      text.clear();
+      if (!decodeUtf8(word, text)) refuse(damaged);
+      interned.push_back(words.addWord(text));
+    }
+    std::vector<NgramInfoTable::Listed>& table = tables.emplace_back();
+    for (size_t k = 0; k < count; ++k) {
+      // No n-gram is in more sentences than its prefix, nor a word in more than there
+      // are reference words: every weight is finite and not negative.
+      const int64_t prefix = weights.prefix[k];
+      if (prefix < -1 || prefix >= static_cast<int64_t>(k) || weights.word[k] >= interned.size() ||
+          weights.sentences[k] < 1 ||
+          weights.sentences[k] >
+              (prefix < 0 ? weights.referenceWords : weights.sentences[prefix])) {
+        refuse(damaged);
+      }
+      table.push_back(NgramInfoTable::Listed{
+          prefix < 0 ? NgramInfoTable::Listed::NO_PREFIX : static_cast<size_t>(prefix),
+          interned[weights.word[k]], weights.sentences[k]});
+    }
+  }
+  std::unique_lock<std::shared_mutex> lock(weightsLock);
+  fitted = false;
+  for (size_t k = 0; k < nistMetrics.size(); ++k) {
+    try {
+      nistMetrics[k]->restore(tables[k], saved[k].referenceWords, saved[k].referencesPerSegment);
+    } catch (const std::invalid_argument&) {
+      refuse(damaged);
+    }
+  }
+  fitted = !nistMetrics.empty();
+}

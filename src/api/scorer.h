@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "../metric.h"
+#include "../run.h"
+#include "../runSettings.h"
+#include "../wordStorage.h"
+
+class Nist;
+
+// What a scorer is built from, in the command line's terms: metric settings as "bleu",
+// "bleu:1-2", "fmeasure:3,1" ("--bleu 1-2" and so on), and the values of -s,
+// --unicode-lowercase, --tokenizer (or "mteval" for -T), --threads and --seed as their
+// option texts.
+struct ScorerSettings {
+  std::vector<std::string> metrics;
+  bool caseSensitive = false;
+  bool unicodeLowercase = false;
+  std::optional<std::string> tokenizer;
+  std::optional<std::string> threads;
+  std::optional<std::string> seed;
+};
+
+// One metric's result for one system, as the command line's JSON gives it.
+struct CorpusScore {
+  std::string metric;  // the report's name, such as "BLEU_1-2"
+  bool lowerIsBetter = false;
+  double score = 0;
+  std::optional<std::pair<double, double>> interval;
+  Details details;
+  std::string signature;
+};
+
+// NIST's information weights, fitted once, by the text of their words: the longest n-gram
+// they were fitted for, the reference words they weigh against, the references per
+// segment, the words of the n-grams, then every n-gram after its prefix (the prefix's
+// place, -1 for a unigram), its last word's place in words and the reference sentences
+// that hold it, from which its weight follows.
+struct NistWeights {
+  int longestNgram = 0;
+  int referenceWords = 0;
+  int referencesPerSegment = 0;
+  std::vector<std::string> words;
+  std::vector<int64_t> prefix;
+  std::vector<uint32_t> word;
+  std::vector<int32_t> sentences;
+};
+
+// Segments of one stream, UTF-8, one entry each.
+using TextSegments = std::vector<std::string_view>;
+
+// The command line's metrics applied to segments given as text: whole corpora as a run
+// scores them, and single segments, per-segment statistics and their sums for callers that
+// loop or shard. Metrics are listed in the order given; every refusal throws
+// std::invalid_argument with the command line's message. All members may be called from
+// several threads at once.
+class Scorer {
+ public:
+  explicit Scorer(ScorerSettings settings);
+  ~Scorer();
+  Scorer(const Scorer&) = delete;
+  Scorer& operator=(const Scorer&) = delete;
+
+  // Where a metric's statistics lie in a row of all metrics' statistics side by side.
+  struct Layout {
+    std::string name;
+    bool lowerIsBetter = false;
+    size_t first = 0;
+    size_t width = 0;
+  };
+  const ScorerSettings& getSettings() const { return given; }
+  const std::vector<Layout>& layout() const { return columns; }
+  size_t statisticsWidth() const { return width; }
+
+  // Every system against the references as the command line scores them (NIST weighs by
+  // these references): per system, per metric. samples and level are the values of -conf
+  // and -cl. Systems are named candidate streams; lengths must agree.
+  std::vector<std::vector<CorpusScore>> corpus(const std::vector<Run::TextStream>& systems,
+                                               const std::vector<TextSegments>& references,
+                                               const std::string& samples,
+                                               const std::optional<std::string>& level) const;
+
+  // Each system's statistics, segments x statisticsWidth(), written to out[system].
+  void statistics(const std::vector<Run::TextStream>& systems,
+                  const std::vector<TextSegments>& references, std::span<double* const> out);
+  // Each system's segment scores, segments x metrics, written to out[system].
+  void sentences(const std::vector<Run::TextStream>& systems,
+                 const std::vector<TextSegments>& references, std::span<double* const> out);
+  // One segment's scores, one per metric.
+  std::vector<double> sentence(std::string_view hypothesis, const TextSegments& references);
+  // The scores of statistics summed over any segments, one per metric.
+  std::vector<double> scoreStatistics(std::span<const double> sums) const;
+
+  // NIST's weights from every reference of the corpus, for the segment-level calls;
+  // nothing without a NIST metric.
+  void fitReferences(const std::vector<TextSegments>& references);
+  // False while a NIST metric has no weights.
+  bool hasWeights() const;
+  // Per NIST metric in the given order; empty before the weights are fitted.
+  std::vector<NistWeights> savedWeights() const;
+  void loadWeights(const std::vector<NistWeights>& weights);
+
+ private:
+  struct Worker;
+
+  void requireWeights() const;
+  // Every segment of every system against its references, on the worker threads:
+  // emit(system, segment, statistics side by side).
+  template <class Emit>
+  void forEachSegment(const std::vector<Run::TextStream>& systems,
+                      const std::vector<TextSegments>& references, Emit emit);
+  std::unique_ptr<Worker> takeWorker();
+  void giveBack(std::unique_ptr<Worker> worker);
+
+  ScorerSettings given;
+  RunSettings settings;  // owns the metrics
+  std::vector<Metric*> metrics;
+  std::vector<size_t> reportIndex;  // per metric, its place in a run's report
+  std::vector<Layout> columns;
+  size_t width = 0;
+  int countsOrder = 0;
+  unsigned threadCount = 1;
+  std::vector<Nist*> nistMetrics;
+  bool fitted = false;
+  WordStorage words;
+  // Held exclusively while NIST's weights change, shared while anything reads them.
+  mutable std::shared_mutex weightsLock;
+  std::mutex poolLock;
+  std::vector<std::unique_ptr<Worker>> idleWorkers;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "../runSettings.h"
+#include "../sentenceTokenizer.h"
+#include "../textStore.h"
+#include "../wordStorage.h"
+
+// The tokenizer of every plain-text segment of a run, from a file or given as text: the -T or
+// --tokenizer split (white space without either), behind Unicode lowercasing and the kept texts
+// where the settings ask for them. The texts go to texts, which must outlive the sentences.
+std::unique_ptr<SentenceTokenizer> makeSegmentTokenizer(const RunSettings& settings,
+                                                        WordStorage& words, TextStore& texts);
