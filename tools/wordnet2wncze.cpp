@@ -4,6 +4,7 @@
 // Usage: wordnet2wncze OUTPUT DATAFILE...
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -71,7 +72,11 @@ int main(int argc, char** argv) {
     std::cerr << "usage: wordnet2wncze OUTPUT DATAFILE...\n";
     return 2;
   }
-  std::ofstream out(argv[1]);
+  // The dictionary's folder is not in a fresh checkout.
+  const std::filesystem::path output(argv[1]);
+  std::error_code ignored;
+  if (output.has_parent_path()) std::filesystem::create_directories(output.parent_path(), ignored);
+  std::ofstream out(output);
   if (!out) {
     std::cerr << "wordnet2wncze: cannot write " << argv[1] << '\n';
     return 1;

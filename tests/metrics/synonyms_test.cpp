@@ -121,7 +121,8 @@ TEST(WordNetConverter, WritesSetsTheReaderAccepts) {
             "  1 licence\n"
             "00217728 00 a 02 beautiful 0 beauteous 0 001 ! 00220956 a 0101 | pleasing\n"
             "00218440 00 s 01 pulchritudinous(ip) 0 001 & 00217728 a 0000 | admirably\n");
-  std::string xml = dir + "/wn.xml";
+  // Into a folder that does not exist yet, as include/quorvan/ in a fresh checkout.
+  std::string xml = dir + "/include/quorvan/wn.xml";
   ASSERT_EQ(runProgram(QUORVAN_WORDNET_TOOL, {xml, dir + "/data.noun", dir + "/data.adj"}).status,
             0);
 
