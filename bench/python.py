@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Speed of the Python module over wmt17-en-de (16 systems x 3004 segments).
 
-Usage: PYTHONPATH=build/python python3 bench/python.py [corpora-dir]
+Usage: PYTHONPATH=build/python /usr/bin/python3 bench/python.py [corpora-dir]
 (default: ../shared/corpora beside the checkout). Prints the best of three runs of
 sentences() per metric on every core and on one thread, and the time of one sentence()
 call with empty and with typical segments.

@@ -10,7 +10,7 @@ vectors (Spark, Ray, a batch queue).
 
 Prints the total lines of the command line's report for the same files and metrics:
 
-    PYTHONPATH=build/python python3 examples/dask_shards.py \\
+    PYTHONPATH=build/python /usr/bin/python3 examples/dask_shards.py \\
         -c example/system-a.txt example/system-b.txt -r example/ref1.txt example/ref2.txt \\
         -m bleu nist ter chrf --workers 3
 """
