@@ -18,7 +18,9 @@ PlainReading readPlain(const std::string& content, bool caseSensitive = false) {
   writeFile(dir + "/in.txt", content);
   WordStorage storage;
   WordRecords records;
-  NormalInputParser parser(ReadContext{storage, records, {}, PLAIN_WORDS, caseSensitive});
+  const Placeholders placeholders;
+  const ReadContext context{storage, records, placeholders, PLAIN_WORDS, caseSensitive};
+  NormalInputParser parser(context);  // keeps a reference to the context
   WhiteSpaceTokenizer tokenizer(&storage, caseSensitive);
   InputFile file;
   EXPECT_TRUE(file.open(dir + "/in.txt"));
@@ -69,7 +71,9 @@ TEST(PlainReader, InvalidUtf8IsAReadFailure) {
   writeFile(dir + "/bad.txt", "good line\nbad \xC3\x28 line\n");
   WordStorage storage;
   WordRecords records;
-  NormalInputParser parser(ReadContext{storage, records, {}});
+  const Placeholders placeholders;
+  const ReadContext context{storage, records, placeholders};
+  NormalInputParser parser(context);
   WhiteSpaceTokenizer tokenizer(&storage, false);
   InputFile file;
   ASSERT_TRUE(file.open(dir + "/bad.txt"));

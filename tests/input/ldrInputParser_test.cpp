@@ -428,7 +428,8 @@ TEST_F(LDRReader, TectogrammaticalEndings) {
 TEST(LDRSon, FieldsBetweenSeparators) {
   WordStorage ws;
   WordRecords records;
-  const ReadContext context{ws, records, {}};
+  const Placeholders placeholders;
+  const ReadContext context{ws, records, placeholders};
   struct Case {
     const char* son;
     const char32_t* fields[4];
