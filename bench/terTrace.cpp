@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "metrics/ter.h"
-#include "support.h"
-#include "wordStorage.h"
+#include "util/support.h"
+#include "text/wordStorage.h"
 
 namespace {
 

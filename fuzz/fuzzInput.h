@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "inputParser.h"
-#include "translation.h"
-#include "wordStorage.h"
+#include "input/inputParser.h"
+#include "text/translation.h"
+#include "text/wordStorage.h"
 
 // The fuzzer's bytes as a file: written to an anonymous memory file, which is opened by
 // its path the way the program opens its inputs.

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "fuzzInput.h"
-#include "input/mtevalTokenizer.h"
-#include "sentenceTokenizer.h"
-#include "textStore.h"
+#include "tokenizers/mtevalTokenizer.h"
+#include "tokenizers/sentenceTokenizer.h"
+#include "text/textStore.h"
 #include "tokenizers/segmentPreparer.h"
 #include "tokenizers/unicodeTokenizer.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/scorer.h"
-#include "version.h"
+#include "util/version.h"
 
 namespace py = pybind11;
 

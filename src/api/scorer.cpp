@@ -1,4 +1,4 @@
-#include "scorer.h"
+#include "api/scorer.h"
 
 #include <algorithm>
 #include <array>
@@ -6,16 +6,16 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "../corpus.h"
-#include "../metrics/nist.h"
-#include "../options.h"
-#include "../parallel.h"
-#include "../quorvan.h"
-#include "../segmentDispatch.h"
-#include "../signature.h"
-#include "../support.h"
-#include "../textStore.h"
-#include "../tokenizers/segmentTokenizer.h"
+#include "text/corpus.h"
+#include "metrics/nist.h"
+#include "cli/options.h"
+#include "util/parallel.h"
+#include "cli/quorvan.h"
+#include "metrics/segmentDispatch.h"
+#include "run/signature.h"
+#include "util/support.h"
+#include "text/textStore.h"
+#include "tokenizers/segmentTokenizer.h"
 
 namespace {
 

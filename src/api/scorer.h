@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "../metric.h"
-#include "../run.h"
-#include "../runSettings.h"
-#include "../wordStorage.h"
+#include "metrics/metric.h"
+#include "run/run.h"
+#include "run/runSettings.h"
+#include "text/wordStorage.h"
 
 class Nist;
 

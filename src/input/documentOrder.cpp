@@ -1,10 +1,10 @@
-#include "documentOrder.h"
+#include "input/documentOrder.h"
 
 #include <iostream>
 #include <unordered_map>
 
-#include "../support.h"
-#include "../translation.h"
+#include "util/support.h"
+#include "text/translation.h"
 
 namespace {
 

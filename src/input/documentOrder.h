@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../typedef.h"
+#include "util/typedef.h"
 
 // Puts the documents of every joined SGML translation in the order of the first candidate's
 // documents, so that segment i is the same source segment everywhere. Prints an error and returns 1

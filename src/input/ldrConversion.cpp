@@ -17,7 +17,7 @@
 #include <mutex>
 #include <ostream>
 
-#include "parallel.h"
+#include "util/parallel.h"
 
 extern char** environ;
 

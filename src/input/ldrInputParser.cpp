@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "support.h"
+#include "util/support.h"
 
 #ifndef QUORVAN_SOURCE_TREE
 #define QUORVAN_SOURCE_TREE ""

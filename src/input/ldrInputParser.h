@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "input/ldrConversion.h"
-#include "inputParser.h"
+#include "input/inputParser.h"
 
 // Tree-layer files: an outside converter writes one layer of the file as token records,
 // which are read into the plain, word-and-lemma and tree-node translations the selected

@@ -1,10 +1,10 @@
-#include "mtevalInputParser.h"
+#include "input/mtevalInputParser.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "../support.h"
+#include "util/support.h"
 
 namespace {
 

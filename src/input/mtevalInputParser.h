@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../inputParser.h"
+#include "input/inputParser.h"
 
 // NIST mteval SGML: the first test or reference set of a file, one translation per
 // document, named by the document's sysid.

@@ -1,9 +1,9 @@
-#include "bleu.h"
+#include "metrics/bleu.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "../support.h"
+#include "util/support.h"
 
 Bleu::Bleu(const char* ngramsInput) : NgramMetric(ngramsInput) {
   name = U"BLEU";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../metric.h"
+#include "metrics/metric.h"
 
 // Corpus BLEU: the geometric mean of the clipped n-gram precisions of the listed orders
 // times a brevity penalty against the closest reference lengths.

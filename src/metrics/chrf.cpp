@@ -1,11 +1,11 @@
-#include "chrf.h"
+#include "metrics/chrf.h"
 
 #include <algorithm>
 #include <bit>
 #include <string_view>
 
-#include "../support.h"
-#include "../unicodeText.h"
+#include "util/support.h"
+#include "util/unicodeText.h"
 
 void NgramNumbers::clear(size_t expected) {
   count = 0;

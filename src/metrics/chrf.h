@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../metric.h"
+#include "metrics/metric.h"
 
 // Gives each distinct n-gram of one segment a small number: an n-gram is the pair (number of its
 // first n-1 units, its last unit), so numbers are exact for any order and no n-gram is ever built

@@ -1,8 +1,8 @@
-#include "fmeasure.h"
+#include "metrics/fmeasure.h"
 
 #include <string_view>
 
-#include "../support.h"
+#include "util/support.h"
 
 Fmeasure::Fmeasure(const char* params) {
   std::string_view text = params;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../metric.h"
+#include "metrics/metric.h"
 
 // The weighted harmonic mean of clipped word precision P and recall R against the
 // reference with the most matches: (p + r)PR / (pP + rR) for the weight text "p,r".

@@ -1,4 +1,4 @@
-#include "functor.h"
+#include "metrics/functor.h"
 
 namespace {
 

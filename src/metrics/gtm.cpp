@@ -1,4 +1,4 @@
-#include "gtm.h"
+#include "metrics/gtm.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../support.h"
+#include "util/support.h"
 
 namespace {
 

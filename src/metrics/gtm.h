@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "../metric.h"
+#include "metrics/metric.h"
 
 // The word positions of one side of the grid that a taken run has used, as bits, so that
 // a stretch of positions is checked 64 at a time.

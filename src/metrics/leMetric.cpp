@@ -1,8 +1,8 @@
-#include "leMetric.h"
+#include "metrics/leMetric.h"
 
 #include <algorithm>
 
-#include "../support.h"
+#include "util/support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "../metric.h"
+#include "metrics/metric.h"
 
 // Per entity item: (matched nodes, size of the t-lemma union).
 using LECounts = std::vector<std::pair<int, int>>;

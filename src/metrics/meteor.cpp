@@ -1,4 +1,4 @@
-#include "meteor.h"
+#include "metrics/meteor.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,7 +6,7 @@
 #include <functional>
 #include <iostream>
 
-#include "../support.h"
+#include "util/support.h"
 
 Meteor::Meteor(const std::string& param) {
   name = U"Meteor";

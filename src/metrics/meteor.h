@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../metric.h"
-#include "synonyms.h"
+#include "metrics/metric.h"
+#include "metrics/synonyms.h"
 
 // Aligns candidate and reference words one to one, by forms, then lemmas, then
 // synonyms, and scores the alignment's precision, recall and fragmentation.

@@ -1,11 +1,11 @@
-#include "nist.h"
+#include "metrics/nist.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "../parallel.h"
-#include "../support.h"
+#include "util/parallel.h"
+#include "util/support.h"
 
 namespace {
 

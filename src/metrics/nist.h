@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "../metric.h"
-#include "../trieEdges.h"
+#include "metrics/metric.h"
+#include "metrics/trieEdges.h"
 
 // The information weight of every n-gram that can score: one that a candidate sentence
 // shares with a reference of its own segment. No other n-gram is ever clipped, so long

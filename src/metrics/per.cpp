@@ -1,4 +1,4 @@
-#include "per.h"
+#include "metrics/per.h"
 
 PER::PER() { name = U"PER"; }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../metric.h"
+#include "metrics/metric.h"
 
 // Position-independent error rate: the words left unmatched by the closest reference
 // bag of words, over that reference's length.

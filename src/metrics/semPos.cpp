@@ -1,4 +1,4 @@
-#include "semPos.h"
+#include "metrics/semPos.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "leMetric.h"
+#include "metrics/leMetric.h"
 
 // Tree-node overlap with the nodes sorted by semantic part of speech.
 class SemPOS : public TableLEMetric {

@@ -1,11 +1,11 @@
-#include "synonyms.h"
+#include "metrics/synonyms.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
 
-#include "../inputParser.h"
-#include "../support.h"
+#include "input/inputParser.h"
+#include "util/support.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../typedef.h"
-#include "../wordStorage.h"
+#include "util/typedef.h"
+#include "text/wordStorage.h"
 
 // Word -> index of the first synonym set that lists it; two words are synonyms when
 // their indices are equal. Open addressing on the word's address: the dictionary is

@@ -1,4 +1,4 @@
-#include "ter.h"
+#include "metrics/ter.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "../metric.h"
-#include "terShift.h"
+#include "metrics/metric.h"
+#include "metrics/terShift.h"
 
 // The costs of the cells that one run of the edit distance's beam reached, column by
 // column (a column per hypothesis position, a row per reference position). The beam keeps

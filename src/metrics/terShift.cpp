@@ -1,11 +1,11 @@
-#include "terShift.h"
+#include "metrics/terShift.h"
 
 #include <algorithm>
 #include <functional>
 #include <iostream>
 #include <stdexcept>
 
-#include "ter.h"
+#include "metrics/ter.h"
 
 namespace {
 

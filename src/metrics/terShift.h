@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "../typedef.h"
+#include "util/typedef.h"
 
 // The stretch of a hypothesis that moving the block start..end after position newloc
 // (-1: to the front) rewrites: positions from .. to - 1 receive the words at first, then

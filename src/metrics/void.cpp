@@ -1,4 +1,4 @@
-#include "void.h"
+#include "metrics/void.h"
 
 Void::Void(const std::string& params) : LEMetric(params, U"Void", 0, 1) {}
 

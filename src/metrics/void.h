@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "leMetric.h"
+#include "metrics/leMetric.h"
 
 // Tree-node overlap with every node in one item: plain t-lemma overlap.
 class Void : public LEMetric {

@@ -1,4 +1,4 @@
-#include "wer.h"
+#include "metrics/wer.h"
 
 #include <algorithm>
 

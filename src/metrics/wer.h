@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "../metric.h"
+#include "metrics/metric.h"
 
 // Word error rate: edit distance to the closest reference over the chosen references' length.
 //

@@ -1,6 +1,6 @@
-#include "segmentPreparer.h"
+#include "tokenizers/segmentPreparer.h"
 
-#include "../support.h"
+#include "util/support.h"
 
 SegmentPreparer::SegmentPreparer(WordStorage* wordStorage, Steps steps,
                                  std::unique_ptr<SentenceTokenizer> next)

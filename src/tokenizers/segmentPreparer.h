@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "../sentenceTokenizer.h"
-#include "../textStore.h"
-#include "../unicodeText.h"
+#include "tokenizers/sentenceTokenizer.h"
+#include "text/textStore.h"
+#include "util/unicodeText.h"
 
 // What happens to a segment before any tokenizer sees it: Unicode lowercasing
 // (--unicode-lowercase), and its text kept, folded like the words, for the metrics that read

@@ -1,8 +1,8 @@
-#include "segmentTokenizer.h"
+#include "tokenizers/segmentTokenizer.h"
 
-#include "../input/mtevalTokenizer.h"
-#include "segmentPreparer.h"
-#include "unicodeTokenizer.h"
+#include "tokenizers/mtevalTokenizer.h"
+#include "tokenizers/segmentPreparer.h"
+#include "tokenizers/unicodeTokenizer.h"
 
 std::unique_ptr<SentenceTokenizer> makeSegmentTokenizer(const RunSettings& settings,
                                                         WordStorage& words, TextStore& texts) {

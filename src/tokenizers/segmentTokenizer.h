@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "../runSettings.h"
-#include "../sentenceTokenizer.h"
-#include "../textStore.h"
-#include "../wordStorage.h"
+#include "run/runSettings.h"
+#include "tokenizers/sentenceTokenizer.h"
+#include "text/textStore.h"
+#include "text/wordStorage.h"
 
 // The tokenizer of every plain-text segment of a run, from a file or given as text: the -T or
 // --tokenizer split (white space without either), behind Unicode lowercasing and the kept texts

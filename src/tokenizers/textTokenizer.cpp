@@ -1,8 +1,8 @@
-#include "textTokenizer.h"
+#include "tokenizers/textTokenizer.h"
 
-#include "tokenizer13a.h"
-#include "tokenizerChar.h"
-#include "tokenizerIntl.h"
+#include "tokenizers/tokenizer13a.h"
+#include "tokenizers/tokenizerChar.h"
+#include "tokenizers/tokenizerIntl.h"
 
 std::unique_ptr<TextTokenizer> makeTextTokenizer(std::string_view name) {
   if (name == "13a") return std::make_unique<Tokenizer13a>();

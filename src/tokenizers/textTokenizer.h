@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "../typedef.h"
+#include "util/typedef.h"
 
 // A text-to-text step that separates tokens with blanks; the sentence is then split on every
 // Unicode white-space character.

@@ -1,4 +1,4 @@
-#include "tokenizer13a.h"
+#include "tokenizers/tokenizer13a.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textTokenizer.h"
+#include "tokenizers/textTokenizer.h"
 
 // The "13a" rules of mteval-v13a as today's Python scorers apply them: markup and entity clean-up,
 // then ASCII punctuation split off, with periods, commas and hyphens kept inside numbers. Each rule

@@ -1,4 +1,4 @@
-#include "tokenizerChar.h"
+#include "tokenizers/tokenizerChar.h"
 
 void TokenizerChar::tokenize(stringView_T text, string_T& out) {
   out.clear();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textTokenizer.h"
+#include "tokenizers/textTokenizer.h"
 
 // Every character that is not white space is a token of its own.
 class TokenizerChar : public TextTokenizer {

@@ -1,6 +1,6 @@
-#include "tokenizerIntl.h"
+#include "tokenizers/tokenizerIntl.h"
 
-#include "../unicodeText.h"
+#include "util/unicodeText.h"
 
 void TokenizerIntl::tokenize(stringView_T text, string_T& out) {
   using unicode::isNumber;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textTokenizer.h"
+#include "tokenizers/textTokenizer.h"
 
 // The international tokenization of mteval-v14 by Unicode categories: punctuation split off where
 // it does not touch a number, every symbol split off. Each rule is one left-to-right pass of

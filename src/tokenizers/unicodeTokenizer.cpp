@@ -1,6 +1,6 @@
-#include "unicodeTokenizer.h"
+#include "tokenizers/unicodeTokenizer.h"
 
-#include "../unicodeText.h"
+#include "util/unicodeText.h"
 
 UnicodeTokenizer::UnicodeTokenizer(WordStorage* wordStorage, bool caseSensitive,
                                    std::unique_ptr<TextTokenizer> step)

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "../sentenceTokenizer.h"
-#include "textTokenizer.h"
+#include "tokenizers/sentenceTokenizer.h"
+#include "tokenizers/textTokenizer.h"
 
 // The --tokenizer split: an optional text step, then words between Unicode white space.
 class UnicodeTokenizer : public SentenceTokenizer {

@@ -1,11 +1,11 @@
-#include "jsonReport.h"
+#include "writers/jsonReport.h"
 
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "../support.h"
+#include "util/support.h"
 
 namespace {
 

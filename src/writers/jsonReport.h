@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "../results.h"
-#include "reportHeader.h"
+#include "stats/results.h"
+#include "writers/reportHeader.h"
 
 // The results as one JSON document: version, signature, command, the run's date and
 // seconds apart from the results, the systems, and one object per metric and system

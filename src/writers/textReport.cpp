@@ -1,8 +1,8 @@
-#include "textReport.h"
+#include "writers/textReport.h"
 
 #include <algorithm>
 
-#include "../support.h"
+#include "util/support.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "../results.h"
-#include "reportHeader.h"
+#include "stats/results.h"
+#include "writers/reportHeader.h"
 
 // How the text report shows the results: the significant digits of its numbers, and
 // whether each total's details follow its line and the signature ends the report.

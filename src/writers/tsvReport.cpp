@@ -1,8 +1,8 @@
-#include "tsvReport.h"
+#include "writers/tsvReport.h"
 
 #include <algorithm>
 
-#include "../support.h"
+#include "util/support.h"
 
 namespace {
 

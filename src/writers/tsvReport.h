@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "../results.h"
-#include "reportHeader.h"
+#include "stats/results.h"
+#include "writers/reportHeader.h"
 
 // The results as tab-separated values: a header line, one row per metric and system,
 // then with segment scores one row per metric, system and segment. Numbers at full

@@ -8,7 +8,7 @@
 
 #include "input/ldrInputParser.h"
 #include "support/runTool.h"
-#include "wordStorage.h"
+#include "text/wordStorage.h"
 
 namespace {
 

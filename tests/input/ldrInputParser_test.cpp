@@ -9,11 +9,11 @@
 #include <optional>
 #include <sstream>
 
-#include "metric.h"
-#include "quorvan.h"
-#include "support.h"
+#include "metrics/metric.h"
+#include "cli/quorvan.h"
+#include "util/support.h"
 #include "support/runTool.h"
-#include "wordStorage.h"
+#include "text/wordStorage.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "metric.h"
-#include "support.h"
-#include "translation.h"
-#include "wordStorage.h"
+#include "metrics/metric.h"
+#include "util/support.h"
+#include "text/translation.h"
+#include "text/wordStorage.h"
 
 // Sentences of interned words for the distance metrics, and one system's records fed
 // segment by segment.

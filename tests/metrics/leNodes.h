@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "corpus.h"
+#include "text/corpus.h"
 #include "metrics/leMetric.h"
-#include "segmentStatistics.h"
-#include "support.h"
-#include "wordStorage.h"
+#include "stats/segmentStatistics.h"
+#include "util/support.h"
+#include "text/wordStorage.h"
 
 // The fields of a test node besides its t_lemma.
 struct Fields {

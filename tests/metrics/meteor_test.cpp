@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "metrics/metricHarness.h"
-#include "support.h"
+#include "util/support.h"
 #include "support/runTool.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "metrics/ter.h"
 #include "metrics/void.h"
 #include "metrics/wer.h"
-#include "support.h"
+#include "util/support.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "segmentDispatch.h"
-#include "support.h"
+#include "metrics/segmentDispatch.h"
+#include "util/support.h"
 
 SentenceBlock<SimpleWord>* Words::sentence(std::string_view text) {
   size_t i = 0;

@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "corpus.h"
-#include "metric.h"
+#include "text/corpus.h"
+#include "metrics/metric.h"
 #include "metrics/synonyms.h"
-#include "segmentStatistics.h"
-#include "textStore.h"
-#include "translation.h"
-#include "wordStorage.h"
+#include "stats/segmentStatistics.h"
+#include "text/textStore.h"
+#include "text/translation.h"
+#include "text/wordStorage.h"
 
 // Sentences of interned words, written as texts with words separated by blanks; each
 // keeps its text too, for the metrics that read characters.

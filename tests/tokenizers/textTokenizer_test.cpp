@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "support.h"
+#include "util/support.h"
 #include "tokenizers/unicodeTokenizer.h"
-#include "wordStorage.h"
+#include "text/wordStorage.h"
 
 namespace {
 

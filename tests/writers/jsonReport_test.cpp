@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support.h"
+#include "util/support.h"
 #include "writers/reportFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "results.h"
+#include "stats/results.h"
 #include "writers/reportHeader.h"
 
 // Two systems, one with a name that needs escaping, two metrics, two segments: every part

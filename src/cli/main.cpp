@@ -1,0 +1,33 @@
+#include <ctime>
+#include <iostream>
+#include <new>
+#include <stdexcept>
+
+#include "cli/quorvan.h"
+
+namespace {
+
+int evaluate(int argc, char** argv) {
+  Quorvan quorvan;
+  if (int scan = quorvan.getParameters(argc, argv); scan != 0) return scan == 3 ? 0 : 1;
+  std::time_t start = std::time(nullptr);
+  Run run(quorvan.takeSettings());
+  if (run.readInputFiles() != 0) return 1;
+  if (!run.computeMTValues()) return 1;
+  std::time_t end = std::time(nullptr);
+  return quorvan.outputRatings(run, start, end) ? 0 : 1;
+}
+
+}  // namespace
+
+// The report is written only after everything is computed, so a run that runs out of
+// memory leaves no partial report. A request too large to be made at all counts the same.
+int main(int argc, char** argv) {
+  try {
+    return evaluate(argc, argv);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  std::cerr << "ERROR: out of memory\n";
+  return 1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+
+#include "run/runSettings.h"
+
+// What an option does to the scan: go on, refuse the command line, or end it after
+// printing help (status 1, as "-h" always has) or information (status 0).
+enum class ScanStep { CONTINUE, REFUSED, HELP, INFORMED };
+
+// How an option takes its value: none; the next argument unless it begins with "-";
+// every following argument up to one that begins with "-"; the same, where "-" alone
+// (standard input) is a value too; or the next argument, whatever it is.
+enum class ValueKind { NONE, OPTIONAL, LIST, FILE_LIST, REQUIRED };
+
+// One row of the option table: an option's forms, how it takes its value, and what it
+// does with the value (none, one, or a list; empty when an optional or required value
+// is missing). Its refusals and warnings go to messages, which the command line sets to
+// the standard error stream.
+struct Option {
+  const char* shortForm;
+  const char* longForm;
+  ValueKind kind;
+  ScanStep (*apply)(RunSettings& settings, std::span<const char* const> values,
+                    std::ostream& messages);
+  // For the options beyond the classic help text: the value's name ("" for none) and
+  // what the option does, as "--help" lists them after that text.
+  const char* valueHelp = nullptr;
+  const char* help = nullptr;
+};
+
+std::span<const Option> optionTable();
+
+// The option matching arg exactly and in full, or null.
+const Option* findOption(const char* arg);
+
+// The classic help text, then every option that has a help line.
+void printLongHelp();

@@ -1,0 +1,324 @@
+#include "stats/pairedTests.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "stats/bootstrap.h"
+#include "util/parallel.h"
+
+namespace {
+
+// Segments per group of the swap table: 2^4 entries per group keep a system's table at
+// four times its statistics, small enough to stay in cache.
+constexpr size_t GROUP = 4;
+constexpr size_t ENTRIES = size_t{1} << GROUP;
+constexpr size_t COIN_BITS = 64;
+// Trials or resamples that one task computes.
+constexpr size_t TRIAL_BLOCK = 64;
+constexpr size_t SAMPLE_BLOCK = 16;
+
+// sum += row (times weight) over a width that is a multiple of 4, written so that the
+// compiler adds several columns at once.
+[[gnu::always_inline]] inline void addRow(double* __restrict sum, const double* __restrict row,
+                                          size_t width) {
+  for (size_t c = 0; c < width; c += 4) {
+    sum[c] += row[c];
+    sum[c + 1] += row[c + 1];
+    sum[c + 2] += row[c + 2];
+    sum[c + 3] += row[c + 3];
+  }
+}
+
+[[gnu::always_inline]] inline void addRow(double* __restrict sum, const double* __restrict row,
+                                          double weight, size_t width) {
+  for (size_t c = 0; c < width; c += 4) {
+    sum[c] += weight * row[c];
+    sum[c + 1] += weight * row[c + 1];
+    sum[c + 2] += weight * row[c + 2];
+    sum[c + 3] += weight * row[c + 3];
+  }
+}
+
+// The segments one resample drew, in segment order, and how often it drew each.
+struct Resample {
+  std::vector<unsigned> segments;
+  std::vector<double> counts;
+};
+
+// The differences that swapping segments makes, four segments to a group: entry k of a
+// group is the sum, in segment order, of the system-minus-baseline statistics of the
+// group's segments whose bit is set in k. Groups whose segments are equal in both
+// systems are left out, since swapping them changes nothing.
+struct SwapTable {
+  std::vector<size_t> groups;
+  std::vector<double> entries;
+};
+
+class PairedTests {
+ public:
+  PairedTests(std::span<Metric* const> metrics, std::span<const SegmentStatistics> statistics,
+              const PairedTestPlan& plan, std::vector<MetricResults>& results);
+  void bootstrap();
+  void randomization();
+
+ private:
+  const SegmentStatistics& stats(size_t m, size_t j) const { return statistics[m * systems + j]; }
+  const double* totals(size_t j) const { return totalRows.data() + j * width; }
+  const double* row(size_t j, size_t segment) const {
+    return rows.data() + (j * segments + segment) * width;
+  }
+  double score(size_t m, const double* row) const { return metrics[m]->score(row + offsets[m]); }
+  // |baseline score - system score| on the whole test set.
+  double observed(size_t m, size_t j) const {
+    return std::fabs(score(m, totals(plan.baseline)) - score(m, totals(j)));
+  }
+  void draw(PairedDraws& draws, std::vector<int>& counts, Resample& resample) const;
+  void scoreSample(size_t j, const Resample& resample, size_t sample, double* sums,
+                   std::vector<double>& scores) const;
+  void summarizeSamples(const std::vector<double>& scores);
+  SwapTable swapTable(size_t j) const;
+  void runTrials(const SwapTable& table, size_t j, const std::uint64_t* coins, size_t trials,
+                 int* exceeded) const;
+
+  std::span<Metric* const> metrics;
+  std::span<const SegmentStatistics> statistics;
+  const PairedTestPlan& plan;
+  std::vector<MetricResults>& results;
+  size_t systems;
+  size_t segments;
+  // Every metric's columns side by side in one row; width padded to a multiple of 4.
+  std::vector<size_t> offsets;
+  size_t width = 0;
+  // Per system and segment, one row of every column.
+  std::vector<double> rows;
+  // Per system, every column summed over the whole test set in segment order.
+  std::vector<double> totalRows;
+};
+
+PairedTests::PairedTests(std::span<Metric* const> metrics,
+                         std::span<const SegmentStatistics> statistics, const PairedTestPlan& plan,
+                         std::vector<MetricResults>& results)
+    : metrics(metrics),
+      statistics(statistics),
+      plan(plan),
+      results(results),
+      systems(metrics.empty() ? 0 : statistics.size() / metrics.size()),
+      segments(statistics.empty() ? 0 : statistics.front().segments()) {
+  for (const Metric* metric : metrics) {
+    offsets.push_back(width);
+    width += metric->statisticsSize();
+  }
+  width = (width + 3) / 4 * 4;
+  rows.assign(systems * segments * width, 0.0);
+  totalRows.assign(systems * width, 0.0);
+  for (size_t j = 0; j < systems; ++j) {
+    for (size_t m = 0; m < metrics.size(); ++m) {
+      const SegmentStatistics& own = stats(m, j);
+      for (size_t i = 0; i < segments; ++i) {
+        std::copy_n(own.row(i), own.getWidth(),
+                    rows.data() + (j * segments + i) * width + offsets[m]);
+      }
+      own.sum(totalRows.data() + j * width + offsets[m]);
+    }
+  }
+  for (MetricResults& metric : results) metric.systems[plan.baseline].baseline = true;
+}
+
+// Resample r draws as many segment indices as there are segments, one output each, after
+// the draws of resample r - 1; every system is scored on the same resamples.
+void PairedTests::bootstrap() {
+  const size_t samples = static_cast<size_t>(plan.bootstrapSamples);
+  std::vector<double> scores(metrics.size() * systems * samples);
+  PairedDraws draws(plan.seed);
+  const size_t atOnce =
+      std::clamp<size_t>(plan.drawsAtOnce / std::max<size_t>(segments, 1), 1, samples);
+  std::vector<int> counts;
+  std::vector<Resample> resamples(atOnce);
+  for (size_t first = 0; first < samples; first += atOnce) {
+    const size_t drawn = std::min(atOnce, samples - first);
+    for (size_t r = 0; r < drawn; ++r) draw(draws, counts, resamples[r]);
+    const size_t blocks = (drawn + SAMPLE_BLOCK - 1) / SAMPLE_BLOCK;
+    parallelFor(plan.threads, systems * blocks, [&](size_t task) {
+      const size_t j = task / blocks;
+      const size_t begin = task % blocks * SAMPLE_BLOCK;
+      const size_t end = std::min(drawn, begin + SAMPLE_BLOCK);
+      std::vector<double> sums(width);
+      for (size_t r = begin; r < end; ++r) {
+        scoreSample(j, resamples[r], first + r, sums.data(), scores);
+      }
+    });
+  }
+  summarizeSamples(scores);
+}
+
+void PairedTests::draw(PairedDraws& draws, std::vector<int>& counts, Resample& resample) const {
+  counts.assign(segments, 0);
+  for (size_t d = 0; d < segments; ++d) ++counts[draws.index(segments)];
+  resample.segments.clear();
+  resample.counts.clear();
+  for (size_t i = 0; i < segments; ++i) {
+    if (counts[i] == 0) continue;
+    resample.segments.push_back(static_cast<unsigned>(i));
+    resample.counts.push_back(counts[i]);
+  }
+}
+
+// Each column adds its segments' statistics times their counts in segment order.
+void PairedTests::scoreSample(size_t j, const Resample& resample, size_t sample, double* sums,
+                              std::vector<double>& scores) const {
+  std::fill_n(sums, width, 0.0);
+  for (size_t k = 0; k < resample.segments.size(); ++k) {
+    addRow(sums, row(j, resample.segments[k]), resample.counts[k], width);
+  }
+  const size_t samples = static_cast<size_t>(plan.bootstrapSamples);
+  for (size_t m = 0; m < metrics.size(); ++m) {
+    scores[(m * systems + j) * samples + sample] = score(m, sums);
+  }
+}
+
+// The system's mean and 95 % half-width over the resamples, and how often a resample's
+// difference, centred on the mean difference, reaches the observed one.
+void PairedTests::summarizeSamples(const std::vector<double>& scores) {
+  const size_t samples = static_cast<size_t>(plan.bootstrapSamples);
+  for (size_t m = 0; m < metrics.size(); ++m) {
+    const double* base = scores.data() + (m * systems + plan.baseline) * samples;
+    for (size_t j = 0; j < systems; ++j) {
+      if (j == plan.baseline) continue;
+      const double* own = scores.data() + (m * systems + j) * samples;
+      double sum = 0;
+      double differences = 0;
+      for (size_t r = 0; r < samples; ++r) {
+        sum += own[r];
+        differences += std::fabs(base[r] - own[r]);
+      }
+      const double meanDifference = differences / static_cast<double>(samples);
+      const double difference = observed(m, j);
+      size_t reached = 0;
+      for (size_t r = 0; r < samples; ++r) {
+        if (std::fabs(base[r] - own[r]) - meanDifference >= difference) ++reached;
+      }
+      const auto [lower, upper] = intervalOf(std::vector<double>(own, own + samples), 25);
+      PairedBootstrap& outcome = results[m].systems[j].pairedBootstrap.emplace();
+      outcome.p = static_cast<double>(reached + 1) / static_cast<double>(samples + 1);
+      outcome.mean = sum / static_cast<double>(samples);
+      outcome.halfWidth = (upper - lower) / 2;
+    }
+  }
+}
+
+// Trial t takes ceil(segments / 64) outputs after those of trial t - 1; bit i % 64 of its
+// output i / 64 swaps segment i. Every system sees the same trials.
+void PairedTests::randomization() {
+  const size_t trials = static_cast<size_t>(plan.randomizationTrials);
+  const size_t words = (segments + COIN_BITS - 1) / COIN_BITS;
+  const size_t atOnce =
+      std::clamp<size_t>(plan.drawsAtOnce / std::max<size_t>(words, 1), 1, trials);
+  std::vector<std::uint64_t> coins(atOnce * words);
+  for (size_t j = 0; j < systems; ++j) {
+    if (j == plan.baseline) continue;
+    const SwapTable table = swapTable(j);
+    PairedDraws draws(plan.seed);
+    std::vector<long long> exceeded(metrics.size(), 0);
+    for (size_t first = 0; first < trials; first += atOnce) {
+      const size_t drawn = std::min(atOnce, trials - first);
+      for (size_t k = 0; k < drawn * words; ++k) coins[k] = draws.coins();
+      const size_t blocks = (drawn + TRIAL_BLOCK - 1) / TRIAL_BLOCK;
+      std::vector<int> blockExceeded(blocks * metrics.size(), 0);
+      parallelFor(plan.threads, blocks, [&](size_t block) {
+        const size_t begin = block * TRIAL_BLOCK;
+        runTrials(table, j, coins.data() + begin * words, std::min(drawn - begin, TRIAL_BLOCK),
+                  blockExceeded.data() + block * metrics.size());
+      });
+      for (size_t b = 0; b < blocks; ++b) {
+        for (size_t m = 0; m < metrics.size(); ++m)
+          exceeded[m] += blockExceeded[b * metrics.size() + m];
+      }
+    }
+    for (size_t m = 0; m < metrics.size(); ++m) {
+      results[m].systems[j].pairedRandomizationP =
+          static_cast<double>(exceeded[m] + 1) / static_cast<double>(trials + 1);
+    }
+  }
+}
+
+SwapTable PairedTests::swapTable(size_t j) const {
+  SwapTable table;
+  std::vector<double> differences(GROUP * width);
+  std::vector<double> entries(ENTRIES * width);
+  for (size_t group = 0; group * GROUP < segments; ++group) {
+    std::fill(differences.begin(), differences.end(), 0.0);
+    bool changes = false;
+    for (size_t k = 0; k < GROUP && group * GROUP + k < segments; ++k) {
+      const double* own = row(j, group * GROUP + k);
+      const double* base = row(plan.baseline, group * GROUP + k);
+      double* difference = differences.data() + k * width;
+      for (size_t c = 0; c < width; ++c) {
+        difference[c] = own[c] - base[c];
+        changes = changes || difference[c] != 0;
+      }
+    }
+    if (!changes) continue;
+    std::fill_n(entries.begin(), width, 0.0);
+    for (size_t mask = 1; mask < ENTRIES; ++mask) {
+      // The highest segment last, so that every entry adds its segments in order.
+      size_t last = GROUP - 1;
+      while ((mask >> last & 1) == 0) --last;
+      double* entry = entries.data() + mask * width;
+      std::copy_n(entries.data() + (mask & ~(size_t{1} << last)) * width, width, entry);
+      addRow(entry, differences.data() + last * width, width);
+    }
+    table.groups.push_back(group);
+    table.entries.insert(table.entries.end(), entries.begin(), entries.end());
+  }
+  return table;
+}
+
+// For each trial: pseudo-system A is the baseline with the swapped segments taken from the
+// system, B the system with them taken from the baseline.
+void PairedTests::runTrials(const SwapTable& table, size_t j, const std::uint64_t* coins,
+                            size_t trials, int* exceeded) const {
+  const size_t words = (segments + COIN_BITS - 1) / COIN_BITS;
+  const double* base = totals(plan.baseline);
+  const double* own = totals(j);
+  // Group after group for all the block's trials at once, so that a group's entries and
+  // the trials' sums stay in the nearest cache; each trial still adds its groups in order.
+  std::vector<std::uint64_t> byWord(words * trials);
+  for (size_t t = 0; t < trials; ++t) {
+    for (size_t w = 0; w < words; ++w) byWord[w * trials + t] = coins[t * words + w];
+  }
+  std::vector<double> swapped(trials * width, 0.0);
+  constexpr size_t GROUPS_PER_WORD = COIN_BITS / GROUP;
+  for (size_t n = 0; n < table.groups.size(); ++n) {
+    const size_t group = table.groups[n];
+    const std::uint64_t* word = byWord.data() + group / GROUPS_PER_WORD * trials;
+    const unsigned shift = group % GROUPS_PER_WORD * GROUP;
+    const double* entries = table.entries.data() + n * ENTRIES * width;
+    for (size_t t = 0; t < trials; ++t) {
+      addRow(swapped.data() + t * width, entries + (word[t] >> shift & (ENTRIES - 1)) * width,
+             width);
+    }
+  }
+  std::vector<double> difference(metrics.size());
+  for (size_t m = 0; m < metrics.size(); ++m) difference[m] = observed(m, j);
+  std::vector<double> a(width);
+  std::vector<double> b(width);
+  for (size_t t = 0; t < trials; ++t) {
+    const double* sum = swapped.data() + t * width;
+    for (size_t c = 0; c < width; ++c) {
+      a[c] = base[c] + sum[c];
+      b[c] = own[c] - sum[c];
+    }
+    for (size_t m = 0; m < metrics.size(); ++m) {
+      if (std::fabs(score(m, a.data()) - score(m, b.data())) >= difference[m]) ++exceeded[m];
+    }
+  }
+}
+
+}  // namespace
+
+void runPairedTests(std::span<Metric* const> metrics, std::span<const SegmentStatistics> statistics,
+                    const PairedTestPlan& plan, std::vector<MetricResults>& results) {
+  PairedTests tests(metrics, statistics, plan, results);
+  if (plan.bootstrapSamples > 0) tests.bootstrap();
+  if (plan.randomizationTrials > 0) tests.randomization();
+}

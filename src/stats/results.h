@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "stats/metricInfo.h"
+#include "util/typedef.h"
+
+// One metric's results for every candidate system, in system order.
+struct MetricResults {
+  string_T name;
+  bool lowerIsBetter = false;
+  std::vector<MetricInfo> systems;
+};
+
+// What a run computed, ready for any writer: nothing in it is text of the report.
+struct RunResult {
+  std::vector<string_T> systemNames;
+  // The width of the report's name column: the longest name before any cut.
+  size_t maxSystemNameLength = 0;
+  unsigned numOfSentences = 0;
+  unsigned numOfCandidates = 0;
+  // References per segment.
+  unsigned numOfReferences = 0;
+  // In report order.
+  std::vector<MetricResults> metrics;
+  int bootstrapSize = 0;
+  // Resamples and trials of the paired tests; 0 for a test not run.
+  int pairedBootstrapSize = 0;
+  int pairedRandomizationTrials = 0;
+  bool segmentScores = false;
+  bool rawSamples = false;
+  // The seeds of the bootstrap draws and of the paired tests' draws, when there were any.
+  std::optional<unsigned> drawSeed;
+  std::optional<std::uint64_t> pairedSeed;
+};

@@ -1,0 +1,16 @@
+#include "text/textStore.h"
+
+#include <algorithm>
+
+stringView_T TextStore::keep(stringView_T text) {
+  if (text.empty()) return {};
+  if (capacity - used < text.size()) {
+    capacity = std::max(BLOCK, text.size());
+    blocks.push_back(std::make_unique_for_overwrite<char_T[]>(capacity));
+    used = 0;
+  }
+  char_T* start = blocks.back().get() + used;
+  std::copy(text.begin(), text.end(), start);
+  used += text.size();
+  return {start, text.size()};
+}

@@ -1,0 +1,15 @@
+#include "tokenizers/sentenceTokenizer.h"
+
+#include "util/support.h"
+
+SimpleWord SentenceTokenizer::internWord(stringView_T word) {
+  if (caseSensitive) return wordStorage->addWord(word);
+  foldBuffer.assign(word);
+  for (char_T& c : foldBuffer) c = toLower(c);
+  return wordStorage->addWord(foldBuffer);
+}
+
+SentenceBlock<SimpleWord>& WhiteSpaceTokenizer::parseSentence(stringView_T line,
+                                                              Translation<SimpleWord>& into) {
+  return splitWords(line, into, [](char_T c) { return isSpace(c); });
+}

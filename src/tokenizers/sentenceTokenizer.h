@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include "text/translation.h"
+#include "util/typedef.h"
+#include "text/wordStorage.h"
+
+// Splits one line of text into a sentence of interned words, appended to a translation.
+class SentenceTokenizer {
+ public:
+  SentenceTokenizer(WordStorage* wordStorage, bool caseSensitive)
+      : wordStorage(wordStorage), caseSensitive(caseSensitive) {}
+  virtual ~SentenceTokenizer() = default;
+  // Appends the line's sentence to into and returns it.
+  virtual SentenceBlock<SimpleWord>& parseSentence(stringView_T line,
+                                                   Translation<SimpleWord>& into) = 0;
+
+ protected:
+  // Folds the word unless the run is case-sensitive, then interns it.
+  SimpleWord internWord(stringView_T word);
+  // The words of line between the characters for which isSpace holds.
+  template <class IsSpace>
+  SentenceBlock<SimpleWord>& splitWords(stringView_T line, Translation<SimpleWord>& into,
+                                        IsSpace isSpace) {
+    size_t i = 0;
+    while (i < line.size()) {
+      while (i < line.size() && isSpace(line[i])) ++i;
+      size_t start = i;
+      while (i < line.size() && !isSpace(line[i])) ++i;
+      if (i > start) into.addWord(internWord(line.substr(start, i - start)));
+    }
+    return into.finishSentence();
+  }
+
+  WordStorage* wordStorage;
+
+ private:
+  bool caseSensitive;
+  string_T foldBuffer;
+};
+
+class WhiteSpaceTokenizer : public SentenceTokenizer {
+ public:
+  using SentenceTokenizer::SentenceTokenizer;
+  SentenceBlock<SimpleWord>& parseSentence(stringView_T line,
+                                           Translation<SimpleWord>& into) override;
+};

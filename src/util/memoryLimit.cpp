@@ -1,0 +1,34 @@
+#include "util/memoryLimit.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The cgroup v2 limit in bytes ("max" for none); 0 for none.
+size_t cgroupLimit() {
+  std::ifstream file("/sys/fs/cgroup/memory.max");
+  std::string limit;
+  if (!(file >> limit) || limit == "max") return 0;
+  return static_cast<size_t>(std::strtoull(limit.c_str(), nullptr, 10));
+}
+
+}  // namespace
+
+size_t usableMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  size_t memory = pages > 0 && pageSize > 0 ? static_cast<size_t>(pages) * pageSize : SIZE_MAX;
+  if (const size_t limit = cgroupLimit(); limit != 0) memory = std::min(memory, limit);
+  rlimit addressSpace{};
+  if (getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) {
+    memory = std::min<size_t>(memory, addressSpace.rlim_cur);
+  }
+  return memory;
+}

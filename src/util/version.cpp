@@ -1,0 +1,3 @@
+#include "util/version.h"
+
+const char* quorvanVersion() { return QUORVAN_VERSION; }

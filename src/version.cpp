@@ -1,3 +1,0 @@
-#include "version.h"
-
-const char* quorvanVersion() { return QUORVAN_VERSION; }

@@ -1,0 +1,182 @@
+#include "input/inputParser.h"
+
+#include <gtest/gtest.h>
+
+#include "text/corpus.h"
+#include "util/support.h"
+#include "support/runTool.h"
+
+namespace {
+
+struct PlainReading {
+  int result;
+  std::vector<std::vector<string_T>> sentences;
+};
+
+PlainReading readPlain(const std::string& content, bool caseSensitive = false) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/in.txt", content);
+  WordStorage storage;
+  WordRecords records;
+  const Placeholders placeholders;
+  const ReadContext context{storage, records, placeholders, PLAIN_WORDS, caseSensitive};
+  NormalInputParser parser(context);  // keeps a reference to the context
+  WhiteSpaceTokenizer tokenizer(&storage, caseSensitive);
+  InputFile file;
+  EXPECT_TRUE(file.open(dir + "/in.txt"));
+  vectTr translations;
+  PlainReading reading{parser.parseTranslation(file, translations, &tokenizer), {}};
+  EXPECT_LE(translations.size(), 1u);
+  for (const auto& translation : translations) {
+    EXPECT_TRUE(translation->sysName.empty());
+    for (const auto& sentence : translation->sentences) {
+      auto& words = reading.sentences.emplace_back();
+      for (SimpleWord word : sentence.words) words.push_back(*word);
+    }
+  }
+  return reading;
+}
+
+using Words = std::vector<std::vector<string_T>>;
+
+TEST(PlainReader, LinesBecomeSentences) {
+  struct Case {
+    std::string content;
+    int result;
+    Words sentences;
+  };
+  const Case cases[] = {
+      {"", 2, {}},
+      {"\n", 0, {{}}},
+      {"a b\n\nc\n", 0, {{U"a", U"b"}, {}, {U"c"}}},
+      {"a b\nc", 0, {{U"a", U"b"}, {U"c"}}},
+      {"  The  cat\tsat \r\n", 0, {{U"the", U"cat", U"sat"}}},
+      {"\xEF\xBB\xBFHaus haus\n", 0, {{U"\uFEFFhaus", U"haus"}}},
+      {"Ärger ÉCOLE\n", 0, {{U"Ärger", U"École"}}},
+  };
+  for (const Case& c : cases) {
+    PlainReading reading = readPlain(c.content);
+    EXPECT_EQ(reading.result, c.result) << c.content;
+    EXPECT_EQ(reading.sentences, c.sentences) << c.content;
+  }
+}
+
+TEST(PlainReader, CaseSensitiveKeepsCapitals) {
+  EXPECT_EQ(readPlain("  The  cat\tsat \r\n", true).sentences,
+            (Words{{U"The", U"cat", U"sat"}}));
+}
+
+TEST(PlainReader, InvalidUtf8IsAReadFailure) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/bad.txt", "good line\nbad \xC3\x28 line\n");
+  WordStorage storage;
+  WordRecords records;
+  const Placeholders placeholders;
+  const ReadContext context{storage, records, placeholders};
+  NormalInputParser parser(context);
+  WhiteSpaceTokenizer tokenizer(&storage, false);
+  InputFile file;
+  ASSERT_TRUE(file.open(dir + "/bad.txt"));
+  vectTr translations;
+  EXPECT_THROW(parser.parseTranslation(file, translations, &tokenizer), InputReadError);
+}
+
+TEST(PlainReader, SgmlLookingFirstLineWarnsOnce) {
+  std::string dir = makeTempDir();
+  writeFile(dir + "/c.txt", "<tstset x>\n<refset y>\n");
+  writeFile(dir + "/r.txt", "a\n<tstset>\n");
+  ToolRun run = runTool({"-c", "c.txt", "-r", "r.txt", "-w"}, dir);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "WARNING: Input file (probably) does not have correct input format\n"
+            "  in 'c.txt' (use -M for SGML input)\n");
+}
+
+// Lines and bytes count from 1; the byte is the first one of the invalid sequence,
+// counted within its line.
+TEST(InputFile, InvalidUtf8IsPlaced) {
+  struct Case {
+    std::string content;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"\xFF", "not valid UTF-8 at line 1, byte 1"},
+      {"ab\ncd\xC3(\n", "not valid UTF-8 at line 2, byte 3"},
+      {"a\n\n\xC3\xA9\xE2\x82", "not valid UTF-8 at line 3, byte 3"},
+      {"ok\r\n\n\nZ\xC0\x80", "not valid UTF-8 at line 4, byte 2"},
+      {"\n\xED\xA0\x80\n", "not valid UTF-8 at line 2, byte 1"},
+  };
+  const std::string dir = makeTempDir();
+  for (const Case& c : cases) {
+    writeFile(dir + "/in.txt", c.content);
+    InputFile file;
+    ASSERT_TRUE(file.open(dir + "/in.txt"));
+    try {
+      file.text();
+      ADD_FAILURE() << c.detail;
+    } catch (const InputReadError& error) {
+      EXPECT_EQ(error.detail(), c.detail);
+    }
+  }
+}
+
+// A stream is read a block at a time; lines that cross blocks, and lines longer than a
+// block, come out whole and in order, and an invalid sequence far into the file is
+// placed by its line.
+TEST(InputFile, StreamedLinesCrossBlocks) {
+  std::vector<std::string> lines;
+  for (size_t length : {size_t{0}, size_t{5}, InputFile::BLOCK - 3, size_t{1},
+                        2 * InputFile::BLOCK + 17, size_t{0}, size_t{300}}) {
+    std::string line;
+    for (size_t k = 0; k < length; ++k) line += k % 7 == 6 ? "\xC3\xA9" : "x";
+    lines.push_back(line);
+  }
+  std::string content;
+  for (const std::string& line : lines) content += line + "\n";
+  const std::string dir = makeTempDir();
+  for (const std::string& last : {std::string(), std::string("tail")}) {
+    writeFile(dir + "/in.txt", content + last);
+    InputFile file;
+    ASSERT_EQ(file.openStream(dir + "/in.txt", true), InputFile::Opening::OPENED);
+    std::vector<std::string> read;
+    file.forEachLine([&](stringView_T line) { read.push_back(toUtf8(line)); });
+    std::vector<std::string> expected = lines;
+    if (!last.empty()) expected.push_back(last);
+    EXPECT_EQ(read, expected);
+  }
+  writeFile(dir + "/in.txt", content + "ok\nbad \xC3(\nnever\n");
+  InputFile file;
+  ASSERT_EQ(file.openStream(dir + "/in.txt", false), InputFile::Opening::OPENED);
+  size_t seen = 0;
+  try {
+    file.forEachLine([&](stringView_T) { ++seen; });
+    ADD_FAILURE() << "invalid UTF-8 read";
+  } catch (const InputReadError& error) {
+    EXPECT_EQ(error.detail(), "not valid UTF-8 at line 9, byte 5");
+  }
+  EXPECT_EQ(seen, lines.size() + 1);
+}
+
+TEST(Regrouping, EntryIHoldsSentenceIOfEveryTranslation) {
+  WordStorage storage;
+  WhiteSpaceTokenizer tokenizer(&storage, false);
+  vectTr translations;
+  for (const char* system : {"x", "y"}) {
+    auto translation = std::make_unique<Translation<SimpleWord>>();
+    for (const char* sentence : {"1", "2", "3"}) {
+      tokenizer.parseSentence(adjustType(std::string(system) + sentence), *translation);
+    }
+    translations.push_back(std::move(translation));
+  }
+  SegmentTable<SimpleWord> grouped;
+  orderTranslations(translations, grouped);
+  ASSERT_EQ(grouped.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(grouped[i].size(), 2u);
+    EXPECT_EQ(grouped[i][0], &translations[0]->sentences[i]);
+    EXPECT_EQ(grouped[i][1], &translations[1]->sentences[i]);
+    EXPECT_EQ(*grouped[i][1]->words[0], adjustType(std::string("y") + std::to_string(i + 1)));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "text/translation.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "text/corpus.h"
+
+namespace {
+
+using Words = std::vector<int*>;
+
+// Word k of the test: the address of values[k].
+struct Vocabulary {
+  int* word(size_t k) { return &values[k % values.size()]; }
+  std::vector<int> values = std::vector<int>(97);
+};
+
+Words sentenceOf(Vocabulary& vocabulary, size_t length, size_t seed) {
+  Words words;
+  for (size_t k = 0; k < length; ++k) words.push_back(vocabulary.word(seed * 31 + k));
+  return words;
+}
+
+// Sentences that fill blocks, cross their ends and outgrow them keep their words, and
+// the views of earlier sentences stay valid while later ones are added.
+TEST(Translation, SentencesKeepTheirWordsAcrossBlocks) {
+  Vocabulary vocabulary;
+  std::vector<Words> expected;
+  Translation<int*> translation;
+  for (size_t length : {0, 3, 16383, 2, 40000, 0, 16384, 1, 7}) {
+    expected.push_back(sentenceOf(vocabulary, length, expected.size()));
+    for (int* word : expected.back()) translation.addWord(word);
+    translation.finishSentence();
+  }
+  translation.addSentence(expected.emplace_back(sentenceOf(vocabulary, 5, 99)));
+  ASSERT_EQ(translation.sentences.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const auto& words = translation.sentences[i].words;
+    EXPECT_EQ(Words(words.begin(), words.end()), expected[i]) << i;
+  }
+}
+
+// A later file of a directory continues a translation: its sentences come after, and
+// its words stay where they are.
+TEST(Translation, AppendingMovesSentencesNotWords) {
+  Vocabulary vocabulary;
+  Translation<int*> first;
+  Translation<int*> second;
+  first.addSentence(sentenceOf(vocabulary, 4, 1));
+  const Words later = sentenceOf(vocabulary, 20000, 2);
+  second.addSentence(later);
+  second.addSentence(sentenceOf(vocabulary, 0, 3));
+  const int* const* place = second.sentences[0].words.data();
+  first.append(std::move(second));
+  ASSERT_EQ(first.sentences.size(), 3u);
+  EXPECT_TRUE(second.sentences.empty());
+  EXPECT_EQ(first.sentences[1].words.data(), place);
+  EXPECT_EQ(Words(first.sentences[1].words.begin(), first.sentences[1].words.end()), later);
+  first.addSentence(sentenceOf(vocabulary, 3, 4));
+  EXPECT_EQ(first.sentences[3].words.size(), 3u);
+  EXPECT_EQ(first.sentences[0].words.size(), 4u);
+}
+
+// A run's segments hold one sentence per translation; a table of uneven segments (as
+// tests build them) keeps them apart too.
+TEST(SegmentTable, EvenAndUnevenSegments) {
+  Translation<int*> sentences;
+  for (int k = 0; k < 6; ++k) sentences.addSentence({});
+  std::vector<const SentenceBlock<int*>*> all;
+  for (const auto& sentence : sentences.sentences) all.push_back(&sentence);
+  SegmentTable<int*> even;
+  even.add({all[0], all[1]});
+  even.add({all[2], all[3]});
+  ASSERT_EQ(even.size(), 2u);
+  EXPECT_EQ(even[1][0], all[2]);
+  EXPECT_EQ(even[1][1], all[3]);
+  SegmentTable<int*> uneven;
+  uneven.add({all[0], all[1]});
+  uneven.add({all[2]});
+  uneven.add({});
+  uneven.add({all[3], all[4], all[5]});
+  ASSERT_EQ(uneven.size(), 4u);
+  EXPECT_EQ(uneven[0].size(), 2u);
+  EXPECT_EQ(uneven[1].size(), 1u);
+  EXPECT_EQ(uneven[1][0], all[2]);
+  EXPECT_TRUE(uneven[2].empty());
+  EXPECT_EQ(uneven[3][2], all[5]);
+  size_t seen = 0;
+  for (const auto segment : uneven) seen += segment.size();
+  EXPECT_EQ(seen, 6u);
+}
+
+}  // namespace
