@@ -18,6 +18,8 @@
 #include "util/support.h"
 #include "text/wordStorage.h"
 
+using namespace quorvan;
+
 namespace {
 
 using Sentence = std::vector<std::string>;

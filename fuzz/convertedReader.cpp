@@ -5,6 +5,8 @@
 #include "fuzzInput.h"
 #include "input/ldrInputParser.h"
 
+using namespace quorvan;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const char* const LAYERS[] = {"SFuzzM", "SFuzzA", "SFuzzT", "SFuzzX"};
   const FuzzChoice choice(data, size);

@@ -11,6 +11,8 @@
 #include "text/translation.h"
 #include "text/wordStorage.h"
 
+using namespace quorvan;
+
 // The fuzzer's bytes as a file: written to an anonymous memory file, which is opened by
 // its path the way the program opens its inputs.
 class FuzzFile {

@@ -10,6 +10,8 @@
 #include "tokenizers/segmentPreparer.h"
 #include "tokenizers/unicodeTokenizer.h"
 
+using namespace quorvan;
+
 template <class T>
 std::unique_ptr<SentenceTokenizer> makeTokenizer(WordStorage* words, bool caseSensitive) {
   return std::make_unique<T>(words, caseSensitive);

@@ -2,6 +2,8 @@
 #include "fuzzInput.h"
 #include "metrics/synonyms.h"
 
+using namespace quorvan;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzFile file(data, size);
   WordStorage storage;

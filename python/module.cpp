@@ -12,6 +12,8 @@
 #include "api/scorer.h"
 #include "util/version.h"
 
+using namespace quorvan;
+
 namespace py = pybind11;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "text/textStore.h"
 #include "tokenizers/segmentTokenizer.h"
 
+namespace quorvan {
+
 namespace {
 
 // The metric rows a scorer may name, by their long forms without the dashes.
@@ -476,3 +478,5 @@ void Scorer::loadWeights(const std::vector<NistWeights>& saved) {
   }
   fitted = !nistMetrics.empty();
 }
+
+}  // namespace quorvan

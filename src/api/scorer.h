@@ -16,6 +16,8 @@
 #include "run/runSettings.h"
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 class Nist;
 
 // What a scorer is built from, in the command line's terms: metric settings as "bleu",
@@ -138,3 +140,5 @@ class Scorer {
   std::mutex poolLock;
   std::vector<std::unique_ptr<Worker>> idleWorkers;
 };
+
+}  // namespace quorvan

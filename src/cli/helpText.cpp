@@ -2,6 +2,8 @@
 
 #include "cli/quorvan.h"
 
+namespace quorvan {
+
 void Quorvan::printShortHelp() {
   std::cout << "quorvan -c candFile1 [candFile2 ...] -r refFile1 [refFile2 ...] \n"
                "\t[-o|--output outputFile]\n"
@@ -120,3 +122,5 @@ void Quorvan::printHelp() {
          "\t\tPrints out detailed information about each sentence segment\n\n"
          "\t -h|--help \n\t\tPrint help\n\n";
 }
+
+}  // namespace quorvan

@@ -5,6 +5,8 @@
 
 #include "cli/quorvan.h"
 
+using namespace quorvan;
+
 namespace {
 
 int evaluate(int argc, char** argv) {

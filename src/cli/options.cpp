@@ -22,6 +22,8 @@
 #include "tokenizers/textTokenizer.h"
 #include "util/version.h"
 
+namespace quorvan {
+
 namespace {
 
 using Values = std::span<const char* const>;
@@ -471,3 +473,5 @@ const Option* findOption(const char* arg) {
   }
   return nullptr;
 }
+
+}  // namespace quorvan

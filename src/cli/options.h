@@ -5,6 +5,8 @@
 
 #include "run/runSettings.h"
 
+namespace quorvan {
+
 // What an option does to the scan: go on, refuse the command line, or end it after
 // printing help (status 1, as "-h" always has) or information (status 0).
 enum class ScanStep { CONTINUE, REFUSED, HELP, INFORMED };
@@ -37,3 +39,5 @@ const Option* findOption(const char* arg);
 
 // The classic help text, then every option that has a help line.
 void printLongHelp();
+
+}  // namespace quorvan

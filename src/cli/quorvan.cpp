@@ -16,6 +16,8 @@
 #include "writers/textReport.h"
 #include "writers/tsvReport.h"
 
+namespace quorvan {
+
 namespace {
 
 // Which argument an option's value comes from, if any; moves i past what it takes.
@@ -193,3 +195,5 @@ bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) 
   if (!written) std::cerr << "ERROR: on writing results to " << outputFile << '\n';
   return written;
 }
+
+}  // namespace quorvan

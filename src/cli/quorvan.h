@@ -6,6 +6,8 @@
 #include "run/run.h"
 #include "run/runSettings.h"
 
+namespace quorvan {
+
 // The refusal of a combination among the options for the scorers' conventions (--tokenizer,
 // --unicode-lowercase, --join-docs, chrF), or null.
 const char* refuseNewCombinations(const RunSettings& settings);
@@ -37,3 +39,5 @@ class Quorvan {
   std::string outputFile;
   int precision = 4;
 };
+
+}  // namespace quorvan

@@ -6,6 +6,8 @@
 #include "util/support.h"
 #include "text/translation.h"
 
+namespace quorvan {
+
 namespace {
 
 using Spans = std::unordered_map<stringView_T, const DocumentSpan*>;
@@ -101,3 +103,5 @@ int orderDocuments(vectTr& candidates, vectTr& references) {
   for (size_t k = 0; k < references.size(); ++k) reorder(*references[k], referenceSpans[k], order);
   return 0;
 }
+
+}  // namespace quorvan

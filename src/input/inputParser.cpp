@@ -10,6 +10,8 @@
 #include "util/memoryLimit.h"
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 // An input of unknown size is refused beyond an eighth of the memory: its decoded text
@@ -260,3 +262,5 @@ bool NormalInputParser::readLines(InputFile& stream, Translation<SimpleWord>& in
 int NormalInputParser::parseTranslation(const std::string&, CollectedTranslations&, int) {
   return -1;
 }
+
+}  // namespace quorvan

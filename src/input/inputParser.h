@@ -11,6 +11,8 @@
 #include "util/typedef.h"
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 // Raised while a file is read when its bytes cannot be read or are not valid UTF-8; the
 // detail, when there is one, says why in lower case for a line of its own.
 class InputReadError : public std::runtime_error {
@@ -151,3 +153,5 @@ class NormalInputParser : public InputParser {
   static bool readLines(InputFile& stream, Translation<SimpleWord>& into,
                         SentenceTokenizer* sTokenizer, bool firstOfFile);
 };
+
+}  // namespace quorvan

@@ -21,6 +21,8 @@
 
 extern char** environ;
 
+namespace quorvan {
+
 // What SIGINT, SIGTERM or SIGHUP must undo: a live temporary file (path) or converter
 // child (pid). The registry is global state of the process, and has to be: a signal
 // handler can reach nothing else. Entries are never freed, so the handler may walk the
@@ -350,3 +352,5 @@ std::string findConverter(const char* ldrRoot, const std::string& programDirecto
   }
   return {};
 }
+
+}  // namespace quorvan

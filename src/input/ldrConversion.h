@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace quorvan {
+
 struct CleanupEntry;
 
 // The converter's path below the tree it ships in.
@@ -129,3 +131,5 @@ class ConversionsAhead {
 // source tree the program was built from, whichever exists first; empty when none does.
 std::string findConverter(const char* ldrRoot, const std::string& programDirectory,
                           const std::string& sourceTree);
+
+}  // namespace quorvan

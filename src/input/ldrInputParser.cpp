@@ -12,6 +12,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 #ifndef QUORVAN_SOURCE_TREE
 #define QUORVAN_SOURCE_TREE ""
 #endif
@@ -494,3 +496,5 @@ LEMetricWord* LDRInputParser::parseSon(WordStorage& words, WordRecords& records,
   return records.node(fields[0], fields[1], fields[2], nullptr, fields[3],
                       std::vector<LEMetricWord*>{});
 }
+
+}  // namespace quorvan

@@ -9,6 +9,8 @@
 #include "input/ldrConversion.h"
 #include "input/inputParser.h"
 
+namespace quorvan {
+
 // Tree-layer files: an outside converter writes one layer of the file as token records,
 // which are read into the plain, word-and-lemma and tree-node translations the selected
 // metrics need.
@@ -66,3 +68,5 @@ class LDRInputParser : public InputParser {
   std::vector<std::unique_ptr<ReadAhead>> readAhead;
   std::unique_ptr<ConversionsAhead> ahead;
 };
+
+}  // namespace quorvan

@@ -6,6 +6,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
@@ -166,3 +168,5 @@ int MTevalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
 int MTevalInputParser::parseTranslation(const std::string&, CollectedTranslations&, int) {
   return -1;
 }
+
+}  // namespace quorvan

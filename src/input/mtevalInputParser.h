@@ -2,6 +2,8 @@
 
 #include "input/inputParser.h"
 
+namespace quorvan {
+
 // NIST mteval SGML: the first test or reference set of a file, one translation per
 // document, named by the document's sysid.
 class MTevalInputParser : public InputParser {
@@ -12,3 +14,5 @@ class MTevalInputParser : public InputParser {
   int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
                        int trType) override;
 };
+
+}  // namespace quorvan

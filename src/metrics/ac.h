@@ -7,6 +7,8 @@
 #include "metrics/trieEdges.h"
 #include "util/typedef.h"
 
+namespace quorvan {
+
 // Aho-Corasick matching of every n-gram of one sentence in other sentences, over words
 // compared by identity.
 template <class W>
@@ -112,3 +114,5 @@ class aho_corasick {
 };
 
 using NgramPattern = aho_corasick<SimpleWord>::patternT;
+
+}  // namespace quorvan

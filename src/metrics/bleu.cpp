@@ -5,6 +5,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 Bleu::Bleu(const char* ngramsInput) : NgramMetric(ngramsInput) {
   name = U"BLEU";
   if (std::string_view(ngramsInput) != "1-4") name += U"_" + adjustType(ngramsInput);
@@ -70,3 +72,5 @@ Details Bleu::details(const double* sums) const {
   parts.emplace_back("length_ratio", ratioOrZero(candLength, refLength));
   return parts;
 }
+
+}  // namespace quorvan

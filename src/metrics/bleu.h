@@ -2,6 +2,8 @@
 
 #include "metrics/metric.h"
 
+namespace quorvan {
+
 // Corpus BLEU: the geometric mean of the clipped n-gram precisions of the listed orders
 // times a brevity penalty against the closest reference lengths.
 //
@@ -28,3 +30,5 @@ class Bleu : public NgramMetric {
   size_t candLengthAt() const { return 2 * static_cast<size_t>(maxNgramLength); }
   size_t refLengthAt() const { return candLengthAt() + 1; }
 };
+
+}  // namespace quorvan

@@ -7,6 +7,8 @@
 #include "util/support.h"
 #include "util/unicodeText.h"
 
+namespace quorvan {
+
 void NgramNumbers::clear(size_t expected) {
   count = 0;
   if (++generation == 0) {
@@ -311,3 +313,5 @@ std::string ChrF::signatureField() const {
                       ',' + std::to_string(beta);
   return keepWhiteSpace ? field + ",whitespace" : field;
 }
+
+}  // namespace quorvan

@@ -5,6 +5,8 @@
 
 #include "metrics/metric.h"
 
+namespace quorvan {
+
 // Gives each distinct n-gram of one segment a small number: an n-gram is the pair (number of its
 // first n-1 units, its last unit), so numbers are exact for any order and no n-gram is ever built
 // as a string. Units are code points or word numbers.
@@ -132,3 +134,5 @@ class ChrF : public Metric {
   int beta = 2;
   bool keepWhiteSpace = false;
 };
+
+}  // namespace quorvan

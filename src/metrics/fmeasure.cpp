@@ -4,6 +4,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 Fmeasure::Fmeasure(const char* params) {
   std::string_view text = params;
   const size_t digits = std::min(text.find_first_not_of("0123456789"), text.size());
@@ -46,3 +48,5 @@ Details Fmeasure::details(const double* sums) const {
 std::string Fmeasure::signatureField() const {
   return "fmeasure:" + std::to_string(precisionRatio) + ',' + std::to_string(recallRatio);
 }
+
+}  // namespace quorvan

@@ -2,6 +2,8 @@
 
 #include "metrics/metric.h"
 
+namespace quorvan {
+
 // The weighted harmonic mean of clipped word precision P and recall R against the
 // reference with the most matches: (p + r)PR / (pP + rR) for the weight text "p,r".
 //
@@ -22,3 +24,5 @@ class Fmeasure : public UnigramMetric {
   int precisionRatio = 1;
   int recallRatio = 1;
 };
+
+}  // namespace quorvan

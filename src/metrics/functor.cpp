@@ -1,5 +1,7 @@
 #include "metrics/functor.h"
 
+namespace quorvan {
+
 namespace {
 
 // Alphabetical except that CNCS precedes CM; the item numbers are the positions.
@@ -19,3 +21,5 @@ constexpr const char32_t* FUNCTOR_VALUES[] = {
 Functor::Functor(const std::string& params)
     : TableLEMetric(params, U"Functor", 2, FUNCTOR_VALUES, "WARNING: unknown functor ",
                     &LEMetricWord::functor) {}
+
+}  // namespace quorvan

@@ -9,6 +9,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 // The decimal number the text starts with, 0 without one; unlike strtod alone, hexadecimal,
@@ -350,3 +352,5 @@ Details GTM::details(const double* sums) const {
 }
 
 std::string GTM::signatureField() const { return "gtm:" + shortestNumber(exponent); }
+
+}  // namespace quorvan

@@ -8,6 +8,8 @@
 
 #include "metrics/metric.h"
 
+namespace quorvan {
+
 // The word positions of one side of the grid that a taken run has used, as bits, so that
 // a stretch of positions is checked 64 at a time.
 class UsedPositions {
@@ -134,3 +136,5 @@ class GTM : public DistanceMetric {
   string_T delimiterText = U"#Ref Delimiter#";
   SimpleWord delimiter = &delimiterText;  // not interned, so it matches no word
 };
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 struct SubTypeKeyword {
@@ -236,3 +238,5 @@ int LEItemTable::byText(SimpleWord value) const {
   auto found = items.find(*value);
   return found == items.end() ? otherItem : found->second;
 }
+
+}  // namespace quorvan

@@ -9,6 +9,8 @@
 
 #include "metrics/metric.h"
 
+namespace quorvan {
+
 // Per entity item: (matched nodes, size of the t-lemma union).
 using LECounts = std::vector<std::pair<int, int>>;
 using LENodes = std::vector<LEMetricWord*>;
@@ -124,3 +126,5 @@ class TableLEMetric : public LEMetric {
   LEItemTable table;
   SimpleWord LEMetricWord::*field;
 };
+
+}  // namespace quorvan

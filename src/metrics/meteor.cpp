@@ -8,6 +8,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 Meteor::Meteor(const std::string& param) {
   name = U"Meteor";
   if (param == "orig") {
@@ -473,3 +475,5 @@ std::string Meteor::signatureField() const {
   return "meteor:" + weights +
          (synonyms != nullptr && !synonyms->empty() ? ",synonyms" : ",no-synonyms");
 }
+
+}  // namespace quorvan

@@ -8,6 +8,8 @@
 #include "metrics/metric.h"
 #include "metrics/synonyms.h"
 
+namespace quorvan {
+
 // Aligns candidate and reference words one to one, by forms, then lemmas, then
 // synonyms, and scores the alignment's precision, recall and fragmentation.
 //
@@ -180,3 +182,5 @@ class Meteor : public Metric {
   // that cut, for every such lemma of the references, found once before the segments.
   SynonymMap cutLemmaSynsets;
 };
+
+}  // namespace quorvan

@@ -5,6 +5,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 // Adds the orders of one item of an n-gram list: "n" or "a-b".
@@ -44,3 +46,5 @@ std::string NgramMetric::ngramListText() const {
   }
   return text;
 }
+
+}  // namespace quorvan

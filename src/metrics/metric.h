@@ -12,6 +12,8 @@
 #include "text/translation.h"
 #include "util/typedef.h"
 
+namespace quorvan {
+
 class SynonymMap;
 
 // Named numbers that explain a score (precisions, lengths, penalties), in a fixed order.
@@ -128,3 +130,5 @@ class UnigramMetric : public Metric {
 
 // WER, TER and GTM: they read the candidate and reference sentences themselves.
 class DistanceMetric : public Metric {};
+
+}  // namespace quorvan

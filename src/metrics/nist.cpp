@@ -7,6 +7,8 @@
 #include "util/parallel.h"
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 // Node x of a shard, with the shard in the high half.
@@ -327,3 +329,5 @@ double Nist::score(const double* sums) const { return rating(sums, refWordsSum, 
 double Nist::segmentScore(const double* stats) const {
   return rating(stats, stats[segmentRefLengthAt()], 1);
 }
+
+}  // namespace quorvan

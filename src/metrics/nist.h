@@ -10,6 +10,8 @@
 #include "metrics/metric.h"
 #include "metrics/trieEdges.h"
 
+namespace quorvan {
+
 // The information weight of every n-gram that can score: one that a candidate sentence
 // shares with a reference of its own segment. No other n-gram is ever clipped, so long
 // and varied references need no entry for most of theirs. The table is a trie over
@@ -124,3 +126,5 @@ class Nist : public NgramMetric {
   int refWordsSum = 0;
   int refCount = 0;  // references per segment
 };
+
+}  // namespace quorvan

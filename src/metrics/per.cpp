@@ -1,5 +1,7 @@
 #include "metrics/per.h"
 
+namespace quorvan {
+
 PER::PER() { name = U"PER"; }
 
 void PER::computeStatistics(const SegmentInput& segment, MetricScratch*, double* stats) const {
@@ -17,3 +19,5 @@ double PER::score(const double* sums) const {
 Details PER::details(const double* sums) const {
   return {{"unmatched_words", sums[0]}, {"reference_length", sums[1]}};
 }
+
+}  // namespace quorvan

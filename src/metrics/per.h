@@ -2,6 +2,8 @@
 
 #include "metrics/metric.h"
 
+namespace quorvan {
+
 // Position-independent error rate: the words left unmatched by the closest reference
 // bag of words, over that reference's length.
 //
@@ -17,3 +19,5 @@ class PER : public UnigramMetric {
   Details details(const double* sums) const override;
   bool lowerIsBetter() const override { return true; }
 };
+
+}  // namespace quorvan

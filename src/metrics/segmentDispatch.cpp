@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace quorvan {
+
 void SegmentDispatch::count(const SentenceBlock<SimpleWord>& cand, const vectSb& refs,
                          int maxNgramLength) {
   automaton.init(cand.words, maxNgramLength);
@@ -50,3 +52,5 @@ void SegmentDispatch::chooseReference(int candLength, int refLength, int clipped
     best.distRefLength = refLength;
   }
 }
+
+}  // namespace quorvan

@@ -7,6 +7,8 @@
 #include "text/translation.h"
 #include "util/typedef.h"
 
+namespace quorvan {
+
 // The best references of a segment for the unigram metrics: the one with the most
 // clipped word matches (the shortest among equals), and the one at the smallest
 // distance max(candidate, reference length) - matches (the longest among equals).
@@ -43,3 +45,5 @@ class SegmentDispatch {
   std::vector<int> cCount;
   UnigramMatches unigramMatches;
 };
+
+}  // namespace quorvan

@@ -1,5 +1,7 @@
 #include "metrics/semPos.h"
 
+namespace quorvan {
+
 namespace {
 
 constexpr const char32_t* SEMPOS_VALUES[] = {
@@ -16,3 +18,5 @@ constexpr const char32_t* SEMPOS_VALUES[] = {
 SemPOS::SemPOS(const std::string& params)
     : TableLEMetric(params, U"SemPOS", 1, SEMPOS_VALUES, "WARNING: unknown semantic POS",
                     &LEMetricWord::sempos) {}
+
+}  // namespace quorvan

@@ -7,6 +7,8 @@
 #include "input/inputParser.h"
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 constexpr std::string_view CLOSING_TAG = "</synset";
@@ -142,3 +144,5 @@ int loadSynonyms(const std::string& path, const std::string& displayName, WordSt
   }
   return 2;
 }
+
+}  // namespace quorvan

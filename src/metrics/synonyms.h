@@ -7,6 +7,8 @@
 #include "util/typedef.h"
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 // Word -> index of the first synonym set that lists it; two words are synonyms when
 // their indices are equal. Open addressing on the word's address: the dictionary is
 // large and looked up for every free word of the synonym pass.
@@ -56,3 +58,5 @@ std::vector<SimpleWord> getSynonyms(std::string& synset, WordStorage& wordStorag
 // displayName. 1 after a failure (the map is then empty), otherwise 2.
 int loadSynonyms(const std::string& path, const std::string& displayName, WordStorage& wordStorage,
                  SynonymMap& synonyms);
+
+}  // namespace quorvan

@@ -8,6 +8,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace quorvan {
+
 namespace {
 
 // The cost of a cell the beam has not reached; such cells hold it or a little more, so
@@ -584,3 +586,5 @@ double TER::score(const double* sums) const {
 Details TER::details(const double* sums) const {
   return {{"edits", sums[0]}, {"reference_length", sums[1]}};
 }
+
+}  // namespace quorvan

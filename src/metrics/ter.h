@@ -9,6 +9,8 @@
 #include "metrics/metric.h"
 #include "metrics/terShift.h"
 
+namespace quorvan {
+
 // The costs of the cells that one run of the edit distance's beam reached, column by
 // column (a column per hypothesis position, a row per reference position). The beam keeps
 // every column to a band of rows, so a run holds about the hypothesis length times the
@@ -256,3 +258,5 @@ class TER : public DistanceMetric {
   Details details(const double* sums) const override;
   bool lowerIsBetter() const override { return true; }
 };
+
+}  // namespace quorvan

@@ -7,6 +7,8 @@
 
 #include "metrics/ter.h"
 
+namespace quorvan {
+
 namespace {
 
 bool anySet(const std::vector<char>& flags, int from, int to) {
@@ -283,3 +285,5 @@ void MovedHypotheses::grow() {
     slots[k] = slot;
   }
 }
+
+}  // namespace quorvan

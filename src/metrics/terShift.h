@@ -7,6 +7,8 @@
 
 #include "util/typedef.h"
 
+namespace quorvan {
+
 // The stretch of a hypothesis that moving the block start..end after position newloc
 // (-1: to the front) rewrites: positions from .. to - 1 receive the words at first, then
 // those at second (inclusive ranges of the old positions); the other words stay.
@@ -50,3 +52,5 @@ class MovedHypotheses {
   std::vector<Slot> slots = std::vector<Slot>(64);
   std::vector<int> stored;
 };
+
+}  // namespace quorvan

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace quorvan {
+
 // The edges of a trie over words, (node, word) -> child node, in one open-addressing
 // table. Words are pointers; the null pointer marks a free slot. Lookups never depend
 // on the order of the words' addresses, only on their identity.
@@ -83,3 +85,5 @@ class TrieEdges {
   size_t capacity = 0;
   size_t used = 0;
 };
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 
 #include "metrics/leMetric.h"
 
+namespace quorvan {
+
 // Tree-node overlap with every node in one item: plain t-lemma overlap.
 class Void : public LEMetric {
  public:
@@ -12,3 +14,5 @@ class Void : public LEMetric {
   unsigned computeClippedSize(int LEItem, LENodeView candWords, LENodeView refWords,
                               LEScratch& scratch) const override;
 };
+
+}  // namespace quorvan

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quorvan {
+
 WER::WER() { name = U"WER"; }
 
 std::unique_ptr<MetricScratch> WER::newScratch() const { return std::make_unique<Rows>(); }
@@ -67,3 +69,5 @@ void WER::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
   stats[0] = distance;
   stats[1] = refLen;
 }
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 
 #include "metrics/metric.h"
 
+namespace quorvan {
+
 // Word error rate: edit distance to the closest reference over the chosen references' length.
 //
 // Statistics: the edits, the chosen reference's length.
@@ -27,3 +29,5 @@ class WER : public DistanceMetric {
   static int computeDistance(const SentenceBlock<SimpleWord>& cand,
                              const SentenceBlock<SimpleWord>& ref, Rows& rows);
 };
+
+}  // namespace quorvan

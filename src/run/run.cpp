@@ -23,6 +23,8 @@
 #include "util/support.h"
 #include "tokenizers/segmentTokenizer.h"
 
+namespace quorvan {
+
 namespace {
 
 template <class List>
@@ -519,16 +521,16 @@ int Run::checkTranslations() {
 void Run::orderTranslations() {
   const unsigned store = settings.storeTransl;
   if (store & PLAIN_SENTENCES) {
-    ::orderTranslations(referenceTr.plain, corpus.references);
-    ::orderTranslations(candidateTr.plain, corpus.candidates);
+    quorvan::orderTranslations(referenceTr.plain, corpus.references);
+    quorvan::orderTranslations(candidateTr.plain, corpus.candidates);
   }
   if (store & METEOR_WORDS) {
-    ::orderTranslations(candidateTr.meteor, corpus.meteorCandidates);
-    ::orderTranslations(referenceTr.meteor, corpus.meteorReferences);
+    quorvan::orderTranslations(candidateTr.meteor, corpus.meteorCandidates);
+    quorvan::orderTranslations(referenceTr.meteor, corpus.meteorReferences);
   }
   if (store & LEMETRIC_WORDS) {
-    ::orderTranslations(candidateTr.nodes, corpus.leMetricCandidates);
-    ::orderTranslations(referenceTr.nodes, corpus.leMetricReferences);
+    quorvan::orderTranslations(candidateTr.nodes, corpus.leMetricCandidates);
+    quorvan::orderTranslations(referenceTr.nodes, corpus.leMetricReferences);
   }
 }
 
@@ -746,3 +748,5 @@ void Run::computePairedTests() {
   plan.threads = threadCount;
   runPairedTests(metrics, statistics, plan, result.metrics);
 }
+
+}  // namespace quorvan

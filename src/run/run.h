@@ -17,6 +17,8 @@
 #include "text/translation.h"
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 // One evaluation: it owns the settings, the words, the translations, every metric's
 // per-segment statistics and the results. Runs share nothing, so several can live in
 // one process.
@@ -147,3 +149,5 @@ class Run : private RunResources {
   RunResult result;
   size_t pairedBaseline = 0;
 };
+
+}  // namespace quorvan

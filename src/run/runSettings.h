@@ -7,6 +7,8 @@
 #include "metrics/metric.h"
 #include "util/typedef.h"
 
+namespace quorvan {
+
 class ChrF;
 
 enum class ReaderKind { PLAIN, MTEVAL, LDR };
@@ -81,3 +83,5 @@ struct RunSettings {
            !meteorMetrics.empty() || !leMetrics.empty();
   }
 };
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 
 #include "util/version.h"
 
+namespace quorvan {
+
 namespace {
 
 std::string inputField(const RunSettings& settings) {
@@ -71,3 +73,5 @@ std::string runSignature(const RunSettings& settings, const std::vector<Metric*>
   }
   return signature;
 }
+
+}  // namespace quorvan

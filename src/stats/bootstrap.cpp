@@ -10,6 +10,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 LibcRandom::LibcRandom(unsigned seed) {
   initstate_r(seed, state, sizeof state, &data);
 }
@@ -80,3 +82,5 @@ bool SampleCountFile::refuse(std::string why) {
   reason = std::move(why);
   return false;
 }
+
+}  // namespace quorvan

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace quorvan {
+
 // The sequence of the C library's rand after srand(seed), from a generator of its own,
 // so that two runs in one process draw independently.
 class LibcRandom {
@@ -61,3 +63,5 @@ class SampleCountFile {
   std::string line;
   std::string reason;
 };
+
+}  // namespace quorvan

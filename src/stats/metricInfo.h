@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace quorvan {
+
 // A system's paired bootstrap against the baseline: its mean score over the resamples,
 // the half-width of its 95 % interval, and the p-value of the difference.
 struct PairedBootstrap {
@@ -31,3 +33,5 @@ struct MetricInfo {
   std::optional<PairedBootstrap> pairedBootstrap;
   std::optional<double> pairedRandomizationP;
 };
+
+}  // namespace quorvan

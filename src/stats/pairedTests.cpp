@@ -6,6 +6,8 @@
 #include "stats/bootstrap.h"
 #include "util/parallel.h"
 
+namespace quorvan {
+
 namespace {
 
 // Segments per group of the swap table: 2^4 entries per group keep a system's table at
@@ -322,3 +324,5 @@ void runPairedTests(std::span<Metric* const> metrics, std::span<const SegmentSta
   if (plan.bootstrapSamples > 0) tests.bootstrap();
   if (plan.randomizationTrials > 0) tests.randomization();
 }
+
+}  // namespace quorvan

@@ -10,6 +10,8 @@
 #include "stats/results.h"
 #include "stats/segmentStatistics.h"
 
+namespace quorvan {
+
 // The draws of the paired tests. std::mt19937_64 is the one generator whose sequence the C++
 // standard fixes; the standard distributions are not (libraries map the raw outputs differently),
 // so the outputs are mapped here by rules of our own.
@@ -47,3 +49,5 @@ struct PairedTestPlan {
 // so they do not depend on the thread count.
 void runPairedTests(std::span<Metric* const> metrics, std::span<const SegmentStatistics> statistics,
                     const PairedTestPlan& plan, std::vector<MetricResults>& results);
+
+}  // namespace quorvan

@@ -8,6 +8,8 @@
 #include "stats/metricInfo.h"
 #include "util/typedef.h"
 
+namespace quorvan {
+
 // One metric's results for every candidate system, in system order.
 struct MetricResults {
   string_T name;
@@ -36,3 +38,5 @@ struct RunResult {
   std::optional<unsigned> drawSeed;
   std::optional<std::uint64_t> pairedSeed;
 };
+
+}  // namespace quorvan

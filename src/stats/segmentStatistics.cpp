@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quorvan {
+
 void SegmentStatistics::sum(double* sums) const {
   std::fill_n(sums, width, 0.0);
   const size_t count = segments();
@@ -21,3 +23,5 @@ void SegmentStatistics::weightedSum(const std::vector<int>& weights, double* sum
     for (size_t d = 0; d < width; ++d) sums[d] += weight * stats[d];
   }
 }
+
+}  // namespace quorvan

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace quorvan {
+
 // The statistics of every segment of one system under one metric: a fixed number of
 // values per segment, segment after segment, in one flat array.
 class SegmentStatistics {
@@ -24,3 +26,5 @@ class SegmentStatistics {
   size_t width;
   std::vector<double> values;
 };
+
+}  // namespace quorvan

@@ -8,6 +8,8 @@
 #include "text/translation.h"
 #include "util/typedef.h"
 
+namespace quorvan {
+
 // Sentence i of every translation, segment after segment, in one flat array of
 // pointers into the translations: entry i is a view of one segment's sentences.
 template <class W>
@@ -90,3 +92,5 @@ void orderTranslations(const std::vector<std::unique_ptr<Translation<W>>>& tr,
     table.add(segment);
   }
 }
+
+}  // namespace quorvan

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace quorvan {
+
 stringView_T TextStore::keep(stringView_T text) {
   if (text.empty()) return {};
   if (capacity - used < text.size()) {
@@ -14,3 +16,5 @@ stringView_T TextStore::keep(stringView_T text) {
   used += text.size();
   return {start, text.size()};
 }
+
+}  // namespace quorvan

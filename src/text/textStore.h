@@ -5,6 +5,8 @@
 
 #include "util/typedef.h"
 
+namespace quorvan {
+
 // Keeps the texts of a run's segments in large blocks that never move, so that the views it hands
 // out stay valid for the run.
 class TextStore {
@@ -17,3 +19,5 @@ class TextStore {
   size_t used = 0;
   size_t capacity = 0;
 };
+
+}  // namespace quorvan

@@ -10,6 +10,8 @@
 
 #include "util/typedef.h"
 
+namespace quorvan {
+
 // One sentence: a view of its words, which its translation keeps. It owns nothing.
 template <class W>
 class SentenceBlock {
@@ -174,3 +176,5 @@ struct CollectedTranslations {
   vectTrMeteor meteor;
   vectTrLEMetric nodes;
 };
+
+}  // namespace quorvan

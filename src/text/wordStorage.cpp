@@ -1,5 +1,7 @@
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 namespace {
 
 constexpr size_t FIRST_TABLE_SIZE = 64;
@@ -83,3 +85,5 @@ size_t WordStorage::size() const {
   }
   return count;
 }
+
+}  // namespace quorvan

@@ -10,6 +10,8 @@
 
 #include "util/typedef.h"
 
+namespace quorvan {
+
 // Interns every word once; the returned pointer is the word's identity for the run.
 // Threads may intern at the same time: a word already stored is found without a lock,
 // and the words of one shard of the hash range are added under that shard's lock. Which
@@ -51,3 +53,5 @@ class WordStorage {
 
   std::array<Shard, size_t{1} << SHARD_BITS> shards;
 };
+
+}  // namespace quorvan

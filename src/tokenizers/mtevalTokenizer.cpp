@@ -2,6 +2,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 bool isLetter(char_T c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
@@ -67,3 +69,5 @@ void MTevalTokenizer::emit() {
   target->addWord(internWord(buffer));
   buffer.clear();
 }
+
+}  // namespace quorvan

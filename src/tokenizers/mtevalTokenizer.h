@@ -2,6 +2,8 @@
 
 #include "tokenizers/sentenceTokenizer.h"
 
+namespace quorvan {
+
 // Tokenizes the way NIST's mteval script does: numbers stay together across commas,
 // dots and blanks; apostrophes and hyphens stay inside words; any other punctuation
 // mark is a word of its own.
@@ -20,3 +22,5 @@ class MTevalTokenizer : public SentenceTokenizer {
   Translation<SimpleWord>* target = nullptr;  // where the words of the sentence go
   string_T buffer;
 };
+
+}  // namespace quorvan

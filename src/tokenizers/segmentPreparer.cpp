@@ -2,6 +2,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 SegmentPreparer::SegmentPreparer(WordStorage* wordStorage, Steps steps,
                                  std::unique_ptr<SentenceTokenizer> next)
     : SentenceTokenizer(wordStorage, steps.caseSensitive), steps(steps), next(std::move(next)) {}
@@ -27,3 +29,5 @@ SentenceBlock<SimpleWord>& SegmentPreparer::parseSentence(stringView_T line,
   sentence.text = kept;
   return sentence;
 }
+
+}  // namespace quorvan

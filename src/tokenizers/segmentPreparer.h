@@ -6,6 +6,8 @@
 #include "text/textStore.h"
 #include "util/unicodeText.h"
 
+namespace quorvan {
+
 // What happens to a segment before any tokenizer sees it: Unicode lowercasing
 // (--unicode-lowercase), and its text kept, folded like the words, for the metrics that read
 // characters.
@@ -27,3 +29,5 @@ class SegmentPreparer : public SentenceTokenizer {
   unicode::Lowercaser lowercaser;
   string_T lowered;
 };
+
+}  // namespace quorvan

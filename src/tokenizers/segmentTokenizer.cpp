@@ -4,6 +4,8 @@
 #include "tokenizers/segmentPreparer.h"
 #include "tokenizers/unicodeTokenizer.h"
 
+namespace quorvan {
+
 std::unique_ptr<SentenceTokenizer> makeSegmentTokenizer(const RunSettings& settings,
                                                         WordStorage& words, TextStore& texts) {
   std::unique_ptr<SentenceTokenizer> tokenizer;
@@ -22,3 +24,5 @@ std::unique_ptr<SentenceTokenizer> makeSegmentTokenizer(const RunSettings& setti
                                (settings.storeTransl & PLAIN_WORDS) != 0};
   return std::make_unique<SegmentPreparer>(&words, steps, std::move(tokenizer));
 }
+
+}  // namespace quorvan

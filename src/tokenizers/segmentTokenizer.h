@@ -7,8 +7,12 @@
 #include "text/textStore.h"
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 // The tokenizer of every plain-text segment of a run, from a file or given as text: the -T or
 // --tokenizer split (white space without either), behind Unicode lowercasing and the kept texts
 // where the settings ask for them. The texts go to texts, which must outlive the sentences.
 std::unique_ptr<SentenceTokenizer> makeSegmentTokenizer(const RunSettings& settings,
                                                         WordStorage& words, TextStore& texts);
+
+}  // namespace quorvan

@@ -2,6 +2,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 SimpleWord SentenceTokenizer::internWord(stringView_T word) {
   if (caseSensitive) return wordStorage->addWord(word);
   foldBuffer.assign(word);
@@ -13,3 +15,5 @@ SentenceBlock<SimpleWord>& WhiteSpaceTokenizer::parseSentence(stringView_T line,
                                                               Translation<SimpleWord>& into) {
   return splitWords(line, into, [](char_T c) { return isSpace(c); });
 }
+
+}  // namespace quorvan

@@ -6,6 +6,8 @@
 #include "util/typedef.h"
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 // Splits one line of text into a sentence of interned words, appended to a translation.
 class SentenceTokenizer {
  public:
@@ -46,3 +48,5 @@ class WhiteSpaceTokenizer : public SentenceTokenizer {
   SentenceBlock<SimpleWord>& parseSentence(stringView_T line,
                                            Translation<SimpleWord>& into) override;
 };
+
+}  // namespace quorvan

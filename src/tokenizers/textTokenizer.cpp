@@ -4,6 +4,8 @@
 #include "tokenizers/tokenizerChar.h"
 #include "tokenizers/tokenizerIntl.h"
 
+namespace quorvan {
+
 std::unique_ptr<TextTokenizer> makeTextTokenizer(std::string_view name) {
   if (name == "13a") return std::make_unique<Tokenizer13a>();
   if (name == "intl") return std::make_unique<TokenizerIntl>();
@@ -14,3 +16,5 @@ std::unique_ptr<TextTokenizer> makeTextTokenizer(std::string_view name) {
 bool isTokenizerName(std::string_view name) {
   return name == "none" || name == "13a" || name == "intl" || name == "char";
 }
+
+}  // namespace quorvan

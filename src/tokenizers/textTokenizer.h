@@ -5,6 +5,8 @@
 
 #include "util/typedef.h"
 
+namespace quorvan {
+
 // A text-to-text step that separates tokens with blanks; the sentence is then split on every
 // Unicode white-space character.
 class TextTokenizer {
@@ -37,3 +39,5 @@ void pairPass(stringView_T text, string_T& out, Match match, Emit emit) {
     }
   }
 }
+
+}  // namespace quorvan

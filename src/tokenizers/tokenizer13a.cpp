@@ -1,5 +1,7 @@
 #include "tokenizers/tokenizer13a.h"
 
+namespace quorvan {
+
 namespace {
 
 bool isDigit(char_T c) { return c >= U'0' && c <= U'9'; }
@@ -76,3 +78,5 @@ void Tokenizer13a::tokenize(stringView_T text, string_T& out) {
       });
   out.swap(work);
 }
+
+}  // namespace quorvan

@@ -2,6 +2,8 @@
 
 #include "tokenizers/textTokenizer.h"
 
+namespace quorvan {
+
 // The "13a" rules of mteval-v13a as today's Python scorers apply them: markup and entity clean-up,
 // then ASCII punctuation split off, with periods, commas and hyphens kept inside numbers. Each rule
 // is one left-to-right pass of non-overlapping replacements.
@@ -12,3 +14,5 @@ class Tokenizer13a : public TextTokenizer {
  private:
   string_T work;
 };
+
+}  // namespace quorvan

@@ -2,6 +2,8 @@
 
 #include "util/unicodeText.h"
 
+namespace quorvan {
+
 void TokenizerIntl::tokenize(stringView_T text, string_T& out) {
   using unicode::isNumber;
   using unicode::isPunctuation;
@@ -25,3 +27,5 @@ void TokenizerIntl::tokenize(stringView_T text, string_T& out) {
   }
   out.swap(work);
 }
+
+}  // namespace quorvan

@@ -2,6 +2,8 @@
 
 #include "tokenizers/textTokenizer.h"
 
+namespace quorvan {
+
 // The international tokenization of mteval-v14 by Unicode categories: punctuation split off where
 // it does not touch a number, every symbol split off. Each rule is one left-to-right pass of
 // non-overlapping replacements.
@@ -12,3 +14,5 @@ class TokenizerIntl : public TextTokenizer {
  private:
   string_T work;
 };
+
+}  // namespace quorvan

@@ -2,6 +2,8 @@
 
 #include "util/unicodeText.h"
 
+namespace quorvan {
+
 UnicodeTokenizer::UnicodeTokenizer(WordStorage* wordStorage, bool caseSensitive,
                                    std::unique_ptr<TextTokenizer> step)
     : SentenceTokenizer(wordStorage, caseSensitive), step(std::move(step)) {}
@@ -14,3 +16,5 @@ SentenceBlock<SimpleWord>& UnicodeTokenizer::parseSentence(stringView_T line,
   }
   return splitWords(line, into, unicode::isWhiteSpace);
 }
+
+}  // namespace quorvan

@@ -5,6 +5,8 @@
 #include "tokenizers/sentenceTokenizer.h"
 #include "tokenizers/textTokenizer.h"
 
+namespace quorvan {
+
 // The --tokenizer split: an optional text step, then words between Unicode white space.
 class UnicodeTokenizer : public SentenceTokenizer {
  public:
@@ -17,3 +19,5 @@ class UnicodeTokenizer : public SentenceTokenizer {
   std::unique_ptr<TextTokenizer> step;
   string_T tokenized;
 };
+
+}  // namespace quorvan

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+namespace quorvan {
+
 namespace {
 
 // The cgroup v2 limit in bytes ("max" for none); 0 for none.
@@ -32,3 +34,5 @@ size_t usableMemory() {
   }
   return memory;
 }
+
+}  // namespace quorvan

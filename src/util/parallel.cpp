@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace quorvan {
+
 namespace {
 
 // Whole cores for a quota per period, rounded up; 0 for no limit.
@@ -194,3 +196,5 @@ void parallelChunks(unsigned threads, size_t count, size_t grain,
     task(begin, std::min(count, begin + grain), worker);
   });
 }
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+namespace quorvan {
+
 // The threads this process may use: its CPU affinity, bounded by a cgroup CPU quota
 // where one is set; at least 1.
 unsigned availableCores();
@@ -34,3 +36,5 @@ void parallelForWorkers(unsigned threads, size_t count,
 // Tasks over [0, count) in chunks of `grain` items: task(begin, end, worker).
 void parallelChunks(unsigned threads, size_t count, size_t grain,
                     const std::function<void(size_t, size_t, unsigned)>& task);
+
+}  // namespace quorvan

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+namespace quorvan {
+
 string_T adjustType(std::string_view text) {
   string_T wide;
   if (decodeUtf8(text, wide)) return wide;
@@ -230,3 +232,5 @@ std::string describeError(int errorNumber) {
   if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] + 32);
   return text;
 }
+
+}  // namespace quorvan

@@ -5,6 +5,8 @@
 
 #include "util/typedef.h"
 
+namespace quorvan {
+
 // Narrow text (file names, arguments, literals) to wide: UTF-8 when the bytes are
 // valid UTF-8, otherwise one character per byte.
 string_T adjustType(std::string_view text);
@@ -49,3 +51,5 @@ string_T escapeControls(stringView_T text);
 // The C library's text for an error number with a lower-case first letter, as it reads
 // on a detail line.
 std::string describeError(int errorNumber);
+
+}  // namespace quorvan

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace quorvan {
+
 using char_T = char32_t;
 using string_T = std::u32string;
 using stringView_T = std::u32string_view;
@@ -52,3 +54,5 @@ enum FileFormat : unsigned { PLAIN_FORMAT = 1, MTEVAL_FORMAT = 2, LDR_FORMAT = 4
 
 // Thrown by a metric constructor that refuses its argument text.
 inline constexpr const char* BAD_PARAM = "bad parameter";
+
+}  // namespace quorvan

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace quorvan {
+
 namespace unicode {
 
 bool isWhiteSpaceBeyondAscii(char_T c) {
@@ -67,3 +69,5 @@ void Lowercaser::lower(stringView_T text, string_T& out) {
 }
 
 }  // namespace unicode
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 
 #include "util/typedef.h"
 
+namespace quorvan {
+
 // Unicode properties and case mapping from ICU, for the options that follow the conventions of
 // today's Python scorers rather than ASCII.
 namespace unicode {
@@ -38,3 +40,5 @@ class Lowercaser {
 };
 
 }  // namespace unicode
+
+}  // namespace quorvan

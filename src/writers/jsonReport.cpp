@@ -7,6 +7,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -127,3 +129,5 @@ std::string JsonReport::write(const RunResult& result, const ReportHeader& heade
   out += '\n';
   return out;
 }
+
+}  // namespace quorvan

@@ -5,6 +5,8 @@
 #include "stats/results.h"
 #include "writers/reportHeader.h"
 
+namespace quorvan {
+
 // The results as one JSON document: version, signature, command, the run's date and
 // seconds apart from the results, the systems, and one object per metric and system
 // with every number at full precision.
@@ -12,3 +14,5 @@ class JsonReport {
  public:
   std::string write(const RunResult& result, const ReportHeader& header) const;
 };
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvan {
+
 // When and how a run was made, for the writers: the command line after the program name,
 // the run's start and end, the program's version and the run's signature.
 struct ReportHeader {
@@ -13,3 +15,5 @@ struct ReportHeader {
   std::string version;
   std::string signature;
 };
+
+}  // namespace quorvan

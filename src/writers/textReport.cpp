@@ -4,6 +4,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 // The paired tests' numbers in columns: wide enough for any number of the report's
@@ -169,3 +171,5 @@ void TextReport::writePairedLine(std::string& out, const RunResult& result, cons
   out += formatNumber(p, precision, false);
   out += p < 0.05 ? " *\n" : "\n";
 }
+
+}  // namespace quorvan

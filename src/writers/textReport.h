@@ -5,6 +5,8 @@
 #include "stats/results.h"
 #include "writers/reportHeader.h"
 
+namespace quorvan {
+
 // How the text report shows the results: the significant digits of its numbers, and
 // whether each total's details follow its line and the signature ends the report.
 struct TextOptions {
@@ -39,3 +41,5 @@ class TextReport {
   TextOptions options;
   int precision;
 };
+
+}  // namespace quorvan

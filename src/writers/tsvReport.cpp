@@ -4,6 +4,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 std::string escaped(std::string_view text) {
@@ -125,3 +127,5 @@ std::string TsvReport::write(const RunResult& result, const ReportHeader& header
   }
   return out;
 }
+
+}  // namespace quorvan

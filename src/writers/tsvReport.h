@@ -5,6 +5,8 @@
 #include "stats/results.h"
 #include "writers/reportHeader.h"
 
+namespace quorvan {
+
 // The results as tab-separated values: a header line, one row per metric and system,
 // then with segment scores one row per metric, system and segment. Numbers at full
 // precision; tabs, line ends and backslashes in texts escaped as \t, \n, \r and \\.
@@ -14,3 +16,5 @@ class TsvReport {
  public:
   std::string write(const RunResult& result, const ReportHeader& header) const;
 };
+
+}  // namespace quorvan

@@ -2,6 +2,8 @@
 
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 // Two segments, two references: the totals and the per-segment lines of -t, -g and -g 2.
@@ -35,3 +37,5 @@ TEST(EditMetricsReport, TotalsAndSegmentLines) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

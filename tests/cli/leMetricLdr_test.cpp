@@ -4,6 +4,8 @@
 
 #include "support/runTool.h"
 
+namespace quorvan {
+
 // Two sentences through the converter. The candidate's second sentence has deep orders
 // 1 and 3, so its second node is the placeholder; the reference has an unlisted sempos.
 TEST(LEMetricLdr, ScoresTreeNodesThroughTheConverter) {
@@ -54,3 +56,5 @@ TEST(LEMetricLdr, ScoresTreeNodesThroughTheConverter) {
             "    cand:\t2:\tVoid_sonsTlemma:\t0.3333\n"
             "\n");
 }
+
+}  // namespace quorvan

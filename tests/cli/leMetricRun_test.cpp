@@ -5,6 +5,8 @@
 
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 struct Fixture {
@@ -47,3 +49,5 @@ TEST(LEMetricOptions, RefusedTogetherWithOtherMetrics) {
     EXPECT_NE(run.out.find("[-sempos]"), std::string::npos) << "the usage text follows";
   }
 }
+
+}  // namespace quorvan

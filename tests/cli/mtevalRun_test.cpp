@@ -6,6 +6,8 @@
 
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 struct Document {
@@ -123,3 +125,5 @@ TEST_F(MTevalRun, FilesWithoutDocumentsStopTheRun) {
     EXPECT_EQ(run.out, "");
   }
 }
+
+}  // namespace quorvan

@@ -6,6 +6,8 @@
 
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 // The report from its first paired-test section on (the sections end with an empty line each),
@@ -297,3 +299,5 @@ TEST_F(PairedTestsCommandLine, HelpListsTheOptions) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

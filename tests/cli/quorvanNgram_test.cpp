@@ -5,6 +5,8 @@
 
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 // Totals and segment scores computed by hand from the formulas.
@@ -99,3 +101,5 @@ TEST(NgramOptions, ValuesBeginningWithDashAreOptions) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

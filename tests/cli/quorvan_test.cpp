@@ -7,6 +7,8 @@
 
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 const std::string USAGE =
@@ -412,3 +414,5 @@ TEST_F(DriverTest, DirectoryOfTreeLayerFilesIsOneSystem) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -11,6 +11,8 @@
 #include "support/runTool.h"
 #include "util/version.h"
 
+namespace quorvan {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -448,3 +450,5 @@ TEST_F(ReportForms, HelpListsTheNewOptions) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

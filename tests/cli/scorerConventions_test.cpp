@@ -5,6 +5,8 @@
 
 #include "support/runTool.h"
 
+namespace quorvan {
+
 // The options that give the numbers of today's Python scorers: --tokenizer, --unicode-lowercase,
 // chrF and --join-docs, as the command line sees them.
 namespace {
@@ -287,3 +289,5 @@ TEST_F(JoinDocs, EveryDocumentNeedsItsCounterpart) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -9,6 +9,8 @@
 
 #include "support/runTool.h"
 
+namespace quorvan {
+
 // Every output of a run is the same for every number of worker threads: the report, the
 // segment lines, the warnings and the bootstrap draws.
 namespace {
@@ -353,3 +355,5 @@ TEST_F(ThreadCounts, RefusedCounts) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

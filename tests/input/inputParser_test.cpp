@@ -6,6 +6,8 @@
 #include "util/support.h"
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 struct PlainReading {
@@ -180,3 +182,5 @@ TEST(Regrouping, EntryIHoldsSentenceIOfEveryTranslation) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

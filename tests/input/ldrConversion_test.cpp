@@ -21,6 +21,9 @@
 
 extern char** environ;
 
+namespace quorvan {
+
+
 namespace {
 
 void writeProgram(const std::string& path, const std::string& text) {
@@ -371,3 +374,5 @@ TEST_F(ConversionRun, WithoutLdrRootTheConverterIsFoundBesideTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -10,6 +10,8 @@
 #include "support/runTool.h"
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 namespace {
 
 const std::string CONVERTER = std::string(QUORVAN_SOURCE_DIR) + LDRInputParser::CONVERTER;
@@ -302,3 +304,5 @@ TEST_F(LDRRun, InstalledConverterServesAnInstalledProgram) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -15,6 +15,8 @@
 #include "support/runTool.h"
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 namespace {
 
 using Sentences = std::vector<std::vector<string_T>>;
@@ -455,3 +457,5 @@ TEST(LDRSon, FieldsBetweenSeparators) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

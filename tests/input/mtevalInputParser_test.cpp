@@ -7,6 +7,8 @@
 
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 using Sentences = std::vector<std::vector<string_T>>;
@@ -141,3 +143,5 @@ TEST(MTevalInputParser, BrokenSetsKeepTheDocumentsCompletedSoFar) {
 TEST(MTevalInputParser, InvalidUtf8IsAReadError) {
   EXPECT_THROW(parse("<tstset><doc sysid=\"a\"><seg>\xC3(</seg></doc></tstset>"), InputReadError);
 }
+
+}  // namespace quorvan

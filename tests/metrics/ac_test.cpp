@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvan {
+
 namespace {
 
 using Automaton = aho_corasick<const char*>::automatonT;
@@ -101,3 +103,5 @@ TEST(AhoCorasick, MatchesBruteForceOnRandomSentences) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

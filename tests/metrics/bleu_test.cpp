@@ -6,6 +6,8 @@
 
 #include "metrics/metricHarness.h"
 
+namespace quorvan {
+
 namespace {
 
 // The summed statistics of BLEU from its parts.
@@ -131,3 +133,5 @@ TEST(BleuTest, ShorterListSkipsLongerPatternsOfAnotherMetric) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 
 #include "metrics/metricHarness.h"
 
+namespace quorvan {
+
 namespace {
 
 TEST(ChrFTest, SettingsAndNames) {
@@ -152,3 +154,5 @@ TEST(ChrFTest, ReusedReferencesGiveTheSameCounts) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

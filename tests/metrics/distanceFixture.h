@@ -9,6 +9,8 @@
 #include "text/translation.h"
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 // Sentences of interned words for the distance metrics, and one system's records fed
 // segment by segment.
 class DistanceFixture {
@@ -47,3 +49,5 @@ class DistanceFixture {
   WordStorage storage;
   Translation<SimpleWord> sentences;
 };
+
+}  // namespace quorvan

@@ -7,6 +7,8 @@
 #include "metrics/semPos.h"
 #include "metrics/void.h"
 
+namespace quorvan {
+
 // The value is given as both sempos and functor; each metric reads only its own field.
 TEST_F(LEMetricTest, ClassificationTables) {
   SemPOS semPos("");
@@ -82,3 +84,5 @@ TEST_F(LEMetricTest, PlaceholderNodeMatchesItselfInTheLastItem) {
     EXPECT_EQ(own.warnings, c.warning + c.warning + c.warning + c.warning) << c.item;
   }
 }
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 
 #include "metrics/metricHarness.h"
 
+namespace quorvan {
+
 namespace {
 
 double score(const char* weights, double matches, double candLength, double refLength) {
@@ -59,3 +61,5 @@ TEST(Fmeasure, TotalIsComputedFromSummedCounts) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -10,6 +10,8 @@
 #include "metrics/distanceFixture.h"
 #include "support/runTool.h"
 
+namespace quorvan {
+
 // (reference position, candidate position: length)
 void PrintTo(const GTMMatcher::TakenRun& run, std::ostream* out) {
   *out << "(" << run.x << "," << run.y << ":" << run.length << ")";
@@ -301,3 +303,5 @@ TEST_F(GTMTest, RepetitiveSegmentsStayCheap) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -7,6 +7,8 @@
 #include "metrics/semPos.h"
 #include "metrics/void.h"
 
+namespace quorvan {
+
 namespace {
 
 using Counts = LECounts;
@@ -210,3 +212,5 @@ TEST_F(LEMetricTest, NoSegmentGivesZero) {
   const std::vector<double> sums(metric.statisticsSize(), 0.0);
   EXPECT_EQ(metric.score(sums.data()), 0.0);
 }
+
+}  // namespace quorvan

@@ -12,6 +12,8 @@
 #include "util/support.h"
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 // The fields of a test node besides its t_lemma.
 struct Fields {
   const char* sempos = "n.denot";
@@ -90,3 +92,5 @@ class LEMetricTest : public ::testing::Test {
   Corpus corpus;
   std::map<std::pair<const LEMetric*, size_t>, SegmentStatistics> stats;
 };
+
+}  // namespace quorvan

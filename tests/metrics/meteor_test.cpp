@@ -13,6 +13,8 @@
 #include "util/support.h"
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 // The alignment done the plain way, for checking: the passes' lists rebuilt from the
@@ -492,3 +494,5 @@ TEST_F(MeteorRun, MissingDictionaryIsReportedByEveryMetric) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -20,6 +20,8 @@
 #include "metrics/wer.h"
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 // Two segments: an exact match of six words, and a two-word candidate whose closest
@@ -280,3 +282,5 @@ TEST(MetricSignature, MeteorSaysWhetherTheSynonymPassRan) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -5,6 +5,8 @@
 #include "metrics/segmentDispatch.h"
 #include "util/support.h"
 
+namespace quorvan {
+
 SentenceBlock<SimpleWord>* Words::sentence(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
@@ -85,3 +87,5 @@ std::vector<double> concat(std::initializer_list<std::vector<double>> parts) {
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
 }
+
+}  // namespace quorvan

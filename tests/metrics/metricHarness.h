@@ -15,6 +15,8 @@
 #include "text/translation.h"
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 // Sentences of interned words, written as texts with words separated by blanks; each
 // keeps its text too, for the metrics that read characters.
 class Words {
@@ -82,3 +84,5 @@ class MetricRun {
 
 // The summed vector of a metric from its parts, for the score formulas.
 std::vector<double> concat(std::initializer_list<std::vector<double>> parts);
+
+}  // namespace quorvan

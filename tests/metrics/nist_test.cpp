@@ -9,6 +9,8 @@
 
 #include "metrics/metricHarness.h"
 
+namespace quorvan {
+
 namespace {
 
 // 25 segments of one reference sentence each, 50 reference words: "w" is in two of them,
@@ -152,3 +154,5 @@ TEST(NistTest, Names) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 
 #include "metrics/metricHarness.h"
 
+namespace quorvan {
+
 namespace {
 
 TEST(PER, RatingIsCappedAtOne) {
@@ -30,3 +32,5 @@ TEST(PER, TotalIsComputedFromSummedDistances) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 
 #include "metrics/metricHarness.h"
 
+namespace quorvan {
+
 namespace {
 
 struct Dispatch {
@@ -66,3 +68,5 @@ TEST(SegmentDispatch, EmptyCandidateHasNoClippedCounts) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

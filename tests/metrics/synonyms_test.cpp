@@ -8,6 +8,8 @@
 
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 const std::string OPEN_FAILURE =
@@ -145,3 +147,5 @@ TEST(WordNetConverter, WritesSetsTheReaderAccepts) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

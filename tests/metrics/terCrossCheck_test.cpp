@@ -15,6 +15,8 @@
 #include "metrics/distanceFixture.h"
 #include "metrics/ter.h"
 
+namespace quorvan {
+
 namespace {
 
 using Words = std::vector<SimpleWord>;
@@ -449,3 +451,5 @@ TEST_F(TERCrossCheck, LongNearRepeats) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -9,6 +9,8 @@
 
 #include "metrics/distanceFixture.h"
 
+namespace quorvan {
+
 namespace {
 
 class TERTest : public ::testing::Test, public DistanceFixture {
@@ -240,3 +242,5 @@ TEST_F(TERTest, LongAndRepetitiveSegments) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 
 #include "metrics/distanceFixture.h"
 
+namespace quorvan {
+
 namespace {
 
 class WerTest : public ::testing::Test, public DistanceFixture {
@@ -62,3 +64,5 @@ TEST_F(WerTest, TotalIsRatioOfSums) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -14,6 +14,8 @@
 #include "cli/quorvan.h"
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 class RunTest : public ::testing::Test {
@@ -200,3 +202,5 @@ TEST_F(RunTest, TwoRunsInOneProcessAreTwoProcesses) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

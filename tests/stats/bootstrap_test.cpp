@@ -14,6 +14,8 @@
 #include "cli/quorvan.h"
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 TEST(Bootstrap, ConfidenceLevelOption) {
@@ -238,3 +240,5 @@ TEST_F(BootstrapRun, IntervalsFollowEveryTotal) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

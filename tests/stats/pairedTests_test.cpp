@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvan {
+
 namespace {
 
 // errors / length, as the error rates score.
@@ -266,3 +268,5 @@ TEST(PairedTests, SameNumbersForEveryThreadCountAndDrawShare) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -14,6 +14,8 @@
 
 extern char** environ;
 
+namespace quorvan {
+
 namespace {
 
 struct TempDirs {
@@ -128,3 +130,5 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
   run.err = readFile(errPath);
   return run;
 }
+
+}  // namespace quorvan

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace quorvan {
+
 // What one run of the built program gave.
 struct ToolRun {
   int status = -1;
@@ -30,3 +32,5 @@ std::string readFile(const std::string& path);
 
 // The report without its first three lines (date and time taken), which vary per run.
 std::string withoutTimestamp(const std::string& report);
+
+}  // namespace quorvan

@@ -6,6 +6,8 @@
 
 #include "text/corpus.h"
 
+namespace quorvan {
+
 namespace {
 
 using Words = std::vector<int*>;
@@ -92,3 +94,5 @@ TEST(SegmentTable, EvenAndUnevenSegments) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -7,6 +7,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 struct TokenizerCase {
@@ -56,3 +58,5 @@ TEST(MTevalTokenizer, SplitsByMtevalRules) {
 TEST(MTevalTokenizer, KeepsCaseWhenCaseSensitive) {
   expectWords({{U"It's U.S.-made", {U"It's", U"U", U".", U"S", U".", U"-made"}}}, true);
 }
+
+}  // namespace quorvan

@@ -9,6 +9,8 @@
 #include "tokenizers/unicodeTokenizer.h"
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 namespace {
 
 struct Case {
@@ -116,3 +118,5 @@ TEST(TextTokenizerTest, Names) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -10,6 +10,8 @@
 
 #include "support/runTool.h"
 
+namespace quorvan {
+
 namespace {
 
 TEST(ParallelFor, EveryTaskRunsOnceForAnyThreadCount) {
@@ -129,3 +131,5 @@ TEST_F(CgroupQuota, ContainerMountOfASubtree) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -10,6 +10,8 @@
 
 #include "text/wordStorage.h"
 
+namespace quorvan {
+
 TEST(Support, ToLowerFoldsAsciiCapitalsOnly) {
   EXPECT_EQ(toLower(U"ÉCOLE Über"), U"École Über");
 }
@@ -189,3 +191,5 @@ TEST(Support, ControlCharactersAreEscaped) {
   };
   for (const Case& c : cases) EXPECT_EQ(escapeControls(c.text), c.escaped) << toUtf8(c.escaped);
 }
+
+}  // namespace quorvan

@@ -4,6 +4,8 @@
 
 #include "util/support.h"
 
+namespace quorvan {
+
 namespace {
 
 TEST(UnicodeTextTest, WhiteSpaceIsPythonsIsSpace) {
@@ -65,3 +67,5 @@ TEST(UnicodeTextTest, LowercaseIsPythonsLower) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

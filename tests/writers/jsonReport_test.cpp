@@ -7,6 +7,8 @@
 #include "util/support.h"
 #include "writers/reportFixture.h"
 
+namespace quorvan {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -117,3 +119,5 @@ TEST(JsonReport, NamesAreEscapedByTheLibraryAndStayUtf8) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

@@ -5,6 +5,8 @@
 #include "stats/results.h"
 #include "writers/reportHeader.h"
 
+namespace quorvan {
+
 // Two systems, one with a name that needs escaping, two metrics, two segments: every part
 // a writer can show, filled in by hand.
 inline RunResult sampleResult() {
@@ -52,3 +54,5 @@ inline RunResult pairedResult(bool bootstrap, bool randomization) {
 inline ReportHeader sampleHeader() {
   return {{"-c", "base", "caf\xE9", "-b"}, 0, 2, "1.2.3", "quorvan 1.2.3|refs:1|bleu:1-4"};
 }
+
+}  // namespace quorvan

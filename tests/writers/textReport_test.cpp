@@ -5,6 +5,8 @@
 #include "support/runTool.h"
 #include "writers/reportFixture.h"
 
+namespace quorvan {
+
 namespace {
 
 // The report after "Total score:" and its empty line.
@@ -85,3 +87,5 @@ TEST(TextReport, WithoutOptionsNoDetailsAndNoSignature) {
 }
 
 }  // namespace
+
+}  // namespace quorvan

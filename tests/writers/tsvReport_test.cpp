@@ -6,6 +6,8 @@
 
 #include "writers/reportFixture.h"
 
+namespace quorvan {
+
 namespace {
 
 const std::string SIGNATURE = "quorvan 1.2.3|refs:1|bleu:1-4";
@@ -96,3 +98,5 @@ TEST(TsvReport, TextCellsEscapeTabsLineEndsAndBackslashes) {
 }
 
 }  // namespace
+
+}  // namespace quorvan
