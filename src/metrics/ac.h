@@ -113,6 +113,4 @@ class aho_corasick {
   };
 };
 
-using NgramPattern = aho_corasick<SimpleWord>::patternT;
-
 }  // namespace quorvan

@@ -7,13 +7,13 @@ namespace quorvan {
 
 void SegmentDispatch::count(const SentenceBlock<SimpleWord>& cand, const vectSb& refs,
                          int maxNgramLength) {
-  automaton.init(cand.words, maxNgramLength);
-  const std::vector<int>& candPatternCount = automaton.getOwnCounts();
+  ngrams.build(cand.words, maxNgramLength);
+  const std::vector<int>& candPatternCount = ngrams.getOwnCounts();
   refPatternCount.assign(candPatternCount.size(), 0);
   unigramMatches = UnigramMatches{};
   const int candLength = static_cast<int>(cand.words.size());
   for (const SentenceBlock<SimpleWord>* ref : refs) {
-    automaton.getPatternCount(ref->words, refCount);
+    ngrams.countIn(ref->words, refCount);
     for (size_t k = 0; k < refCount.size(); ++k) {
       refPatternCount[k] = std::max(refPatternCount[k], refCount[k]);
     }
@@ -26,8 +26,8 @@ void SegmentDispatch::count(const SentenceBlock<SimpleWord>& cand, const vectSb&
 }
 
 int SegmentDispatch::clipCountOnly1(const std::vector<int>& refCount) const {
-  const std::vector<NgramPattern>& patterns = automaton.getPatterns();
-  const std::vector<int>& candPatternCount = automaton.getOwnCounts();
+  const std::vector<NgramPattern>& patterns = ngrams.getPatterns();
+  const std::vector<int>& candPatternCount = ngrams.getOwnCounts();
   int matched = 0;
   // Unigrams come first.
   for (size_t k = 0; k < patterns.size() && patterns[k].length == 1; ++k) {

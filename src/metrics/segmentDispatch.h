@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "metrics/ac.h"
+#include "metrics/sentenceNgrams.h"
 #include "text/translation.h"
 #include "util/typedef.h"
 
@@ -21,13 +21,13 @@ struct UnigramMatches {
 
 // Counts the n-grams of one candidate sentence in itself and in each of its references
 // and clips them, once for all n-gram and unigram metrics. One object serves every
-// segment of a thread, so that the automaton and the count vectors are reused.
+// segment of a thread, so that the n-gram table and the count vectors are reused.
 class SegmentDispatch {
  public:
   void count(const SentenceBlock<SimpleWord>& cand, const vectSb& refs, int maxNgramLength);
 
-  const std::vector<NgramPattern>& getPatterns() const { return automaton.getPatterns(); }
-  const std::vector<int>& getCandPatternCount() const { return automaton.getOwnCounts(); }
+  const std::vector<NgramPattern>& getPatterns() const { return ngrams.getPatterns(); }
+  const std::vector<int>& getCandPatternCount() const { return ngrams.getOwnCounts(); }
   // Per pattern, its largest count in any one reference.
   const std::vector<int>& getRefPatternCount() const { return refPatternCount; }
   // Per pattern, min(candidate count, largest reference count).
@@ -39,7 +39,7 @@ class SegmentDispatch {
   int clipCountOnly1(const std::vector<int>& refCount) const;
   void chooseReference(int candLength, int refLength, int clipped);
 
-  aho_corasick<SimpleWord>::automatonT automaton;
+  SentenceNgrams<SimpleWord> ngrams;
   std::vector<int> refCount;
   std::vector<int> refPatternCount;
   std::vector<int> cCount;
