@@ -153,6 +153,54 @@ TEST(ChrFTest, ReusedReferencesGiveTheSameCounts) {
   EXPECT_EQ(second[2], 3);
 }
 
+// A thread keeps the references of the segments it met, up to a bound of memory, and meets them
+// again system after system: whatever it keeps, drops or cannot keep, every segment counts as it
+// does alone. Repeated words and long references make the tables grow and the bound bite.
+TEST(ChrFTest, KeptReferencesGiveTheCountsOfAFreshThread) {
+  Words words;
+  std::vector<std::pair<const SentenceBlock<SimpleWord>*, std::vector<const SentenceBlock<SimpleWord>*>>>
+      segments;
+  std::string longReference;
+  for (int k = 0; k < 300; ++k) longReference += "w" + std::to_string(k % 37) + " ";
+  const std::vector<std::pair<const char*, std::vector<std::string>>> texts = {
+      {"the cat sat", {"the cat sat on the mat", "a cat"}},
+      {"abab abab", {"abab", "baba abab ab"}},
+      {"w1 w2 w3 w4", {longReference}},
+      {"", {"x y"}},
+      {"x y z", {""}},
+  };
+  for (const auto& [cand, refs] : texts) {
+    std::vector<const SentenceBlock<SimpleWord>*> refSentences;
+    for (const std::string& ref : refs) refSentences.push_back(words.sentence(ref));
+    segments.emplace_back(words.sentence(cand), refSentences);
+  }
+  ChrF chrf("6,2,2");
+  const size_t width = chrf.statisticsSize();
+  auto statistics = [&](ChrFScratch& scratch, size_t i) {
+    SegmentInput input;
+    input.cand = segments[i].first;
+    const vectSb refs(segments[i].second);
+    input.refs = &refs;
+    std::vector<double> stats(width);
+    chrf.computeStatistics(input, &scratch, stats.data());
+    return stats;
+  };
+  std::vector<std::vector<double>> alone;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    ChrFScratch fresh(0);
+    alone.push_back(statistics(fresh, i));
+  }
+  for (size_t bound : {size_t{0}, size_t{20000}, size_t{60000}, ChrF::KEPT_BYTES}) {
+    ChrFScratch scratch(bound);
+    for (int system = 0; system < 3; ++system) {
+      for (size_t i = 0; i < segments.size(); ++i) {
+        EXPECT_EQ(statistics(scratch, i), alone[i]) << "bound " << bound << ", segment " << i;
+      }
+    }
+    EXPECT_LE(scratch.keptBytes, bound);
+  }
+}
+
 }  // namespace
 
 }  // namespace quorvan
