@@ -159,6 +159,42 @@ TEST(InputFile, StreamedLinesCrossBlocks) {
   EXPECT_EQ(seen, lines.size() + 1);
 }
 
+// A file read in pieces on threads of their own: each line comes from the piece it starts in,
+// so the pieces give every line once and in order, also when one line spans many pieces and
+// the pieces in its middle start no line at all.
+TEST(InputFile, PiecesGiveEveryLineOnce) {
+  const std::string longLine(InputFile::BLOCK + 11, 'x');
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<uint64_t> pieceBytes;
+  };
+  const Case cases[] = {
+      {{"a b", "", "c", "dd"}, {1, 2, 3, 5}},
+      {{"a", longLine, "b", longLine + "y", "c"}, {1000, InputFile::BLOCK + 1}},
+  };
+  const std::string dir = makeTempDir();
+  for (const Case& c : cases) {
+    for (const std::string& last : {std::string(), std::string("tail")}) {
+      std::string content;
+      for (const std::string& line : c.lines) content += line + "\n";
+      writeFile(dir + "/in.txt", content + last);
+      const uint64_t size = content.size() + last.size();
+      std::vector<std::string> expected = c.lines;
+      if (!last.empty()) expected.push_back(last);
+      for (uint64_t pieceBytes : c.pieceBytes) {
+        std::vector<std::string> read;
+        for (uint64_t begin = 0; begin < size; begin += pieceBytes) {
+          InputFile piece;
+          ASSERT_TRUE(
+              piece.openPiece(dir + "/in.txt", begin, std::min(size, begin + pieceBytes), size));
+          piece.forEachLine([&](stringView_T line) { read.push_back(toUtf8(line)); });
+        }
+        EXPECT_EQ(read, expected) << pieceBytes << "-byte pieces, " << size << " bytes";
+      }
+    }
+  }
+}
+
 TEST(Regrouping, EntryIHoldsSentenceIOfEveryTranslation) {
   WordStorage storage;
   WhiteSpaceTokenizer tokenizer(&storage, false);
