@@ -153,7 +153,10 @@ void NgramInfoTable::count(const Corpus& corpus, int maxLength, size_t group, si
       }
     }
   }
-  for (size_t s = group; s < stamps.size(); s += groups) weigh(shards[s]);
+  for (size_t s = group; s < stamps.size(); s += groups) {
+    std::vector<uint32_t>().swap(stamps[s]);  // the weights take their place
+    weigh(shards[s]);
+  }
 }
 
 // log2(sentences holding the prefix / sentences holding the n-gram); the root holds none,
