@@ -244,6 +244,15 @@ void PairedTests::randomization() {
   const size_t atOnce =
       std::clamp<size_t>(plan.drawsAtOnce / std::max<size_t>(words, 1), 1, trials);
   std::vector<std::uint64_t> coins(atOnce * words);
+  // Draws that all fit at once serve every system; otherwise each system draws them again.
+  const bool drawnOnce = atOnce == trials;
+  auto drawCoins = [&](PairedDraws& draws, size_t drawn) {
+    for (size_t k = 0; k < drawn * words; ++k) coins[k] = draws.coins();
+  };
+  if (drawnOnce) {
+    PairedDraws draws(plan.seed);
+    drawCoins(draws, trials);
+  }
   for (size_t j = 0; j < systems; ++j) {
     if (j == plan.baseline) continue;
     const SwapTable table = swapTable(j);
@@ -251,7 +260,7 @@ void PairedTests::randomization() {
     std::vector<long long> exceeded(metrics.size(), 0);
     for (size_t first = 0; first < trials; first += atOnce) {
       const size_t drawn = std::min(atOnce, trials - first);
-      for (size_t k = 0; k < drawn * words; ++k) coins[k] = draws.coins();
+      if (!drawnOnce) drawCoins(draws, drawn);
       const size_t blocks = (drawn + TRIAL_BLOCK - 1) / TRIAL_BLOCK;
       std::vector<int> blockExceeded(blocks * metrics.size(), 0);
       parallelFor(plan.threads, blocks, [&](size_t block) {
