@@ -64,7 +64,9 @@ const char* refuseNewCombinations(const RunSettings& settings) {
   if (ldr && settings.unicodeLowercase) {
     return "ERROR: --unicode-lowercase cannot be combined with -LDR";
   }
-  if (ldr && (settings.storeTransl & SEGMENT_TEXT)) return "ERROR: --chrf cannot be combined with -LDR";
+  if (ldr && (settings.storeTransl() & SEGMENT_TEXT)) {
+    return "ERROR: --chrf cannot be combined with -LDR";
+  }
   return nullptr;
 }
 
@@ -78,7 +80,7 @@ int Quorvan::getParameters(int argc, char** argv) {
       return 1;
     }
     const std::vector<const char*> values = takeValues(*option, argc, argv, i);
-    switch (option->apply(settings, values, std::cerr)) {
+    switch (option->applyTo(settings, values, std::cerr)) {
       case ScanStep::CONTINUE: break;
       case ScanStep::REFUSED: return 1;
       case ScanStep::HELP: return 2;
@@ -94,7 +96,7 @@ int Quorvan::getParameters(int argc, char** argv) {
 
 int Quorvan::checkParameters() {
   const char* refusal = nullptr;
-  const unsigned store = settings.storeTransl;
+  const unsigned store = settings.storeTransl();
   if ((store & LEMETRIC_WORDS) && (store & (METEOR_WORDS | PLAIN_SENTENCES))) {
     refusal = "ERROR: Cannot compute SempPOS with other metrics";
   } else if ((settings.fileFormat & MTEVAL_FORMAT) && (settings.fileFormat & LDR_FORMAT)) {
@@ -158,30 +160,21 @@ int Quorvan::checkOutputFile() const {
   return 0;
 }
 
-RunSettings Quorvan::takeSettings() {
-  arguments = settings.arguments;
-  hasOutputFile = settings.hasOutputFile;
-  outputFile = settings.outputFile;
-  precision = settings.precision;
-  return std::move(settings);
-}
-
 std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) const {
-  const RunSettings& settings = run.getSettings();
-  const ReportHeader header{arguments, start, end, quorvanVersion(),
+  const ReportHeader header{settings.arguments, start, end, quorvanVersion(),
                             runSignature(settings, run.getMetrics(), run.getResult())};
   switch (settings.format) {
     case ReportFormat::JSON: return JsonReport().write(run.getResult(), header);
     case ReportFormat::TSV: return TsvReport().write(run.getResult(), header);
     case ReportFormat::TEXT: break;
   }
-  const TextOptions text{precision, settings.showDetails, settings.showSignature};
+  const TextOptions text{settings.precision, settings.showDetails, settings.showSignature};
   return TextReport(text).write(run.getResult(), header);
 }
 
 bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) const {
   const std::string report = this->report(run, start, end);
-  if (!hasOutputFile) {
+  if (!settings.hasOutputFile) {
     // Some file systems report a failed write only when the file is closed; nothing is
     // written to standard output after the report.
     const bool written = std::fwrite(report.data(), 1, report.size(), stdout) == report.size() &&
@@ -189,10 +182,10 @@ bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) 
     if (!written) std::cerr << "ERROR: on writing results to standard output\n";
     return written;
   }
-  std::FILE* file = std::fopen(outputFile.c_str(), "w");
+  std::FILE* file = std::fopen(settings.outputFile.c_str(), "w");
   bool written = file != nullptr && std::fwrite(report.data(), 1, report.size(), file) == report.size();
   if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) std::cerr << "ERROR: on writing results to " << outputFile << '\n';
+  if (!written) std::cerr << "ERROR: on writing results to " << settings.outputFile << '\n';
   return written;
 }
 

@@ -23,9 +23,7 @@ class Quorvan {
   static void printHelp();
   static void printShortHelp();
 
-  RunSettings& getSettings() { return settings; }
-  // The settings for the run; the driver keeps what the report needs.
-  RunSettings takeSettings();
+  const RunSettings& getSettings() const { return settings; }
 
   // The report of a finished run in the chosen form.
   std::string report(const Run& run, std::time_t start, std::time_t end) const;
@@ -34,10 +32,6 @@ class Quorvan {
 
  private:
   RunSettings settings;
-  std::vector<std::string> arguments;
-  bool hasOutputFile = false;
-  std::string outputFile;
-  int precision = 4;
 };
 
 }  // namespace quorvan

@@ -17,11 +17,11 @@ std::unique_ptr<SentenceTokenizer> makeSegmentTokenizer(const RunSettings& setti
   } else {
     tokenizer = std::make_unique<WhiteSpaceTokenizer>(&words, settings.caseSensitive);
   }
-  const bool keepTexts = (settings.storeTransl & SEGMENT_TEXT) != 0;
+  const bool keepTexts = (settings.storeTransl() & SEGMENT_TEXT) != 0;
   if (!keepTexts && !settings.unicodeLowercase) return tokenizer;
   SegmentPreparer::Steps steps{settings.unicodeLowercase, settings.caseSensitive,
                                keepTexts ? &texts : nullptr,
-                               (settings.storeTransl & PLAIN_WORDS) != 0};
+                               (settings.storeTransl() & PLAIN_WORDS) != 0};
   return std::make_unique<SegmentPreparer>(&words, steps, std::move(tokenizer));
 }
 
