@@ -17,6 +17,7 @@
 #include "util/support.h"
 #include "text/textStore.h"
 #include "tokenizers/segmentTokenizer.h"
+#include "tokenizers/tokenizerRegistry.h"
 
 namespace quorvan {
 
@@ -92,10 +93,14 @@ RunSettings runSettingsOf(const ScorerSettings& given) {
   RunSettings settings;
   if (given.caseSensitive) applyOption(settings, "-s", std::nullopt);
   if (given.unicodeLowercase) applyOption(settings, "--unicode-lowercase", std::nullopt);
-  if (given.tokenizer == "mteval") {
-    applyOption(settings, "-T", std::nullopt);
-  } else if (given.tokenizer) {
-    applyOption(settings, "--tokenizer", given.tokenizer);
+  if (given.tokenizer) {
+    // A tokenizer of its own option (-T) is named by its name alone.
+    const TokenizerRow* row = findTokenizer(*given.tokenizer);
+    if (row != nullptr && row->option != nullptr && !isTokenizerName(row->name)) {
+      applyOption(settings, row->option, std::nullopt);
+    } else {
+      applyOption(settings, "--tokenizer", given.tokenizer);
+    }
   }
   if (given.threads) applyOption(settings, "--threads", given.threads);
   if (given.seed) applyOption(settings, "--seed", given.seed);

@@ -10,7 +10,7 @@
 #include "metrics/metricRegistry.h"
 #include "util/diagnostics.h"
 #include "util/support.h"
-#include "tokenizers/textTokenizer.h"
+#include "tokenizers/tokenizerRegistry.h"
 #include "util/version.h"
 
 namespace quorvan {
