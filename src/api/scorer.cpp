@@ -11,8 +11,8 @@
 #include "util/diagnostics.h"
 #include "cli/options.h"
 #include "util/parallel.h"
-#include "cli/quorvan.h"
 #include "metrics/segmentDispatch.h"
+#include "run/settingsValidation.h"
 #include "run/signature.h"
 #include "util/support.h"
 #include "text/textStore.h"
@@ -105,8 +105,9 @@ RunSettings runSettingsOf(const ScorerSettings& given) {
   if (given.threads) applyOption(settings, "--threads", given.threads);
   if (given.seed) applyOption(settings, "--seed", given.seed);
   for (const std::string& metric : given.metrics) addMetric(settings, metric);
-  if (!settings.anyMetric()) refuse("ERROR: No metrics were specified");
-  if (const char* refusal = refuseNewCombinations(settings)) refuse(refusal);
+  if (const auto refusal = validateSettings(settings, InputSource::TEXT)) {
+    refuse(refusal->refusal.lines());
+  }
   return settings;
 }
 

@@ -8,18 +8,11 @@
 
 namespace quorvan {
 
-// The refusal of a combination among the options for the scorers' conventions (--tokenizer,
-// --unicode-lowercase, --join-docs, chrF), or null.
-const char* refuseNewCombinations(const RunSettings& settings);
-
 // The driver: the command line, then one run, then the report.
 class Quorvan {
  public:
   // 0 = run, 1 = command line refused, 2 = help printed, 3 = information printed.
   int getParameters(int argc, char** argv);
-  int checkParameters();
-  // 1 after refusing a report file that is also an input file.
-  int checkOutputFile() const;
   static void printHelp();
   static void printShortHelp();
 

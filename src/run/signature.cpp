@@ -41,7 +41,9 @@ std::string runSignature(const RunSettings& settings, const std::vector<Metric*>
                                                 : "case:ascii-lc");
   fields.push_back(inputField(settings));
   if (settings.joinDocs) fields.push_back("docs:joined");
-  if (settings.reader != ReaderKind::LDR) fields.push_back(std::string("tok:") + tokenizerOf(settings).name);
+  if (settings.reader != ReaderKind::LDR) {
+    fields.push_back(std::string("tok:") + tokenizerOf(settings).name);
+  }
   for (const Metric* metric : metrics) fields.push_back(metric->signatureField());
   if (result.drawSeed) {
     fields.push_back("conf:" + std::to_string(result.bootstrapSize));
