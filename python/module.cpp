@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/scorer.h"
+#include "metrics/metricRegistry.h"
 #include "util/version.h"
 
 using namespace quorvan;
@@ -255,6 +256,14 @@ PYBIND11_MODULE(quorvan, m) {
       "quorvan: machine-translation metrics (BLEU, NIST, PER, F-measure, WER, TER, GTM, "
       "chrF) from C++";
   m.attr("__version__") = quorvanVersion();
+  py::dict metricOptions;
+  for (const MetricRow& row : metricRows()) {
+    py::list forms;
+    if (row.shortForm != nullptr) forms.append(row.shortForm);
+    forms.append(row.longForm);
+    metricOptions[row.pythonName] = forms;
+  }
+  m.attr("METRIC_OPTIONS") = metricOptions;
 
   py::class_<CorpusScore>(m, "Result", "One metric's corpus-level result for one system.")
       .def_readonly("metric", &CorpusScore::metric,

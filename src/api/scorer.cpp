@@ -1,32 +1,27 @@
 #include "api/scorer.h"
 
 #include <algorithm>
-#include <array>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
-#include "text/corpus.h"
+#include "metrics/metricRegistry.h"
 #include "metrics/nist.h"
+#include "text/corpus.h"
+#include "util/diagnostics.h"
 #include "cli/options.h"
 #include "util/parallel.h"
-#include "cli/quorvan.h"
 #include "metrics/segmentDispatch.h"
+#include "run/settingsValidation.h"
 #include "run/signature.h"
 #include "util/support.h"
 #include "text/textStore.h"
 #include "tokenizers/segmentTokenizer.h"
+#include "tokenizers/tokenizerRegistry.h"
 
 namespace quorvan {
 
 namespace {
-
-// The metric rows a scorer may name, by their long forms without the dashes.
-constexpr std::array<std::string_view, 9> METRIC_NAMES = {"bleu", "nist", "per",  "fmeasure", "wer",
-                                                          "gtm",  "ter",  "chrf", "chrf++"};
-// The metrics that read the tree layer, which only the converter's files give.
-constexpr std::array<std::string_view, 7> TREE_LAYER_METRICS = {
-    "meteor", "semantic-pos-overlap", "functor-overlap", "void-overlap", "sempos", "func", "void"};
 
 [[noreturn]] void refuse(std::string message) {
   while (!message.empty() && message.back() == '\n') message.pop_back();
@@ -40,66 +35,79 @@ void applyOption(RunSettings& settings, const char* form, const std::optional<st
   std::vector<const char*> values;
   if (value) values.push_back(value->c_str());
   std::ostringstream messages;
-  const ScanStep step = option->apply(settings, values, messages);
+  const ScanStep step = option->applyTo(settings, values, messages);
   if (step != ScanStep::CONTINUE || !messages.str().empty()) refuse(messages.str());
 }
 
-using Family = std::vector<std::unique_ptr<Metric>>;
-
-// The families in the order a run reports them.
-std::array<Family*, 5> familiesOf(RunSettings& settings) {
-  return {&settings.ngramMetrics, &settings.unigramMetrics, &settings.distanceMetrics,
-          &settings.meteorMetrics, &settings.leMetrics};
+// The metrics that read the tree layer, which only the converter's files give. Their short
+// forms are words too, and name them as well.
+bool readsTreeLayer(const MetricRow& row) {
+  return (row.translationKind & (METEOR_WORDS | LEMETRIC_WORDS)) != 0;
 }
 
-// Adds the metric that a setting such as "bleu:1-2" names; its family and its place there.
-std::pair<size_t, size_t> addMetric(RunSettings& settings, const std::string& setting) {
+const MetricRow* treeLayerRowNamed(std::string_view name) {
+  for (const MetricRow& row : metricRows()) {
+    if (!readsTreeLayer(row)) continue;
+    const bool shortName = row.rank == ReportRank::TREE_NODE && name == row.shortForm + 1;
+    if (name == row.pythonName || shortName) return &row;
+  }
+  return nullptr;
+}
+
+std::string textMetricNames() {
+  std::string names;
+  for (const MetricRow& row : metricRows()) {
+    if (readsTreeLayer(row)) continue;
+    if (!names.empty()) names += ", ";
+    names += row.pythonName;
+  }
+  return names;
+}
+
+// Adds the metric that a setting such as "bleu:1-2" names, as its option would.
+void addMetric(RunSettings& settings, const std::string& setting) {
   const size_t colon = setting.find(':');
   const std::string name = setting.substr(0, colon);
-  std::optional<std::string> value;
-  if (colon != std::string::npos) value = setting.substr(colon + 1);
-  if (std::find(TREE_LAYER_METRICS.begin(), TREE_LAYER_METRICS.end(), name) !=
-      TREE_LAYER_METRICS.end()) {
+  if (treeLayerRowNamed(name) != nullptr) {
     refuse("ERROR: " + name + " needs tree-layer input (-LDR), which text does not have");
   }
-  if (std::find(METRIC_NAMES.begin(), METRIC_NAMES.end(), name) == METRIC_NAMES.end()) {
-    refuse("ERROR: Unknown metric '" + name +
-           "' (the metrics: bleu, nist, per, fmeasure, wer, gtm, ter, chrf, chrf++)");
+  const MetricRow* row = metricRowByPythonName(name);
+  if (row == nullptr) {
+    refuse("ERROR: Unknown metric '" + name + "' (the metrics: " + textMetricNames() + ")");
   }
-  const std::string form = "--" + name;
-  if (value && findOption(form.c_str())->kind == ValueKind::NONE) {
+  if (colon != std::string::npos && !row->takesArgument) {
     refuse("ERROR: " + name + " takes no value");
   }
-  const std::array<Family*, 5> families = familiesOf(settings);
-  std::array<size_t, 5> before{};
-  for (size_t f = 0; f < families.size(); ++f) before[f] = families[f]->size();
-  applyOption(settings, form.c_str(), value);
-  for (size_t f = 0; f < families.size(); ++f) {
-    if (families[f]->size() > before[f]) return {f, before[f]};
+  MetricSpec spec{row->kind, colon == std::string::npos ? row->defaultArgument
+                                                        : setting.substr(colon + 1)};
+  try {
+    makeMetric(spec);
+  } catch (const Refusal& refusal) {
+    refuse(refusal.lines());
   }
-  refuse("ERROR: " + name + " was not added");
+  settings.metrics.push_back(std::move(spec));
 }
 
-// The settings the command line would make of the scorer's, with each metric's family
-// and place in it when asked for.
-RunSettings runSettingsOf(const ScorerSettings& given,
-                          std::vector<std::pair<size_t, size_t>>* places = nullptr) {
+// The settings the command line would make of the scorer's.
+RunSettings runSettingsOf(const ScorerSettings& given) {
   RunSettings settings;
   if (given.caseSensitive) applyOption(settings, "-s", std::nullopt);
   if (given.unicodeLowercase) applyOption(settings, "--unicode-lowercase", std::nullopt);
-  if (given.tokenizer == "mteval") {
-    applyOption(settings, "-T", std::nullopt);
-  } else if (given.tokenizer) {
-    applyOption(settings, "--tokenizer", given.tokenizer);
+  if (given.tokenizer) {
+    // A tokenizer of its own option (-T) is named by its name alone.
+    const TokenizerRow* row = findTokenizer(*given.tokenizer);
+    if (row != nullptr && row->option != nullptr && !isTokenizerName(row->name)) {
+      applyOption(settings, row->option, std::nullopt);
+    } else {
+      applyOption(settings, "--tokenizer", given.tokenizer);
+    }
   }
   if (given.threads) applyOption(settings, "--threads", given.threads);
   if (given.seed) applyOption(settings, "--seed", given.seed);
-  for (const std::string& metric : given.metrics) {
-    const auto place = addMetric(settings, metric);
-    if (places != nullptr) places->push_back(place);
+  for (const std::string& metric : given.metrics) addMetric(settings, metric);
+  if (const auto refusal = validateSettings(settings, InputSource::TEXT)) {
+    refuse(refusal->refusal.lines());
   }
-  if (!settings.anyMetric()) refuse("ERROR: No metrics were specified");
-  if (const char* refusal = refuseNewCombinations(settings)) refuse(refusal);
   return settings;
 }
 
@@ -214,14 +222,10 @@ struct Scorer::Worker {
 };
 
 Scorer::Scorer(ScorerSettings scorerSettings) : given(std::move(scorerSettings)) {
-  std::vector<std::pair<size_t, size_t>> places;
-  settings = runSettingsOf(given, &places);
-  const std::array<Family*, 5> families = familiesOf(settings);
-  for (const auto& [family, place] : places) {
-    size_t index = place;
-    for (size_t f = 0; f < family; ++f) index += families[f]->size();
-    reportIndex.push_back(index);
-    Metric* metric = (*families[family])[place].get();
+  settings = runSettingsOf(given);
+  reportIndex = reportPlaces(settings.metrics);
+  for (const MetricSpec& spec : settings.metrics) {
+    Metric* metric = ownedMetrics.emplace_back(makeMetric(spec)).get();
     metrics.push_back(metric);
     columns.push_back(Layout{toUtf8(metric->getName()), metric->lowerIsBetter(), width,
                              metric->statisticsSize()});
@@ -240,7 +244,7 @@ std::vector<std::vector<CorpusScore>> Scorer::corpus(
   checkLengths(systems, references);
   if (systems.empty()) return {};
   if (references.front().empty()) refuse("ERROR: No segments to score");
-  RunSettings runSettings = runSettingsOf(given);
+  RunSettings runSettings = settings;
   applyOption(runSettings, "-conf", samples);
   if (level) applyOption(runSettings, "-cl", level);
   std::vector<Run::TextStream> referenceStreams;

@@ -125,7 +125,8 @@ class Scorer {
   void giveBack(std::unique_ptr<Worker> worker);
 
   ScorerSettings given;
-  RunSettings settings;  // owns the metrics
+  RunSettings settings;
+  std::vector<std::unique_ptr<Metric>> ownedMetrics;
   std::vector<Metric*> metrics;
   std::vector<size_t> reportIndex;  // per metric, its place in a run's report
   std::vector<Layout> columns;

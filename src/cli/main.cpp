@@ -13,7 +13,7 @@ int evaluate(int argc, char** argv) {
   Quorvan quorvan;
   if (int scan = quorvan.getParameters(argc, argv); scan != 0) return scan == 3 ? 0 : 1;
   std::time_t start = std::time(nullptr);
-  Run run(quorvan.takeSettings());
+  Run run(quorvan.getSettings());
   if (run.readInputFiles() != 0) return 1;
   if (!run.computeMTValues()) return 1;
   std::time_t end = std::time(nullptr);

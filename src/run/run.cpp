@@ -84,8 +84,12 @@ bool checkGroup(const List& candidates, const List& references, unsigned& senten
   return true;
 }
 
-void appendFamily(std::vector<Metric*>& metrics, const std::vector<std::unique_ptr<Metric>>& family) {
-  for (const auto& metric : family) metrics.push_back(metric.get());
+// --chrf-whitespace holds for every chrF of the run, wherever it stands on the command line.
+std::vector<MetricSpec> specsToBuild(const RunSettings& settings) {
+  std::vector<MetricSpec> specs = settings.metrics;
+  if (!settings.chrfWhitespace) return specs;
+  for (MetricSpec& spec : specs) spec.keepWhiteSpace = true;
+  return specs;
 }
 
 const char* const WORDNET_FILE = "../include/quorvan/wncze.xml";
@@ -111,13 +115,10 @@ Run::Run(RunSettings runSettings)
     : settings(std::move(runSettings)),
       threadCount(
           std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS)),
-      readContext{wordStorage, wordRecords, placeholders, settings.storeTransl,
+      readContext{wordStorage, wordRecords, placeholders, settings.storeTransl(),
                   settings.caseSensitive, settings.joinDocs} {
-  appendFamily(metrics, settings.ngramMetrics);
-  appendFamily(metrics, settings.unigramMetrics);
-  appendFamily(metrics, settings.distanceMetrics);
-  appendFamily(metrics, settings.meteorMetrics);
-  appendFamily(metrics, settings.leMetrics);
+  ownedMetrics = makeMetricsInReportOrder(specsToBuild(settings));
+  for (const auto& metric : ownedMetrics) metrics.push_back(metric.get());
   switch (settings.reader) {
     case ReaderKind::PLAIN: inputParser = std::make_unique<NormalInputParser>(readContext); break;
     case ReaderKind::MTEVAL: inputParser = std::make_unique<MTevalInputParser>(readContext); break;
@@ -496,7 +497,7 @@ int Run::mergeTranslations(CollectedTranslations& globalTrans,
 int Run::checkTranslations() {
   unsigned sentences = 0;
   unsigned systems = 0;
-  const unsigned store = settings.storeTransl;
+  const unsigned store = settings.storeTransl();
   if ((store & PLAIN_SENTENCES) &&
       !checkGroup(candidateTr.plain, referenceTr.plain, sentences, systems)) {
     return 1;
@@ -519,7 +520,7 @@ int Run::checkTranslations() {
 }
 
 void Run::orderTranslations() {
-  const unsigned store = settings.storeTransl;
+  const unsigned store = settings.storeTransl();
   if (store & PLAIN_SENTENCES) {
     quorvan::orderTranslations(referenceTr.plain, corpus.references);
     quorvan::orderTranslations(candidateTr.plain, corpus.candidates);
@@ -598,7 +599,7 @@ void Run::computeSegment(size_t i, unsigned j, int countsOrder, SegmentWorker& w
   vectSb refs;
   vectSbMeteor meteorRefs;
   vectSbLEMetric nodeRefs;
-  if (settings.storeTransl & PLAIN_SENTENCES) {
+  if (settings.storeTransl() & PLAIN_SENTENCES) {
     segment.cand = corpus.candidates[i][j];
     refs = corpus.references[i];
     segment.refs = &refs;
@@ -607,12 +608,12 @@ void Run::computeSegment(size_t i, unsigned j, int countsOrder, SegmentWorker& w
       segment.counts = &worker.dispatch;
     }
   }
-  if (settings.storeTransl & METEOR_WORDS) {
+  if (settings.storeTransl() & METEOR_WORDS) {
     segment.meteorCand = corpus.meteorCandidates[i][j];
     meteorRefs = corpus.meteorReferences[i];
     segment.meteorRefs = &meteorRefs;
   }
-  if (settings.storeTransl & LEMETRIC_WORDS) {
+  if (settings.storeTransl() & LEMETRIC_WORDS) {
     segment.nodeCand = corpus.leMetricCandidates[i][j];
     nodeRefs = corpus.leMetricReferences[i];
     segment.nodeRefs = &nodeRefs;

@@ -131,6 +131,7 @@ class Run : private RunResources {
   unsigned threads() const override { return threadCount; }
 
   RunSettings settings;
+  std::vector<std::unique_ptr<Metric>> ownedMetrics;
   unsigned threadCount;
   std::vector<Metric*> metrics;
   WordStorage wordStorage;

@@ -167,7 +167,7 @@ std::string runHere(const std::vector<std::string>& args) {
   for (std::string& arg : argvText) argv.push_back(arg.data());
   Quorvan quorvan;
   if (quorvan.getParameters(static_cast<int>(argv.size()), argv.data()) != 0) return "refused";
-  Run run(quorvan.takeSettings());
+  Run run(quorvan.getSettings());
   if (run.readInputFiles() != 0) return "not read";
   run.computeMTValues();
   return withoutTimestamp(quorvan.report(run, 0, 0));
