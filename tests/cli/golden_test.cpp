@@ -95,7 +95,10 @@ std::string maskedClock(const std::string& text) {
           line, "\"date\": \"", [](char c) { return c != '"'; }, "<date>");
       mask(
           line, "\"seconds\": ",
-          [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == '+' || c == '-'; },
+          [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' ||
+                   c == '+' || c == '-';
+          },
           "<n>");
     }
     masked += line;
