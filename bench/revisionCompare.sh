@@ -75,11 +75,14 @@ while read -r name rest; do
 done <"$commands"
 wait
 
+echo "a: $revA, b: ${revB:-the work tree}"
 differ=0
 for name in "${names[@]}"; do
   if ! diff -r --no-dereference "$work/a/runs/$name" "$work/b/runs/$name" >/dev/null; then
     what=$(diff -rq --no-dereference "$work/a/runs/$name" "$work/b/runs/$name" |
-      sed -E "s|.*$work/a/runs/$name/([^ ]*).*|\1|" | tr '\n' ' ' || true)
+      sed -E -e "s|^Files $work/a/runs/$name/([^ ]*) and .*|\1|" \
+        -e "s|^Only in $work/([ab])/runs/$name/?([^:]*): (.*)|\2/\3 (only in \1)|" |
+      tr '\n' ' ' || true)
     echo "DIFFERS: $name: $what"
     differ=$((differ + 1))
   fi
