@@ -111,13 +111,17 @@ std::string section(const std::string& title, const std::string& content) {
   return "==> " + title + ": " + std::to_string(content.size()) + " bytes <==\n" + content + "\n";
 }
 
-// The program, copied once to a folder of its own: beside it there is no synonym
-// dictionary or converter other than those every checkout has.
+// The program, linked or copied once into a folder of its own: beside it there is no
+// synonym dictionary or converter other than those every checkout has. A link where the
+// file system allows one, as the sanitizer build's program is large.
 const std::string& program(const fs::path& base) {
   static const std::string copy = [&base] {
-    fs::create_directories(base / "bin");
-    fs::copy_file(QUORVAN_BINARY, base / "bin/quorvan");
-    return (base / "bin/quorvan").string();
+    const fs::path path = base / "bin/quorvan";
+    fs::create_directories(path.parent_path());
+    std::error_code notLinked;
+    fs::create_hard_link(QUORVAN_BINARY, path, notLinked);
+    if (notLinked) fs::copy_file(QUORVAN_BINARY, path);
+    return path.string();
   }();
   return copy;
 }
