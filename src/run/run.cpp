@@ -19,7 +19,7 @@
 #include "input/mtevalInputParser.h"
 #include "stats/pairedTests.h"
 #include "util/parallel.h"
-#include "metrics/segmentDispatch.h"
+#include "metrics/segmentEvaluator.h"
 #include "util/support.h"
 #include "tokenizers/segmentTokenizer.h"
 
@@ -553,93 +553,9 @@ bool Run::computeMTValues() {
   return true;
 }
 
-// The buffers of one worker thread of the segment loop.
-struct Run::SegmentWorker {
-  SegmentDispatch dispatch;
-  std::vector<std::unique_ptr<MetricScratch>> scratch;  // per metric
-  // (segment * systems + system, text) of the segments that warned, in computing order.
-  std::vector<std::pair<size_t, std::string>> warnings;
-};
-
-// Chunks of segments of one system each, small enough for every worker to get several
-// and large enough that handing them out costs nothing; which chunk a segment falls in
-// changes no result.
 void Run::computeStatistics() {
-  const unsigned systems = corpus.numOfCandidates;
-  const unsigned segments = corpus.numOfSentences;
-  statistics.clear();
-  int countsOrder = 0;
-  for (const Metric* metric : metrics) {
-    for (unsigned j = 0; j < systems; ++j) {
-      statistics.emplace_back(segments, metric->statisticsSize());
-    }
-    countsOrder = std::max(countsOrder, metric->countsOrder());
-  }
-  const size_t grain = std::clamp<size_t>(segments / (size_t{threadCount} * 8), 1, 256);
-  const size_t chunks = (size_t{segments} + grain - 1) / grain;
-  const size_t items = chunks * systems;
-  std::vector<SegmentWorker> workers(workersFor(threadCount, items));
-  for (SegmentWorker& worker : workers) {
-    for (const Metric* metric : metrics) worker.scratch.push_back(metric->newScratch());
-  }
-  parallelForWorkers(threadCount, items, [&](size_t item, unsigned w) {
-    const unsigned j = static_cast<unsigned>(item % systems);
-    const size_t begin = item / systems * grain;
-    const size_t end = std::min<size_t>(segments, begin + grain);
-    for (size_t i = begin; i < end; ++i) computeSegment(i, j, countsOrder, workers[w]);
-  });
-  printWarnings(workers);
-}
-
-void Run::computeSegment(size_t i, unsigned j, int countsOrder, SegmentWorker& worker) {
-  const unsigned systems = corpus.numOfCandidates;
-  SegmentInput segment;
-  // The metrics read the segment's reference views through pointers.
-  vectSb refs;
-  vectSbMeteor meteorRefs;
-  vectSbLEMetric nodeRefs;
-  if (settings.storeTransl & PLAIN_SENTENCES) {
-    segment.cand = corpus.candidates[i][j];
-    refs = corpus.references[i];
-    segment.refs = &refs;
-    if (countsOrder > 0) {
-      worker.dispatch.count(*segment.cand, *segment.refs, countsOrder);
-      segment.counts = &worker.dispatch;
-    }
-  }
-  if (settings.storeTransl & METEOR_WORDS) {
-    segment.meteorCand = corpus.meteorCandidates[i][j];
-    meteorRefs = corpus.meteorReferences[i];
-    segment.meteorRefs = &meteorRefs;
-  }
-  if (settings.storeTransl & LEMETRIC_WORDS) {
-    segment.nodeCand = corpus.leMetricCandidates[i][j];
-    nodeRefs = corpus.leMetricReferences[i];
-    segment.nodeRefs = &nodeRefs;
-  }
-  for (size_t m = 0; m < metrics.size(); ++m) {
-    MetricScratch* scratch = worker.scratch[m].get();
-    metrics[m]->computeStatistics(segment, scratch, statistics[m * systems + j].row(i));
-    if (scratch == nullptr || scratch->warnings.empty()) continue;
-    const size_t key = i * systems + j;
-    if (worker.warnings.empty() || worker.warnings.back().first != key) {
-      worker.warnings.emplace_back(key, std::string());
-    }
-    worker.warnings.back().second += scratch->warnings;
-    scratch->warnings.clear();
-  }
-}
-
-// As one thread would have printed them: segment by segment, system by system.
-void Run::printWarnings(std::vector<SegmentWorker>& workers) {
-  std::vector<std::pair<size_t, std::string>> all;
-  for (SegmentWorker& worker : workers) {
-    for (auto& entry : worker.warnings) all.push_back(std::move(entry));
-  }
-  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string text;
-  for (const auto& entry : all) text += entry.second;
-  if (!text.empty()) std::cerr << text << std::flush;
+  statistics = SegmentEvaluator(metrics).evaluateCorpus(corpus, settings.storeTransl, threadCount,
+                                                        std::cerr);
 }
 
 // Each system's sums in segment order, whatever the number of threads.
@@ -665,17 +581,12 @@ void Run::computeTotals() {
   });
   if (!result.segmentScores) return;
   const size_t segments = corpus.numOfSentences;
-  const size_t grain = 4096;
-  const size_t chunks = (segments + grain - 1) / grain;
-  parallelFor(threadCount, pairs * chunks, [&](size_t k) {
-    const size_t pair = k / chunks;
-    const Metric& metric = *metrics[pair / systems];
-    const SegmentStatistics& stats = statistics[pair];
-    MetricInfo& info = result.metrics[pair / systems].systems[pair % systems];
-    const size_t begin = k % chunks * grain;
-    const size_t end = std::min(segments, begin + grain);
-    for (size_t i = begin; i < end; ++i) {
-      info.segmentMTratings[i] = metric.segmentScore(stats.row(i));
+  parallelChunks(threadCount, pairs * segments, 4096, [&](size_t begin, size_t end, unsigned) {
+    for (size_t k = begin; k < end; ++k) {
+      const size_t pair = k / segments;
+      const size_t i = k % segments;
+      result.metrics[pair / systems].systems[pair % systems].segmentMTratings[i] =
+          metrics[pair / systems]->segmentScore(statistics[pair].row(i));
     }
   });
 }

@@ -118,10 +118,7 @@ class Run : private RunResources {
   void orderTranslations();
   int choosePairedBaseline();
 
-  struct SegmentWorker;
   void computeStatistics();
-  void computeSegment(size_t i, unsigned j, int countsOrder, SegmentWorker& worker);
-  static void printWarnings(std::vector<SegmentWorker>& workers);
   void computeTotals();
   bool computeIntervals();
   void computePairedTests();
