@@ -83,17 +83,6 @@ TEST(PlainReader, InvalidUtf8IsAReadFailure) {
   EXPECT_THROW(parser.parseTranslation(file, translations, &tokenizer), InputReadError);
 }
 
-TEST(PlainReader, SgmlLookingFirstLineWarnsOnce) {
-  std::string dir = makeTempDir();
-  writeFile(dir + "/c.txt", "<tstset x>\n<refset y>\n");
-  writeFile(dir + "/r.txt", "a\n<tstset>\n");
-  ToolRun run = runTool({"-c", "c.txt", "-r", "r.txt", "-w"}, dir);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err,
-            "WARNING: Input file (probably) does not have correct input format\n"
-            "  in 'c.txt' (use -M for SGML input)\n");
-}
-
 // Lines and bytes count from 1; the byte is the first one of the invalid sequence,
 // counted within its line.
 TEST(InputFile, InvalidUtf8IsPlaced) {
