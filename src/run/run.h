@@ -1,12 +1,12 @@
 #pragma once
 
-#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "text/corpus.h"
+#include "input/inputCollector.h"
 #include "input/inputParser.h"
 #include "metrics/synonyms.h"
 #include "stats/results.h"
@@ -56,64 +56,8 @@ class Run : private RunResources {
     return statistics[metric * corpus.numOfCandidates + system];
   }
 
-  // A later file of a directory continues the k-th translation of the earlier ones.
-  static int mergeTranslations(CollectedTranslations& globalTrans,
-                               CollectedTranslations& partialTrans);
-  // The entries of a directory but "." and "..", sorted; false when it cannot be opened.
-  static bool listDirectory(const std::string& dirName, std::vector<std::string>& fileNames);
-
  private:
-  enum class Side { CANDIDATE, REFERENCE };
-  // One input file and what the stream form of the reader made of it.
-  // A piece of a plain-text file, read on a thread of its own: the lines that start in
-  // [begin, end), as a translation that the file's continues.
-  struct FilePiece {
-    uint64_t begin = 0;
-    uint64_t end = 0;
-    Translation<SimpleWord> translation;
-    TextStore texts;
-    std::string warnings;
-    bool failed = false;  // the bytes could not be read, for the reason in failure
-    std::string failure;
-    size_t lines = 0;
-    size_t invalidLine = 0;  // the first invalid sequence, counted in the piece; 0: none
-    size_t invalidByte = 0;
-  };
-  struct FileReading {
-    std::string path;
-    bool standardInput = false;  // "-" among the candidates
-    bool done = false;
-    std::exception_ptr failure;  // the InputReadError that ended reading
-    int code = 0;
-    std::string warnings;  // printed when the file's turn comes
-    CollectedTranslations translations;
-    // The segment texts that the translations point into.
-    std::vector<TextStore> texts = std::vector<TextStore>(1);
-    uint64_t size = 0;
-    std::vector<FilePiece> pieces;
-  };
-  // One input argument: a file, or a directory listed once before anything is read.
-  struct InputArgument {
-    std::string argument;
-    bool listed = true;
-    std::vector<std::string> entries;
-    std::vector<FileReading> files;
-  };
-  std::vector<InputArgument> listInputs(Side side) const;
-  // False, after a message, when tree-layer files have no converter to run.
-  bool convertAhead(const std::vector<InputArgument>& candidates,
-                    const std::vector<InputArgument>& references);
-  void readAhead(std::vector<InputArgument>& candidates, std::vector<InputArgument>& references);
-  // Safe on several threads at once, each with its own file.
-  void readStreamForm(FileReading& file, bool regularOnly);
-  void readPiece(const FileReading& file, FilePiece& piece);
-  static void joinPieces(FileReading& file);
-  // A tokenizer of its own for each file, which keeps the segment texts in texts.
-  std::unique_ptr<SentenceTokenizer> makeTokenizer(TextStore& texts);
-  int readSide(Side side, std::vector<InputArgument>& inputs);
-  int readCandTranslation(const std::string& fileName, FileReading& file, bool recordNames);
-  int readRefTranslation(FileReading& file);
-  void recordSystemName(string_T name);
+  int lineUp();
   int checkTranslations();
   void orderTranslations();
   int choosePairedBaseline();
@@ -131,14 +75,11 @@ class Run : private RunResources {
   unsigned threadCount;
   std::vector<Metric*> metrics;
   WordStorage wordStorage;
-  // Per input file: the texts of its segments.
-  std::vector<TextStore> segmentTexts;
   WordRecords wordRecords;
   Placeholders placeholders;
   ReadContext readContext;
-  std::unique_ptr<InputParser> inputParser;
-  CollectedTranslations candidateTr;
-  CollectedTranslations referenceTr;
+  InputCollector collector;
+  CollectedInput input;
   Corpus corpus;
   std::unique_ptr<SynonymMap> synonymMap;
   // Per metric, then per system.
