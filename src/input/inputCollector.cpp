@@ -321,7 +321,8 @@ int InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
 }
 
 // The stream form has run; a reader that works from the file name runs now.
-int InputCollector::readCandTranslation(const std::string& fileName, FileReading& file, bool recordNames) {
+int InputCollector::readCandTranslation(const std::string& fileName, FileReading& file,
+                                        bool recordNames) {
   CollectedTranslations& translations = file.translations;
   int code = file.code;
   if (code == -1) {
@@ -337,7 +338,8 @@ int InputCollector::readCandTranslation(const std::string& fileName, FileReading
   }
   if (recordNames) {
     for (const auto& translation : translations.plain) {
-      collected.systemNames.record(translation->sysName.empty() ? adjustType(fileName) : translation->sysName);
+      collected.systemNames.record(translation->sysName.empty() ? adjustType(fileName)
+                                                                : translation->sysName);
     }
   }
   return code;
@@ -348,7 +350,8 @@ int InputCollector::readRefTranslation(FileReading& file) {
   return file.code;
 }
 
-bool InputCollector::listDirectory(const std::string& dirName, std::vector<std::string>& fileNames) {
+bool InputCollector::listDirectory(const std::string& dirName,
+                                   std::vector<std::string>& fileNames) {
   DIR* dir = opendir(dirName.c_str());
   if (dir == nullptr) return false;
   while (const dirent* entry = readdir(dir)) {

@@ -174,7 +174,8 @@ int Run::checkTranslations() {
   result.numOfSentences = sentences;
   result.numOfCandidates = systems;
   result.numOfReferences = static_cast<unsigned>(
-      std::max({input.references.plain.size(), input.references.meteor.size(), input.references.nodes.size()}));
+      std::max({input.references.plain.size(), input.references.meteor.size(),
+                input.references.nodes.size()}));
   return 0;
 }
 
