@@ -234,7 +234,7 @@ void InputCollector::joinPieces(FileReading& file) {
     return;
   }
   if (lines == 0) {
-    file.code = 2;
+    file.code = ReadOutcome::EMPTY;
     return;
   }
   auto translation = std::make_unique<Translation<SimpleWord>>();
@@ -264,7 +264,7 @@ void InputCollector::readStreamForm(FileReading& file, bool regularOnly) {
     file.code = inputParser->parseTranslation(stream, file.translations.plain, tokenizer.get());
     // A reader that works from the file name leaves the stream alone; reading it still
     // tells whether the file can be read.
-    if (file.code == -1) stream.bytes();
+    if (file.code == ReadOutcome::BY_NAME) stream.bytes();
     file.warnings = std::move(stream.warnings());
   } catch (const InputReadError&) {
     file.failure = std::current_exception();
@@ -290,7 +290,7 @@ int InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
     const size_t namesBefore = collected.systemNames.names.size();
     for (FileReading& file : input.files) {
       if (!file.done) readStreamForm(file, false);
-      int code;
+      ReadOutcome code;
       try {
         if (file.failure) std::rethrow_exception(file.failure);
         std::cerr << file.warnings;
@@ -304,8 +304,10 @@ int InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
         if (!error.detail().empty()) std::cerr << "  " << error.detail() << '\n';
         return 1;
       }
-      if (code == 1) std::cerr << fileMessage << file.path << "' does not have required syntax\n";
-      if (code == 2) {
+      if (code == ReadOutcome::BAD_SYNTAX) {
+        std::cerr << fileMessage << file.path << "' does not have required syntax\n";
+      }
+      if (code == ReadOutcome::EMPTY) {
         std::cerr << fileMessage << file.path << "' is empty/missing\n";
         return 1;
       }
@@ -321,18 +323,18 @@ int InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
 }
 
 // The stream form has run; a reader that works from the file name runs now.
-int InputCollector::readCandTranslation(const std::string& fileName, FileReading& file,
+ReadOutcome InputCollector::readCandTranslation(const std::string& fileName, FileReading& file,
                                         bool recordNames) {
   CollectedTranslations& translations = file.translations;
-  int code = file.code;
-  if (code == -1) {
+  ReadOutcome code = file.code;
+  if (code == ReadOutcome::BY_NAME) {
     // Only a file that gave a translation names a system: a name for a refused file
     // would shift every later system onto the wrong name.
     auto stored = [&] {
       return translations.plain.size() + translations.meteor.size() + translations.nodes.size();
     };
     const size_t before = stored();
-    code = inputParser->parseTranslation(file.path, translations, 0);
+    code = inputParser->parseTranslation(file.path, translations, Side::CANDIDATE);
     if (recordNames && stored() > before) collected.systemNames.record(adjustType(fileName));
     return code;
   }
@@ -345,8 +347,10 @@ int InputCollector::readCandTranslation(const std::string& fileName, FileReading
   return code;
 }
 
-int InputCollector::readRefTranslation(FileReading& file) {
-  if (file.code == -1) return inputParser->parseTranslation(file.path, file.translations, 1);
+ReadOutcome InputCollector::readRefTranslation(FileReading& file) {
+  if (file.code == ReadOutcome::BY_NAME) {
+    return inputParser->parseTranslation(file.path, file.translations, Side::REFERENCE);
+  }
   return file.code;
 }
 

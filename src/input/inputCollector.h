@@ -15,8 +15,6 @@
 
 namespace quorvan {
 
-enum class Side { CANDIDATE, REFERENCE };
-
 // The candidate systems' names in input order, without a ".ldr" ending, and the longest
 // name as given.
 struct SystemNames {
@@ -79,7 +77,7 @@ class InputCollector {
     bool standardInput = false;  // "-" among the candidates
     bool done = false;
     std::exception_ptr failure;  // the InputReadError that ended reading
-    int code = 0;
+    ReadOutcome code = ReadOutcome::READ;
     std::string warnings;  // printed when the file's turn comes
     CollectedTranslations translations;
     // The segment texts that the translations point into.
@@ -104,8 +102,8 @@ class InputCollector {
   void readPiece(const FileReading& file, FilePiece& piece);
   static void joinPieces(FileReading& file);
   int readSide(Side side, std::vector<InputArgument>& inputs);
-  int readCandTranslation(const std::string& fileName, FileReading& file, bool recordNames);
-  int readRefTranslation(FileReading& file);
+  ReadOutcome readCandTranslation(const std::string& fileName, FileReading& file, bool recordNames);
+  ReadOutcome readRefTranslation(FileReading& file);
 
   const RunSettings& settings;
   unsigned threadCount;

@@ -10,8 +10,10 @@ namespace quorvan {
 
 namespace {
 
+using enum ReadOutcome;
+
 struct PlainReading {
-  int result;
+  ReadOutcome result;
   std::vector<std::vector<string_T>> sentences;
 };
 
@@ -44,17 +46,17 @@ using Words = std::vector<std::vector<string_T>>;
 TEST(PlainReader, LinesBecomeSentences) {
   struct Case {
     std::string content;
-    int result;
+    ReadOutcome result;
     Words sentences;
   };
   const Case cases[] = {
-      {"", 2, {}},
-      {"\n", 0, {{}}},
-      {"a b\n\nc\n", 0, {{U"a", U"b"}, {}, {U"c"}}},
-      {"a b\nc", 0, {{U"a", U"b"}, {U"c"}}},
-      {"  The  cat\tsat \r\n", 0, {{U"the", U"cat", U"sat"}}},
-      {"\xEF\xBB\xBFHaus haus\n", 0, {{U"\uFEFFhaus", U"haus"}}},
-      {"Ärger ÉCOLE\n", 0, {{U"Ärger", U"École"}}},
+      {"", EMPTY, {}},
+      {"\n", READ, {{}}},
+      {"a b\n\nc\n", READ, {{U"a", U"b"}, {}, {U"c"}}},
+      {"a b\nc", READ, {{U"a", U"b"}, {U"c"}}},
+      {"  The  cat\tsat \r\n", READ, {{U"the", U"cat", U"sat"}}},
+      {"\xEF\xBB\xBFHaus haus\n", READ, {{U"\uFEFFhaus", U"haus"}}},
+      {"Ärger ÉCOLE\n", READ, {{U"Ärger", U"École"}}},
   };
   for (const Case& c : cases) {
     PlainReading reading = readPlain(c.content);

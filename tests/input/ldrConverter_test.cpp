@@ -173,7 +173,7 @@ TEST_F(LDRThroughConverter, ReadsEachLevelOfAShippedFile) {
   std::string file = FIXTURES + "/ref.ldr";
   context.storeTransl = LEMETRIC_WORDS;
   LDRInputParser tree(context, "SEnglishT");
-  ASSERT_EQ(tree.parseTranslation(file, collected, 1), 0);
+  ASSERT_EQ(tree.parseTranslation(file, collected, Side::REFERENCE), ReadOutcome::READ);
   ASSERT_EQ(collected.nodes.size(), 1u);
   const auto& nodes = collected.nodes[0]->sentences[0].words;
   ASSERT_EQ(nodes.size(), 2u);
@@ -184,7 +184,7 @@ TEST_F(LDRThroughConverter, ReadsEachLevelOfAShippedFile) {
 
   context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
   LDRInputParser analytical(context, "SEnglishA");
-  ASSERT_EQ(analytical.parseTranslation(file, collected, 1), 0);
+  ASSERT_EQ(analytical.parseTranslation(file, collected, Side::REFERENCE), ReadOutcome::READ);
   ASSERT_EQ(plain.size(), 1u);
   ASSERT_EQ(plain[0]->sentences.size(), 2u);
   const auto& words = collected.meteor[0]->sentences[1].words;
