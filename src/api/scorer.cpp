@@ -9,6 +9,7 @@
 #include "text/corpus.h"
 #include "metrics/nist.h"
 #include "cli/options.h"
+#include "util/diagnostics.h"
 #include "util/parallel.h"
 #include "cli/quorvan.h"
 #include "metrics/segmentEvaluator.h"
@@ -237,9 +238,15 @@ std::vector<std::vector<CorpusScore>> Scorer::corpus(
     referenceStreams.push_back(
         Run::TextStream{"references[" + std::to_string(r) + "]", references[r]});
   }
-  Run run(std::move(runSettings));
-  if (run.readTexts(systems, referenceStreams) != 0 || !run.computeMTValues()) {
-    throw std::logic_error("the run of segments given as text failed");
+  // The streams were checked above, and a scorer runs no paired test and writes no file:
+  // nothing is left that could refuse the run or warn.
+  std::ostringstream messages;
+  Run run(std::move(runSettings), messages);
+  try {
+    run.readTexts(systems, referenceStreams);
+    run.computeMTValues();
+  } catch (const Refusal& refusal) {
+    throw std::logic_error("the run of segments given as text failed: " + refusal.lines());
   }
   const RunResult& result = run.getResult();
   const std::string signature = runSignature(run.getSettings(), run.getMetrics(), result);

@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 
 #include "input/documentOrder.h"
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "tokenizers/segmentTokenizer.h"
+#include "util/diagnostics.h"
 #include "util/parallel.h"
 #include "util/support.h"
 
@@ -72,8 +74,9 @@ void SystemNames::record(string_T name) {
 }
 
 InputCollector::InputCollector(const RunSettings& settings, unsigned threads,
-                               const ReadContext& context, WordStorage& words)
-    : settings(settings), threadCount(threads), context(context), words(words) {
+                               const ReadContext& context, WordStorage& words,
+                               std::ostream& messages)
+    : settings(settings), threadCount(threads), context(context), words(words), messages(messages) {
   switch (settings.reader) {
     case ReaderKind::PLAIN: inputParser = std::make_unique<NormalInputParser>(context); break;
     case ReaderKind::MTEVAL: inputParser = std::make_unique<MTevalInputParser>(context); break;
@@ -90,19 +93,20 @@ std::unique_ptr<SentenceTokenizer> InputCollector::makeTokenizer(TextStore& text
   return makeSegmentTokenizer(settings, words, texts);
 }
 
-int InputCollector::collect(CollectedInput& into) {
+void InputCollector::collect(CollectedInput& into) {
   std::vector<InputArgument> candidates = listInputs(Side::CANDIDATE);
   std::vector<InputArgument> references = listInputs(Side::REFERENCE);
-  if (!convertAhead(candidates, references)) return 1;
+  // The reader has said why there is no converter.
+  if (!convertAhead(candidates, references)) throw Refusal({});
   readAhead(candidates, references);
-  if (int failed = readSide(Side::CANDIDATE, candidates); failed != 0) return failed;
-  if (int failed = readSide(Side::REFERENCE, references); failed != 0) return failed;
+  readSide(Side::CANDIDATE, candidates);
+  readSide(Side::REFERENCE, references);
+  std::ostringstream disorder;
   if (settings.joinDocs &&
-      orderDocuments(collected.candidates.plain, collected.references.plain) != 0) {
-    return 1;
+      orderDocuments(collected.candidates.plain, collected.references.plain, disorder) != 0) {
+    throw Refusal(disorder.str());
   }
   into = std::move(collected);
-  return 0;
 }
 
 std::vector<InputCollector::InputArgument> InputCollector::listInputs(Side side) const {
@@ -272,7 +276,7 @@ void InputCollector::readStreamForm(FileReading& file, bool regularOnly) {
   file.done = true;
 }
 
-int InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
+void InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
   const bool candidate = side == Side::CANDIDATE;
   const char* openFailure = candidate ? "ERROR: Could not open candidate translation file '"
                                       : "ERROR: Could not open reference translation file '";
@@ -281,10 +285,9 @@ int InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
   for (InputArgument& input : inputs) {
     if (settings.dirInput) {
       if (!input.listed) {
-        std::cerr << "ERROR: Error on opening " << input.argument << '\n';
-        return 2;
+        throw Refusal("ERROR: Error on opening " + input.argument + '\n');
       }
-      for (const std::string& entry : input.entries) std::cerr << entry << '\n';
+      for (const std::string& entry : input.entries) messages << entry << '\n';
     }
     CollectedTranslations collection;
     const size_t namesBefore = collected.systemNames.names.size();
@@ -293,25 +296,24 @@ int InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
       ReadOutcome code;
       try {
         if (file.failure) std::rethrow_exception(file.failure);
-        std::cerr << file.warnings;
+        messages << file.warnings;
         // A directory is one document: its system names come from its first file that
         // gives translations, and a name taken from a file name is the directory's.
         code = candidate ? readCandTranslation(settings.dirInput ? input.argument : file.path, file,
                                                collected.systemNames.names.size() == namesBefore)
                          : readRefTranslation(file);
       } catch (const InputReadError& error) {
-        std::cerr << openFailure << file.path << "'\n";
-        if (!error.detail().empty()) std::cerr << "  " << error.detail() << '\n';
-        return 1;
+        std::string lines = openFailure + file.path + "'\n";
+        if (!error.detail().empty()) lines += "  " + error.detail() + '\n';
+        throw Refusal(std::move(lines));
       }
       if (code == ReadOutcome::BAD_SYNTAX) {
-        std::cerr << fileMessage << file.path << "' does not have required syntax\n";
+        messages << fileMessage << file.path << "' does not have required syntax\n";
       }
       if (code == ReadOutcome::EMPTY) {
-        std::cerr << fileMessage << file.path << "' is empty/missing\n";
-        return 1;
+        throw Refusal(fileMessage + file.path + "' is empty/missing\n");
       }
-      mergeTranslations(collection, file.translations);
+      mergeTranslations(collection, file.translations, messages);
       for (TextStore& texts : file.texts) collected.texts.push_back(std::move(texts));
     }
     CollectedTranslations& target = candidate ? collected.candidates : collected.references;
@@ -319,7 +321,6 @@ int InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
     appendFrom(input.argument, target.meteor, collection.meteor);
     appendFrom(input.argument, target.nodes, collection.nodes);
   }
-  return 0;
 }
 
 // The stream form has run; a reader that works from the file name runs now.
@@ -368,11 +369,12 @@ bool InputCollector::listDirectory(const std::string& dirName,
 }
 
 int InputCollector::mergeTranslations(CollectedTranslations& globalTrans,
-                           CollectedTranslations& partialTrans) {
+                                      CollectedTranslations& partialTrans,
+                                      std::ostream& messages) {
   if (!canContinue(globalTrans.plain, partialTrans.plain) ||
       !canContinue(globalTrans.meteor, partialTrans.meteor) ||
       !canContinue(globalTrans.nodes, partialTrans.nodes)) {
-    std::cerr << "ERROR: Files do not contain the same number of translations\n";
+    messages << "ERROR: Files do not contain the same number of translations\n";
     return 1;
   }
   continueTranslations(globalTrans.plain, partialTrans.plain);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,20 +40,21 @@ struct CollectedInput {
 // collector lives as long as what it collected.
 class InputCollector {
  public:
+  // What reading prints on the way (directory listings, file warnings) goes to messages.
   InputCollector(const RunSettings& settings, unsigned threads, const ReadContext& context,
-                 WordStorage& words);
+                 WordStorage& words, std::ostream& messages);
   ~InputCollector();
   InputCollector(const InputCollector&) = delete;
   InputCollector& operator=(const InputCollector&) = delete;
 
-  // Everything read into `into`; 0 on success, else the exit status after the messages.
-  int collect(CollectedInput& into);
+  // Everything read into `into`; throws a Refusal when a file ends the run.
+  void collect(CollectedInput& into);
   // A tokenizer for segments read outside the files, which keeps their texts in texts.
   std::unique_ptr<SentenceTokenizer> makeTokenizer(TextStore& texts) const;
 
   // A later file of a directory continues the k-th translation of the earlier ones.
   static int mergeTranslations(CollectedTranslations& globalTrans,
-                               CollectedTranslations& partialTrans);
+                               CollectedTranslations& partialTrans, std::ostream& messages);
   // The entries of a directory but "." and "..", sorted; false when it cannot be opened.
   static bool listDirectory(const std::string& dirName, std::vector<std::string>& fileNames);
 
@@ -101,7 +103,7 @@ class InputCollector {
   void readStreamForm(FileReading& file, bool regularOnly);
   void readPiece(const FileReading& file, FilePiece& piece);
   static void joinPieces(FileReading& file);
-  int readSide(Side side, std::vector<InputArgument>& inputs);
+  void readSide(Side side, std::vector<InputArgument>& inputs);
   ReadOutcome readCandTranslation(const std::string& fileName, FileReading& file, bool recordNames);
   ReadOutcome readRefTranslation(FileReading& file);
 
@@ -109,6 +111,7 @@ class InputCollector {
   unsigned threadCount;
   const ReadContext& context;
   WordStorage& words;
+  std::ostream& messages;
   std::unique_ptr<InputParser> inputParser;
   CollectedInput collected;
 };

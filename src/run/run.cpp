@@ -11,6 +11,7 @@
 #include "stats/pairedTests.h"
 #include "util/parallel.h"
 #include "metrics/segmentEvaluator.h"
+#include "util/diagnostics.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -19,32 +20,29 @@ namespace {
 
 // Both sides stored, and every translation of both as long as the first candidate.
 template <class List>
-bool checkGroup(const List& candidates, const List& references, unsigned& sentences,
+void checkGroup(const List& candidates, const List& references, unsigned& sentences,
                 unsigned& systems) {
   if (candidates.empty() || references.empty()) {
-    std::cerr << "ERROR: No translations stored. Probably wrong input format\n";
-    return false;
+    throw Refusal("ERROR: No translations stored. Probably wrong input format\n");
   }
   size_t count = candidates.front()->sentences.size();
   auto sameLength = [count](const auto& tr) { return tr->sentences.size() == count; };
   if (!std::all_of(candidates.begin(), candidates.end(), sameLength) ||
       !std::all_of(references.begin(), references.end(), sameLength)) {
-    std::cerr << "ERROR: Translations don't have the same number of sentences\n"
-              << "  sentences per file:";
+    std::string lines =
+        "ERROR: Translations don't have the same number of sentences\n  sentences per file:";
     const char* separator = " ";
     for (const auto* list : {&candidates, &references}) {
       for (const auto& tr : *list) {
-        std::cerr << separator << '\'' << toUtf8(escapeControls(adjustType(tr->source))) << "' "
-                  << tr->sentences.size();
+        lines += separator + ("'" + toUtf8(escapeControls(adjustType(tr->source))) + "' ") +
+                 std::to_string(tr->sentences.size());
         separator = ", ";
       }
     }
-    std::cerr << '\n';
-    return false;
+    throw Refusal(lines + '\n');
   }
   sentences = static_cast<unsigned>(count);
   systems = static_cast<unsigned>(candidates.size());
-  return true;
 }
 
 void appendFamily(std::vector<Metric*>& metrics, const std::vector<std::unique_ptr<Metric>>& family) {
@@ -55,13 +53,14 @@ const char* const WORDNET_FILE = "../include/quorvan/wncze.xml";
 
 }  // namespace
 
-Run::Run(RunSettings runSettings)
+Run::Run(RunSettings runSettings, std::ostream& messages)
     : settings(std::move(runSettings)),
+      messages(messages),
       threadCount(
           std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS)),
       readContext{wordStorage, wordRecords, placeholders, settings.storeTransl,
                   settings.caseSensitive, settings.joinDocs},
-      collector(settings, threadCount, readContext, wordStorage) {
+      collector(settings, threadCount, readContext, wordStorage, messages) {
   appendFamily(metrics, settings.ngramMetrics);
   appendFamily(metrics, settings.unigramMetrics);
   appendFamily(metrics, settings.distanceMetrics);
@@ -82,16 +81,16 @@ Run::~Run() {
   input = CollectedInput{};
 }
 
-int Run::readInputFiles() {
+void Run::readInputFiles() {
   placeholders.word = wordStorage.addWord(adjustType("##defWord##"));
   placeholders.meteorWord = wordRecords.meteorWord(placeholders.word, placeholders.word);
   SimpleWord p = placeholders.word;
   placeholders.node = wordRecords.node(p, p, p, p, p, std::vector<LEMetricWord*>{});
-  if (int failed = collector.collect(input); failed != 0) return failed;
-  return lineUp();
+  collector.collect(input);
+  lineUp();
 }
 
-int Run::readTexts(const std::vector<TextStream>& candidates,
+void Run::readTexts(const std::vector<TextStream>& candidates,
                    const std::vector<TextStream>& references) {
   const size_t streams = candidates.size() + references.size();
   auto streamAt = [&](size_t k) -> const TextStream& {
@@ -124,50 +123,44 @@ int Run::readTexts(const std::vector<TextStream>& candidates,
       input.references.plain.push_back(std::move(read[k]));
     }
   }
-  return lineUp();
+  lineUp();
 }
 
 // Both sides' translations become the corpus, with the systems named.
-int Run::lineUp() {
+void Run::lineUp() {
   result.systemNames = std::move(input.systemNames.names);
   result.maxSystemNameLength = input.systemNames.longest;
-  if (int failed = checkTranslations(); failed != 0) return failed;
+  checkTranslations();
   orderTranslations();
-  return choosePairedBaseline();
+  choosePairedBaseline();
 }
 
-int Run::choosePairedBaseline() {
-  if (!settings.pairedTests()) return 0;
+void Run::choosePairedBaseline() {
+  if (!settings.pairedTests()) return;
   if (corpus.numOfCandidates < 2) {
-    std::cerr << "ERROR: A paired test needs at least two candidate systems\n";
-    return 1;
+    throw Refusal("ERROR: A paired test needs at least two candidate systems\n");
   }
-  if (!settings.hasBaseline) return 0;
+  if (!settings.hasBaseline) return;
   const auto& names = result.systemNames;
   const auto found = std::find(names.begin(), names.end(), adjustType(settings.baselineName));
   if (found == names.end()) {
-    std::cerr << "ERROR: Unknown baseline " << settings.baselineName << '\n';
-    return 1;
+    throw Refusal("ERROR: Unknown baseline " + settings.baselineName + '\n');
   }
   pairedBaseline = static_cast<size_t>(found - names.begin());
-  return 0;
 }
 
-int Run::checkTranslations() {
+void Run::checkTranslations() {
   unsigned sentences = 0;
   unsigned systems = 0;
   const unsigned store = settings.storeTransl;
-  if ((store & PLAIN_SENTENCES) &&
-      !checkGroup(input.candidates.plain, input.references.plain, sentences, systems)) {
-    return 1;
+  if (store & PLAIN_SENTENCES) {
+    checkGroup(input.candidates.plain, input.references.plain, sentences, systems);
   }
-  if ((store & METEOR_WORDS) &&
-      !checkGroup(input.candidates.meteor, input.references.meteor, sentences, systems)) {
-    return 1;
+  if (store & METEOR_WORDS) {
+    checkGroup(input.candidates.meteor, input.references.meteor, sentences, systems);
   }
-  if ((store & LEMETRIC_WORDS) &&
-      !checkGroup(input.candidates.nodes, input.references.nodes, sentences, systems)) {
-    return 1;
+  if (store & LEMETRIC_WORDS) {
+    checkGroup(input.candidates.nodes, input.references.nodes, sentences, systems);
   }
   corpus.numOfSentences = sentences;
   corpus.numOfCandidates = systems;
@@ -176,7 +169,6 @@ int Run::checkTranslations() {
   result.numOfReferences = static_cast<unsigned>(
       std::max({input.references.plain.size(), input.references.meteor.size(),
                 input.references.nodes.size()}));
-  return 0;
 }
 
 void Run::orderTranslations() {
@@ -205,18 +197,17 @@ const SynonymMap& Run::synonyms() {
   return *synonymMap;
 }
 
-bool Run::computeMTValues() {
+void Run::computeMTValues() {
   for (Metric* metric : metrics) metric->prepare(corpus, *this);
   computeStatistics();
   computeTotals();
-  if (!computeIntervals()) return false;
+  computeIntervals();
   if (settings.pairedTests()) computePairedTests();
-  return true;
 }
 
 void Run::computeStatistics() {
   statistics = SegmentEvaluator(metrics).evaluateCorpus(corpus, settings.storeTransl, threadCount,
-                                                        std::cerr);
+                                                        messages);
 }
 
 // Each system's sums in segment order, whatever the number of threads.
@@ -255,17 +246,16 @@ void Run::computeTotals() {
 // The draws follow one random sequence, sample after sample, and are kept for a batch of
 // samples at a time; the batch's samples are then scored on every thread. A sample's
 // sums still run in segment order.
-bool Run::computeIntervals() {
+void Run::computeIntervals() {
   const int size = settings.bootstrapSize;
   SampleCountFile countFile;
   unsigned seed = static_cast<unsigned>(std::time(nullptr));
   auto countFileFailed = [&countFile] {
-    std::cerr << "ERROR: on writing bootstrapCount\n  " << countFile.failure() << '\n';
-    return false;
+    throw Refusal("ERROR: on writing bootstrapCount\n  " + countFile.failure() + '\n');
   };
   if (settings.getBootstrap) {
     seed = 12345;
-    if (!countFile.create("bootstrapCount")) return countFileFailed();
+    if (!countFile.create("bootstrapCount")) countFileFailed();
   }
   if (settings.hasSeed) seed = settings.seed;
   if (size > 0) result.drawSeed = seed;
@@ -285,7 +275,7 @@ bool Run::computeIntervals() {
     const size_t drawn = std::min(batch, static_cast<size_t>(size) - first);
     for (size_t s = 0; s < drawn; ++s) {
       drawer.draw(counts[s]);
-      if (settings.getBootstrap && !countFile.write(counts[s])) return countFileFailed();
+      if (settings.getBootstrap && !countFile.write(counts[s])) countFileFailed();
     }
     parallelForWorkers(threadCount, drawn * pairs, [&](size_t k, unsigned worker) {
       const size_t s = k / pairs;
@@ -298,16 +288,15 @@ bool Run::computeIntervals() {
           metric.score(sums.data());
     });
   }
-  if (settings.getBootstrap && !countFile.close()) return countFileFailed();
+  if (settings.getBootstrap && !countFile.close()) countFileFailed();
   // Raw sample scores take the place of the intervals in the report.
-  if (size == 0 || settings.getBootstrap) return true;
+  if (size == 0 || settings.getBootstrap) return;
   parallelFor(threadCount, pairs, [&](size_t k) {
     MetricInfo& info = result.metrics[k / systems].systems[k % systems];
     info.hasInterval = true;
     std::tie(info.lowerMTrating, info.upperMTrating) =
         intervalOf(info.sampleRatings, settings.confLevel);
   });
-  return true;
 }
 
 void Run::computePairedTests() {

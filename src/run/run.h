@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,14 +25,15 @@ namespace quorvan {
 // one process.
 class Run : private RunResources {
  public:
-  explicit Run(RunSettings settings);
+  // Warnings go to messages as they happen; what ends the run is thrown as a Refusal.
+  Run(RunSettings settings, std::ostream& messages);
   ~Run() override;
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
   // Reads every candidate and reference file, lines them up, and finds the baseline of
-  // the paired tests; 0 on success.
-  int readInputFiles();
+  // the paired tests.
+  void readInputFiles();
   // One stream of segments given as text instead of a file: a candidate system or a
   // reference set, one UTF-8 segment per entry.
   struct TextStream {
@@ -39,13 +41,12 @@ class Run : private RunResources {
     std::vector<std::string_view> segments;
   };
   // Reads the streams as plain text, through the same folding, tokenizers and interning as
-  // files, the candidates named by their names; 0 on success. Throws std::invalid_argument
-  // when a segment is not valid UTF-8.
-  int readTexts(const std::vector<TextStream>& candidates,
-                const std::vector<TextStream>& references);
-  // The statistics of every segment, then the totals and intervals; false when the
-  // drawn samples could not be written.
-  bool computeMTValues();
+  // files, the candidates named by their names. Throws std::invalid_argument when a
+  // segment is not valid UTF-8.
+  void readTexts(const std::vector<TextStream>& candidates,
+                 const std::vector<TextStream>& references);
+  // The statistics of every segment, then the totals and intervals.
+  void computeMTValues();
 
   const RunSettings& getSettings() const { return settings; }
   const Corpus& getCorpus() const { return corpus; }
@@ -57,14 +58,14 @@ class Run : private RunResources {
   }
 
  private:
-  int lineUp();
-  int checkTranslations();
+  void lineUp();
+  void checkTranslations();
   void orderTranslations();
-  int choosePairedBaseline();
+  void choosePairedBaseline();
 
   void computeStatistics();
   void computeTotals();
-  bool computeIntervals();
+  void computeIntervals();
   void computePairedTests();
 
   const SynonymMap& synonyms() override;
@@ -72,6 +73,7 @@ class Run : private RunResources {
   unsigned threads() const override { return threadCount; }
 
   RunSettings settings;
+  std::ostream& messages;
   unsigned threadCount;
   std::vector<Metric*> metrics;
   WordStorage wordStorage;
