@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/scorer.h"
+#include "util/diagnostics.h"
 #include "util/version.h"
 
 using namespace quorvan;
@@ -255,6 +256,16 @@ PYBIND11_MODULE(quorvan, m) {
       "quorvan: machine-translation metrics (BLEU, NIST, PER, F-measure, WER, TER, GTM, "
       "chrF) from C++";
   m.attr("__version__") = quorvanVersion();
+  // The library refuses with the command line's lines; Python raises them as one message.
+  py::register_exception_translator([](std::exception_ptr raised) {
+    try {
+      if (raised) std::rethrow_exception(raised);
+    } catch (const Refusal& refusal) {
+      std::string message = refusal.lines();
+      while (!message.empty() && message.back() == '\n') message.pop_back();
+      PyErr_SetString(PyExc_ValueError, message.c_str());
+    }
+  });
 
   py::class_<CorpusScore>(m, "Result", "One metric's corpus-level result for one system.")
       .def_readonly("metric", &CorpusScore::metric,

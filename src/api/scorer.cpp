@@ -31,7 +31,7 @@ constexpr std::array<std::string_view, 7> TREE_LAYER_METRICS = {
 
 [[noreturn]] void refuse(std::string message) {
   while (!message.empty() && message.back() == '\n') message.pop_back();
-  throw std::invalid_argument(message);
+  throw Refusal(message + '\n');
 }
 
 // Applies an option row as the command line would with that value; whatever the row

@@ -64,9 +64,8 @@ using TextSegments = std::vector<std::string_view>;
 
 // The command line's metrics applied to segments given as text: whole corpora as a run
 // scores them, and single segments, per-segment statistics and their sums for callers that
-// loop or shard. Metrics are listed in the order given; every refusal throws
-// std::invalid_argument with the command line's message. All members may be called from
-// several threads at once.
+// loop or shard. Metrics are listed in the order given; every refusal throws a Refusal
+// with the command line's message. All members may be called from several threads at once.
 class Scorer {
  public:
   explicit Scorer(ScorerSettings settings);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
-#include <stdexcept>
 #include <tuple>
 
 #include "stats/bootstrap.h"
@@ -107,8 +106,7 @@ void Run::readTexts(const std::vector<TextStream>& candidates,
     for (std::string_view segment : stream.segments) {
       line.clear();
       if (!decodeUtf8(segment, line)) {
-        throw std::invalid_argument("ERROR: A segment of '" + stream.name +
-                                    "' is not valid UTF-8");
+        throw Refusal("ERROR: A segment of '" + stream.name + "' is not valid UTF-8\n");
       }
       tokenizer->parseSentence(line, *translation);
     }

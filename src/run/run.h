@@ -41,8 +41,7 @@ class Run : private RunResources {
     std::vector<std::string_view> segments;
   };
   // Reads the streams as plain text, through the same folding, tokenizers and interning as
-  // files, the candidates named by their names. Throws std::invalid_argument when a
-  // segment is not valid UTF-8.
+  // files, the candidates named by their names.
   void readTexts(const std::vector<TextStream>& candidates,
                  const std::vector<TextStream>& references);
   // The statistics of every segment, then the totals and intervals.
