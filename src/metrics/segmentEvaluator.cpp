@@ -31,9 +31,10 @@ void SegmentEvaluator::keepWarnings(Worker& worker, size_t key, MetricScratch& s
   scratch.warnings.clear();
 }
 
-// Items are (segment, system) pairs in segment order, a segment's systems side by side:
-// chunks small enough for every worker to get several and large enough that handing them
-// out costs nothing; which chunk an item falls in changes no result.
+// Items are (segment, system) pairs in segment order, a segment's systems side by side.
+// There are as many chunks as segments would make: small enough for every worker to get
+// several, which evens out segments of very different cost, and large enough that handing
+// them out costs nothing; which chunk an item falls in changes no result.
 std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& corpus,
                                                                 unsigned store, unsigned threads,
                                                                 std::ostream& warnings) const {
@@ -46,7 +47,7 @@ std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& co
     }
   }
   const size_t items = segments * systems;
-  const size_t grain = std::clamp<size_t>(items / (size_t{threads} * 8), 1, 256);
+  const size_t grain = std::clamp<size_t>(segments / (size_t{threads} * 8), 1, 256);
   std::vector<Worker> workers;
   const unsigned workerCount = workersFor(threads, (items + grain - 1) / grain);
   for (unsigned w = 0; w < workerCount; ++w) workers.push_back(newWorker());
