@@ -92,16 +92,8 @@ string_T nameOf(int charOrder, int wordOrder, int beta) {
   return name;
 }
 
-// Places for the references of that many segments: more than a chunk of segments holds.
-constexpr int KEPT_PLACE_BITS = 12;
-constexpr size_t KEPT_PLACES = size_t{1} << KEPT_PLACE_BITS;
 // A buffer beyond this is given back after its segment rather than kept for the next one.
 constexpr size_t OUTSIZED_BYTES = size_t{4} << 20;
-
-size_t placeOf(const vectSb& refs) {
-  const auto address = reinterpret_cast<uintptr_t>(refs.front()->text.data());
-  return static_cast<size_t>((address * 0x9E3779B97F4A7C15ull) >> (64 - KEPT_PLACE_BITS));
-}
 
 // Gives back the memory of a buffer that one long segment made large.
 template <class T>
@@ -141,8 +133,6 @@ void splitWords(stringView_T chars, Add add) {
 
 }  // namespace
 
-ChrFScratch::ChrFScratch(size_t keptBytes) : kept(KEPT_PLACES), keptBound(keptBytes) {}
-
 ChrF::ChrF(const char* settingsText) {
   int* const fields[] = {&charOrder, &wordOrder, &beta};
   std::string_view text = settingsText;
@@ -159,18 +149,11 @@ ChrF::ChrF(const char* settingsText) {
   name = nameOf(charOrder, wordOrder, beta);
 }
 
-void ChrF::prepare(const Corpus&, RunResources& resources) {
-  keptBytesPerThread = KEPT_BYTES / std::max(resources.threads(), 1u);
-}
+std::unique_ptr<MetricScratch> ChrF::newScratch() const { return std::make_unique<ChrFScratch>(); }
 
-std::unique_ptr<MetricScratch> ChrF::newScratch() const {
-  return std::make_unique<ChrFScratch>(keptBytesPerThread);
-}
-
-void ChrF::charUnits(std::string_view text, ChrFScratch& work) const {
+void ChrF::charUnits(stringView_T chars, ChrFScratch& work) const {
   std::vector<uint32_t>& units = work.units;
   units.clear();
-  const stringView_T chars = decoded(text, work);
   if (keepWhiteSpace) {
     // Only the end of a line loses its white space, as a reader that strips lines does.
     size_t end = chars.size();
@@ -183,19 +166,19 @@ void ChrF::charUnits(std::string_view text, ChrFScratch& work) const {
   }
 }
 
-void ChrF::wordUnits(std::string_view text, NgramNumbers& wordNumbers, ChrFScratch& work) const {
+void ChrF::wordUnits(stringView_T chars, NgramNumbers& wordNumbers, ChrFScratch& work) const {
   work.units.clear();
-  splitWords(decoded(text, work), [&](stringView_T word) {
+  splitWords(chars, [&](stringView_T word) {
     uint32_t path = NgramNumbers::ROOT;
     for (char_T c : word) path = wordNumbers.number(path, c);
     work.units.push_back(path);
   });
 }
 
-void ChrF::wordUnits(std::string_view text, const NgramNumbers& wordNumbers,
+void ChrF::wordUnits(stringView_T chars, const NgramNumbers& wordNumbers,
                      ChrFScratch& work) const {
   work.units.clear();
-  splitWords(decoded(text, work), [&](stringView_T word) {
+  splitWords(chars, [&](stringView_T word) {
     uint32_t path = NgramNumbers::ROOT;
     for (char_T c : word) path = wordNumbers.find(path, c);
     work.units.push_back(path);
@@ -235,10 +218,11 @@ void ChrF::numberReferences(const vectSb& refs, ChrFSegmentReferences& numbered,
   }
   for (const SentenceBlock<SimpleWord>* ref : refs) {
     numbered.texts.push_back(ref->text);
-    charUnits(ref->text, work);
+    const stringView_T chars = decoded(ref->text, work);
+    charUnits(chars, work);
     numberReference(numbered.chars, charOrder, work);
     if (wordOrder == 0) continue;
-    wordUnits(ref->text, numbered.wordNumbers, work);
+    wordUnits(chars, numbered.wordNumbers, work);
     numberReference(numbered.words, wordOrder, work);
   }
   // Every reference counts every number, so that a candidate may look any of them up.
@@ -246,37 +230,11 @@ void ChrF::numberReferences(const vectSb& refs, ChrFSegmentReferences& numbered,
   for (auto& counts : numbered.words.counts) counts.resize(numbered.words.numbers.size(), 0);
 }
 
-// Kept references leave, oldest first, to make room; a place's references that another
-// segment's take over give their buffers to them.
+// Every system's candidate of a segment comes before the next segment's: the references
+// numbered last serve them all.
 const ChrFSegmentReferences& ChrF::referencesOf(const vectSb& refs, ChrFScratch& work) const {
-  const size_t place = placeOf(refs);
-  if (work.kept[place] && work.kept[place]->holds(refs)) return *work.kept[place];
-  std::unique_ptr<ChrFSegmentReferences> numbered = std::move(work.kept[place]);
-  if (numbered) {
-    work.keptBytes -= numbered->bytes();
-  } else {
-    numbered = std::make_unique<ChrFSegmentReferences>();
-  }
-  numberReferences(refs, *numbered, work);
-  const size_t bytes = numbered->bytes();
-  if (bytes > work.keptBound) {
-    work.unkept = std::move(*numbered);
-    work.unkept.texts.clear();  // the next segment numbers its references anew
-    return work.unkept;
-  }
-  while (work.keptBytes + bytes > work.keptBound) {
-    const auto [oldest, stamp] = work.keptOrder.front();
-    work.keptOrder.pop_front();
-    std::unique_ptr<ChrFSegmentReferences>& old = work.kept[oldest];
-    if (!old || old->stamp != stamp) continue;  // taken over since
-    work.keptBytes -= old->bytes();
-    old.reset();
-  }
-  numbered->stamp = ++work.stamps;
-  work.keptOrder.emplace_back(place, numbered->stamp);
-  work.keptBytes += bytes;
-  work.kept[place] = std::move(numbered);
-  return *work.kept[place];
+  if (!work.references.holds(refs)) numberReferences(refs, work.references, work);
+  return work.references;
 }
 
 void ChrF::compareCandidate(const ChrFReferences& level, int maxOrder, size_t offset,
@@ -332,10 +290,11 @@ void ChrF::computeStatistics(const SegmentInput& segment, MetricScratch* scratch
   const ChrFSegmentReferences& numbered = referencesOf(refs, work);
 
   work.refStats.assign(width * refs.size(), 0.0);
-  charUnits(segment.cand->text, work);
+  const stringView_T chars = decoded(segment.cand->text, work);
+  charUnits(chars, work);
   compareCandidate(numbered.chars, charOrder, 0, work);
   if (wordOrder > 0) {
-    wordUnits(segment.cand->text, numbered.wordNumbers, work);
+    wordUnits(chars, numbered.wordNumbers, work);
     compareCandidate(numbered.words, wordOrder, 3 * static_cast<size_t>(charOrder), work);
   }
   size_t best = 0;
@@ -348,7 +307,7 @@ void ChrF::computeStatistics(const SegmentInput& segment, MetricScratch* scratch
     }
   }
   std::copy_n(work.refStats.data() + best * width, width, stats);
-  if (work.unkept.bytes() > OUTSIZED_BYTES) work.unkept = ChrFSegmentReferences();
+  if (work.references.bytes() > OUTSIZED_BYTES) work.references = ChrFSegmentReferences();
   releaseOutsized(work.units);
   releaseOutsized(work.prefixes);
   releaseOutsized(work.ids);

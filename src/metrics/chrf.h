@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "metrics/metric.h"
@@ -80,24 +78,14 @@ struct ChrFSegmentReferences {
   ChrFReferences words;
   NgramNumbers wordNumbers;  // the references' words, as paths of code points
 
-  uint64_t stamp = 0;  // when it was kept
   bool holds(const vectSb& refs) const;
   size_t bytes() const { return chars.bytes() + words.bytes() + wordNumbers.bytes(); }
 };
 
-// One thread's buffers. The references of the segments met last are kept, up to a bound of
-// memory, in places chosen by the address of their first text: the segments of a chunk come once
-// for every system, and each but the first finds its references numbered.
+// One thread's buffers, the references numbered last among them: they are reused as long as the
+// next segment has the same reference texts, as every system's segment i has.
 struct ChrFScratch : MetricScratch {
-  explicit ChrFScratch(size_t keptBytes);
-
-  std::vector<std::unique_ptr<ChrFSegmentReferences>> kept;  // per place
-  std::deque<std::pair<size_t, uint64_t>> keptOrder;          // place and stamp, oldest first
-  uint64_t stamps = 0;
-  size_t keptBytes = 0;
-  size_t keptBound;
-  // The references of a segment that were not kept.
-  ChrFSegmentReferences unkept;
+  ChrFSegmentReferences references;
   string_T decoded;
   std::vector<uint32_t> units;
   std::vector<uint32_t> prefixes;
@@ -122,8 +110,6 @@ class ChrF : public Metric {
   explicit ChrF(const char* settingsText);
 
   static constexpr int MAX_ORDER = 100;
-  // What all threads together keep of numbered references.
-  static constexpr size_t KEPT_BYTES = size_t{12} << 20;
 
   void setKeepWhiteSpace(bool keep) { keepWhiteSpace = keep; }
   int getCharOrder() const { return charOrder; }
@@ -131,8 +117,6 @@ class ChrF : public Metric {
   int getBeta() const { return beta; }
 
   unsigned translationKind() const override { return SEGMENT_TEXT; }
-  // Shares the bound of kept references among the run's threads.
-  void prepare(const Corpus& corpus, RunResources& resources) override;
   size_t statisticsSize() const override { return 3 * static_cast<size_t>(orders()); }
   std::unique_ptr<MetricScratch> newScratch() const override;
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
@@ -149,12 +133,12 @@ class ChrF : public Metric {
   bool averages(const double* sums, double& precision, double& recall) const;
 
   // The text's units in work.units.
-  void charUnits(std::string_view text, ChrFScratch& work) const;
+  void charUnits(stringView_T chars, ChrFScratch& work) const;
   // Words new to wordNumbers get numbers.
-  void wordUnits(std::string_view text, NgramNumbers& wordNumbers, ChrFScratch& work) const;
+  void wordUnits(stringView_T chars, NgramNumbers& wordNumbers, ChrFScratch& work) const;
   // Words new to wordNumbers are ABSENT.
-  void wordUnits(std::string_view text, const NgramNumbers& wordNumbers, ChrFScratch& work) const;
-  // The segment's references numbered, kept from an earlier candidate or numbered now.
+  void wordUnits(stringView_T chars, const NgramNumbers& wordNumbers, ChrFScratch& work) const;
+  // The segment's references numbered, by the candidate before or now.
   const ChrFSegmentReferences& referencesOf(const vectSb& refs, ChrFScratch& work) const;
   void numberReferences(const vectSb& refs, ChrFSegmentReferences& numbered,
                         ChrFScratch& work) const;
@@ -169,7 +153,6 @@ class ChrF : public Metric {
   int wordOrder = 0;
   int beta = 2;
   bool keepWhiteSpace = false;
-  size_t keptBytesPerThread = KEPT_BYTES;
 };
 
 }  // namespace quorvan

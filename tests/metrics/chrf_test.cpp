@@ -153,21 +153,23 @@ TEST(ChrFTest, ReusedReferencesGiveTheSameCounts) {
   EXPECT_EQ(second[2], 3);
 }
 
-// A thread keeps the references of the segments it met, up to a bound of memory, and meets them
-// again system after system: whatever it keeps, drops or cannot keep, every segment counts as it
-// does alone. Repeated words and long references make the tables grow and the bound bite.
-TEST(ChrFTest, KeptReferencesGiveTheCountsOfAFreshThread) {
+// A thread reuses the references it numbered last while the segment stays, and gives back the
+// tables of a long one after it: in whatever order the segments come, each counts as it does
+// on a fresh thread. Repeated words and a long reference of many distinct n-grams make the tables
+// grow well beyond what a thread keeps.
+TEST(ChrFTest, ReusedBuffersGiveTheCountsOfAFreshThread) {
   Words words;
   std::vector<std::pair<const SentenceBlock<SimpleWord>*, std::vector<const SentenceBlock<SimpleWord>*>>>
       segments;
   std::string longReference;
-  for (int k = 0; k < 300; ++k) longReference += "w" + std::to_string(k % 37) + " ";
-  const std::vector<std::pair<const char*, std::vector<std::string>>> texts = {
+  for (int k = 0; k < 30000; ++k) longReference += "w" + std::to_string(k * 7919 % 30011) + " ";
+  const std::vector<std::pair<std::string, std::vector<std::string>>> texts = {
       {"the cat sat", {"the cat sat on the mat", "a cat"}},
       {"abab abab", {"abab", "baba abab ab"}},
       {"w1 w2 w3 w4", {longReference}},
       {"", {"x y"}},
       {"x y z", {""}},
+      {longReference.substr(0, 5000), {"w1 w7919"}},
   };
   for (const auto& [cand, refs] : texts) {
     std::vector<const SentenceBlock<SimpleWord>*> refSentences;
@@ -187,17 +189,20 @@ TEST(ChrFTest, KeptReferencesGiveTheCountsOfAFreshThread) {
   };
   std::vector<std::vector<double>> alone;
   for (size_t i = 0; i < segments.size(); ++i) {
-    ChrFScratch fresh(0);
+    ChrFScratch fresh;
     alone.push_back(statistics(fresh, i));
   }
-  for (size_t bound : {size_t{0}, size_t{20000}, size_t{60000}, ChrF::KEPT_BYTES}) {
-    ChrFScratch scratch(bound);
+  // Segment after segment with three systems each, then system after system.
+  ChrFScratch scratch;
+  for (size_t i = 0; i < segments.size(); ++i) {
     for (int system = 0; system < 3; ++system) {
-      for (size_t i = 0; i < segments.size(); ++i) {
-        EXPECT_EQ(statistics(scratch, i), alone[i]) << "bound " << bound << ", segment " << i;
-      }
+      EXPECT_EQ(statistics(scratch, i), alone[i]) << "segment " << i << ", system " << system;
     }
-    EXPECT_LE(scratch.keptBytes, bound);
+  }
+  for (int system = 0; system < 2; ++system) {
+    for (size_t i = 0; i < segments.size(); ++i) {
+      EXPECT_EQ(statistics(scratch, i), alone[i]) << "system " << system << ", segment " << i;
+    }
   }
 }
 
