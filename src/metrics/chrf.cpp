@@ -175,8 +175,7 @@ void ChrF::wordUnits(stringView_T chars, NgramNumbers& wordNumbers, ChrFScratch&
   });
 }
 
-void ChrF::wordUnits(stringView_T chars, const NgramNumbers& wordNumbers,
-                     ChrFScratch& work) const {
+void ChrF::wordUnits(stringView_T chars, const NgramNumbers& wordNumbers, ChrFScratch& work) const {
   work.units.clear();
   splitWords(chars, [&](stringView_T word) {
     uint32_t path = NgramNumbers::ROOT;
@@ -351,8 +350,8 @@ Details ChrF::details(const double* sums) const {
 }
 
 std::string ChrF::signatureField() const {
-  std::string field = "chrf:" + std::to_string(charOrder) + ',' + std::to_string(wordOrder) +
-                      ',' + std::to_string(beta);
+  std::string field = "chrf:" + std::to_string(charOrder) + ',' + std::to_string(wordOrder) + ',' +
+                      std::to_string(beta);
   return keepWhiteSpace ? field + ",whitespace" : field;
 }
 

@@ -46,9 +46,7 @@ class NgramInfoTable {
   void restore(std::span<const Listed> listed, int refWords);
 
   Node find(Node node, SimpleWord word) const;
-  double weight(Node node) const {
-    return shards[node >> 32].weights[static_cast<unsigned>(node)];
-  }
+  double weight(Node node) const { return shards[node >> 32].weights[static_cast<unsigned>(node)]; }
   // The weight of an n-gram given by its words; 0 for one the table does not hold.
   double weight(std::span<const SimpleWord> ngram) const;
   // The reference sentences that hold the n-gram.

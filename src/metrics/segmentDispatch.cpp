@@ -127,8 +127,8 @@ void SegmentDispatch::findPatterns(std::span<const SimpleWord> words, int maxNgr
         nodeStamp[node] = stamp;
         patternOfNode[node] = static_cast<unsigned>(patterns.size());
         const int prefixPattern = n == 1 ? -1 : static_cast<int>(patternOfNode[prefix]);
-        patterns.push_back(NgramPattern{words[p + n - 1], prefixPattern,
-                                        static_cast<unsigned>(n), static_cast<unsigned>(p)});
+        patterns.push_back(NgramPattern{words[p + n - 1], prefixPattern, static_cast<unsigned>(n),
+                                        static_cast<unsigned>(p)});
         candPatternCount.push_back(0);
         patternNodes.push_back(node);
       }

@@ -13,7 +13,7 @@ struct NgramPattern {
   SimpleWord word;  // its last word
   int prefix;       // the pattern of its first length-1 words; -1 for a unigram
   unsigned length;
-  unsigned start;   // where it first occurs in the candidate
+  unsigned start;  // where it first occurs in the candidate
 };
 
 // The best references of a segment for the unigram metrics: the one with the most

@@ -136,8 +136,8 @@ void PairedTests::bootstrap() {
   }
   if (others.empty()) return;
   const size_t perSystem = metrics.size() * static_cast<size_t>(plan.bootstrapSamples);
-  const size_t groupSize = std::clamp<size_t>(
-      plan.scoresAtOnce / std::max<size_t>(perSystem, 1), 1, others.size());
+  const size_t groupSize =
+      std::clamp<size_t>(plan.scoresAtOnce / std::max<size_t>(perSystem, 1), 1, others.size());
   std::vector<double> baseScores(perSystem);
   std::vector<double> groupScores;
   for (size_t first = 0; first < others.size(); first += groupSize) {

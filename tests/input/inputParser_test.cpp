@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/runTool.h"
 #include "text/corpus.h"
 #include "util/support.h"
-#include "support/runTool.h"
 
 namespace quorvan {
 
@@ -30,7 +30,8 @@ PlainReading readPlain(const std::string& content, bool caseSensitive = false) {
   EXPECT_TRUE(file.open(dir + "/in.txt"));
   CollectedTranslations collected;
   const vectTr& translations = collected.plain;
-  PlainReading reading{parser.read({dir + "/in.txt", Side::CANDIDATE, &file, &tokenizer}, collected), {}};
+  PlainReading reading{
+      parser.read({dir + "/in.txt", Side::CANDIDATE, &file, &tokenizer}, collected), {}};
   EXPECT_LE(translations.size(), 1u);
   for (const auto& translation : translations) {
     EXPECT_TRUE(translation->sysName.empty());
@@ -67,8 +68,7 @@ TEST(PlainReader, LinesBecomeSentences) {
 }
 
 TEST(PlainReader, CaseSensitiveKeepsCapitals) {
-  EXPECT_EQ(readPlain("  The  cat\tsat \r\n", true).sentences,
-            (Words{{U"The", U"cat", U"sat"}}));
+  EXPECT_EQ(readPlain("  The  cat\tsat \r\n", true).sentences, (Words{{U"The", U"cat", U"sat"}}));
 }
 
 TEST(PlainReader, InvalidUtf8IsAReadFailure) {

@@ -159,7 +159,8 @@ TEST(ChrFTest, ReusedReferencesGiveTheSameCounts) {
 // grow well beyond what a thread keeps.
 TEST(ChrFTest, ReusedBuffersGiveTheCountsOfAFreshThread) {
   Words words;
-  std::vector<std::pair<const SentenceBlock<SimpleWord>*, std::vector<const SentenceBlock<SimpleWord>*>>>
+  std::vector<
+      std::pair<const SentenceBlock<SimpleWord>*, std::vector<const SentenceBlock<SimpleWord>*>>>
       segments;
   std::string longReference;
   for (int k = 0; k < 30000; ++k) longReference += "w" + std::to_string(k * 7919 % 30011) + " ";

@@ -126,11 +126,13 @@ TEST(SegmentDispatch, MatchesBruteForceOnRandomSegments) {
     ASSERT_EQ(patterns.size(), order.size()) << "trial " << trial;
     UnigramMatches best;
     for (size_t k = 0; k < patterns.size(); ++k) {
-      const std::vector<SimpleWord> ngram = ngramOf(cand.words, patterns[k].start, patterns[k].length);
+      const std::vector<SimpleWord> ngram =
+          ngramOf(cand.words, patterns[k].start, patterns[k].length);
       ASSERT_EQ(ngram, order[k]) << "trial " << trial;
       EXPECT_EQ(patterns[k].word, ngram.back());
-      const int prefix =
-          ngram.size() == 1 ? -1 : static_cast<int>(expected.at(ngramOf(ngram, 0, ngram.size() - 1)));
+      const int prefix = ngram.size() == 1
+                             ? -1
+                             : static_cast<int>(expected.at(ngramOf(ngram, 0, ngram.size() - 1)));
       EXPECT_EQ(patterns[k].prefix, prefix);
       int largest = 0;
       for (const auto* ref : refs) largest = std::max(largest, occurrences(ref->words, ngram));
@@ -146,7 +148,8 @@ TEST(SegmentDispatch, MatchesBruteForceOnRandomSegments) {
       }
       const int refLength = static_cast<int>(ref->words.size());
       const int candLength = static_cast<int>(cand.words.size());
-      if (clipped > best.clipCount || (clipped == best.clipCount && refLength < best.clipRefLength)) {
+      if (clipped > best.clipCount ||
+          (clipped == best.clipCount && refLength < best.clipRefLength)) {
         best.clipCount = clipped;
         best.clipRefLength = refLength;
       }

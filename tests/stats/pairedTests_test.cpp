@@ -300,9 +300,9 @@ TEST(PairedTests, SameNumbersForEveryThreadCountAndDrawShare) {
     size_t scoresAtOnce;
   };
   // 300 scores hold the baseline's and one system's; 650, two systems' at a time.
-  for (const Case& c : {Case{2, 1u << 20, 1u << 23}, Case{7, 1u << 20, 1u << 23},
-                        Case{3, 500, 1u << 23}, Case{1, 1, 1u << 23}, Case{1, 1u << 20, 300},
-                        Case{4, 700, 650}}) {
+  for (const Case& c :
+       {Case{2, 1u << 20, 1u << 23}, Case{7, 1u << 20, 1u << 23}, Case{3, 500, 1u << 23},
+        Case{1, 1, 1u << 23}, Case{1, 1u << 20, 300}, Case{4, 700, 650}}) {
     PairedTestPlan other = plan;
     other.threads = c.threads;
     other.drawsAtOnce = c.drawsAtOnce;
