@@ -44,7 +44,7 @@ constexpr size_t SAMPLE_BLOCK = 16;
 // The segments one resample drew, in segment order, and how often it drew each.
 struct Resample {
   std::vector<unsigned> segments;
-  std::vector<double> counts;
+  std::vector<unsigned> counts;  // half the room of doubles, for the many resamples held
 };
 
 // The differences that swapping segments makes, four segments to a group: entry k of a
@@ -193,7 +193,7 @@ void PairedTests::draw(PairedDraws& draws, std::vector<int>& counts, Resample& r
   for (size_t i = 0; i < segments; ++i) {
     if (counts[i] == 0) continue;
     resample.segments.push_back(static_cast<unsigned>(i));
-    resample.counts.push_back(counts[i]);
+    resample.counts.push_back(static_cast<unsigned>(counts[i]));
   }
 }
 
@@ -201,7 +201,7 @@ void PairedTests::draw(PairedDraws& draws, std::vector<int>& counts, Resample& r
 void PairedTests::scoreSample(size_t j, const Resample& resample, double* sums) const {
   std::fill_n(sums, width, 0.0);
   for (size_t k = 0; k < resample.segments.size(); ++k) {
-    addRow(sums, row(j, resample.segments[k]), resample.counts[k], width);
+    addRow(sums, row(j, resample.segments[k]), static_cast<double>(resample.counts[k]), width);
   }
 }
 
