@@ -303,6 +303,21 @@ const Option OPTIONS[] = {
      "NAME",
      "The system the paired tests compare every other with, named as the report\n"
      "\t\t\tnames it (default: the first candidate system)"},
+    {nullptr, "--runs", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       const long long value = boundedNumber(values, 100000);
+       if (value < 1) {
+         messages << "ERROR: Bad usage of --runs\n";
+         return ScanStep::REFUSED;
+       }
+       s.runs = static_cast<size_t>(value);
+       return ScanStep::CONTINUE;
+     },
+     "R",
+     "The candidates are consecutive groups of R training runs, one group per system:\n"
+     "\t\t\tper system and metric the mean over runs, s_sel (-conf resamples per run,\n"
+     "\t\t\tdefault 10000), s_opt and the p of a stratified randomization test against\n"
+     "\t\t\tthe baseline (--paired-ar shuffles, default 10000)"},
     {nullptr, "--output_bs_scores", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        s.getBootstrap = true;

@@ -8,6 +8,7 @@
 
 #include "stats/bootstrap.h"
 #include "stats/pairedTests.h"
+#include "stats/runsPerSystem.h"
 #include "util/parallel.h"
 #include "metrics/segmentEvaluator.h"
 #include "util/diagnostics.h"
@@ -131,7 +132,35 @@ void Run::lineUp() {
   result.maxSystemNameLength = input.systemNames.longest;
   checkTranslations();
   orderTranslations();
-  choosePairedBaseline();
+  if (settings.runs > 0) {
+    groupRuns();
+  } else {
+    choosePairedBaseline();
+  }
+}
+
+// Consecutive candidates are the runs of one system, named by its first run.
+void Run::groupRuns() {
+  const size_t runs = settings.runs;
+  if (corpus.numOfCandidates % runs != 0) {
+    throw Refusal("ERROR: --runs " + std::to_string(runs) + " needs a multiple of " +
+                  std::to_string(runs) + " candidate systems, not " +
+                  std::to_string(corpus.numOfCandidates) + '\n');
+  }
+  RunsResult& grouped = result.runs.emplace();
+  grouped.runs = runs;
+  grouped.resamples = settings.runsResamples();
+  grouped.shuffles = settings.runsShuffles();
+  for (size_t first = 0; first < corpus.numOfCandidates; first += runs) {
+    grouped.systemNames.push_back(result.systemNames[first]);
+  }
+  if (!settings.hasBaseline) return;
+  const auto& names = grouped.systemNames;
+  const auto found = std::find(names.begin(), names.end(), adjustType(settings.baselineName));
+  if (found == names.end()) {
+    throw Refusal("ERROR: Unknown baseline " + settings.baselineName + '\n');
+  }
+  grouped.baseline = static_cast<size_t>(found - names.begin());
 }
 
 void Run::choosePairedBaseline() {
@@ -200,6 +229,10 @@ void Run::computeMTValues() {
   for (Metric* metric : metrics) metric->prepare(corpus, *this);
   computeStatistics();
   computeTotals();
+  if (settings.runs > 0) {
+    computeRuns();
+    return;
+  }
   computeIntervals();
   if (settings.pairedTests()) computePairedTests();
 }
@@ -307,6 +340,20 @@ void Run::computePairedTests() {
   result.pairedSeed = plan.seed;
   plan.threads = threadCount;
   runPairedTests(metrics, statistics, plan, result.metrics);
+}
+
+// The runs' draws come from the paired tests' seed, as the stratified test is one of them.
+void Run::computeRuns() {
+  RunsResult& grouped = *result.runs;
+  RunsPlan plan;
+  plan.runs = grouped.runs;
+  plan.bootstrapSamples = grouped.resamples;
+  plan.shuffles = grouped.systemNames.size() > 1 ? grouped.shuffles : 0;
+  plan.baseline = grouped.baseline;
+  if (settings.hasSeed) plan.seed = settings.seed;
+  result.pairedSeed = plan.seed;
+  plan.threads = threadCount;
+  grouped.metrics = evaluateRuns(metrics, statistics, plan);
 }
 
 }  // namespace quorvan

@@ -61,11 +61,13 @@ class Run : private RunResources {
   void checkTranslations();
   void orderTranslations();
   void choosePairedBaseline();
+  void groupRuns();
 
   void computeStatistics();
   void computeTotals();
   void computeIntervals();
   void computePairedTests();
+  void computeRuns();
 
   const SynonymMap& synonyms() override;
   WordStorage& words() override { return wordStorage; }

@@ -60,6 +60,15 @@ struct RunSettings {
   bool hasBaseline = false;
   std::string baselineName;
   bool pairedTests() const { return pairedBootstrapSize > 0 || pairedRandomizationTrials > 0; }
+  // --runs: the candidates are consecutive groups of this many training runs, one group per
+  // system (0: every candidate is a system of its own). -conf then gives the resamples per run
+  // and --paired-ar the shuffles of the stratified test, each 10000 without it.
+  size_t runs = 0;
+  static constexpr int RUNS_DEFAULT_DRAWS = 10000;
+  int runsResamples() const { return bootstrapSize > 0 ? bootstrapSize : RUNS_DEFAULT_DRAWS; }
+  int runsShuffles() const {
+    return pairedRandomizationTrials > 0 ? pairedRandomizationTrials : RUNS_DEFAULT_DRAWS;
+  }
 
   // The selected metrics in command-line order; the run reports them by rank.
   std::vector<MetricSpec> metrics;

@@ -38,6 +38,15 @@ const char* refuseNewCombinations(const RunSettings& settings) {
   return nullptr;
 }
 
+// With --runs, -conf and --paired-ar size the runs' own resampling and test.
+const char* refuseRuns(const RunSettings& settings) {
+  if (settings.runs == 0) return nullptr;
+  if (settings.pairedBootstrapSize > 0) return "ERROR: --paired-bs cannot be combined with --runs";
+  if (settings.getBootstrap) return "ERROR: --output_bs_scores cannot be combined with --runs";
+  if (settings.runsResamples() < 2) return "ERROR: --runs needs -conf with at least two samples";
+  return nullptr;
+}
+
 const char* refuseInputFiles(const RunSettings& settings) {
   if (settings.candidateFile.empty()) return "ERROR: Candidate file missing";
   if (settings.referenceFile.empty()) return "ERROR: Reference file missing";
@@ -68,6 +77,7 @@ const char* refuseSettings(const RunSettings& settings, InputSource source) {
   if (settings.getBootstrap && settings.bootstrapSize == 0) {
     return "ERROR: --output_bs_scores needs -conf with at least one sample";
   }
+  if (const char* refusal = refuseRuns(settings)) return refusal;
   return refuseNewCombinations(settings);
 }
 

@@ -56,6 +56,11 @@ std::string runSignature(const RunSettings& settings, const std::vector<Metric*>
   if (settings.pairedRandomizationTrials > 0) {
     fields.push_back("paired-ar:" + std::to_string(settings.pairedRandomizationTrials));
   }
+  if (result.runs) {
+    fields.push_back("runs:" + std::to_string(result.runs->runs));
+    fields.push_back("runs-bs:" + std::to_string(result.runs->resamples));
+    fields.push_back("runs-ar:" + std::to_string(result.runs->shuffles));
+  }
   if (result.pairedSeed) fields.push_back("paired-seed:" + std::to_string(*result.pairedSeed));
 
   std::string signature;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stats/metricInfo.h"
+#include "stats/runsResult.h"
 #include "util/typedef.h"
 
 namespace quorvan {
@@ -15,6 +16,17 @@ struct MetricResults {
   string_T name;
   bool lowerIsBetter = false;
   std::vector<MetricInfo> systems;
+};
+
+// Systems of several training runs each: the groups, their names (the first file's, or as
+// given), and per metric in report order, every system's numbers.
+struct RunsResult {
+  size_t runs = 1;
+  int resamples = 0;
+  int shuffles = 0;
+  std::vector<string_T> systemNames;
+  size_t baseline = 0;
+  std::vector<std::vector<SystemRuns>> metrics;
 };
 
 // What a run computed, ready for any writer: nothing in it is text of the report.
@@ -37,6 +49,8 @@ struct RunResult {
   // The seeds of the bootstrap draws and of the paired tests' draws, when there were any.
   std::optional<unsigned> drawSeed;
   std::optional<std::uint64_t> pairedSeed;
+  // With --runs.
+  std::optional<RunsResult> runs;
 };
 
 }  // namespace quorvan

@@ -14,7 +14,7 @@ constexpr size_t COIN_BITS = 64;
 // Resamples or shuffles that one task computes.
 constexpr size_t BLOCK = 16;
 // Draws (segment indices, coin words and permutation entries) held at once.
-constexpr size_t DRAWS_AT_ONCE = size_t{1} << 20;
+constexpr size_t DRAWS_AT_ONCE = size_t{1} << 22;
 
 // The sample standard deviation (divisor count - 1), both passes in order.
 double deviationOf(const double* values, size_t count) {

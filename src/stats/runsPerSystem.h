@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
 #include "metrics/metric.h"
 #include "stats/pairedTests.h"
+#include "stats/runsResult.h"
 #include "stats/segmentStatistics.h"
 
 namespace quorvan {
@@ -24,22 +24,6 @@ struct RunsPlan {
   size_t baseline = 0;
   std::uint64_t seed = 12345;
   unsigned threads = 1;
-};
-
-// One system's numbers under one metric.
-struct SystemRuns {
-  // In run order.
-  std::vector<double> runScores;
-  double mean = 0;
-  // The sample deviation of the run scores; none with a single run.
-  std::optional<double> optimizerDeviation;
-  // The mean over runs of each run's bootstrap deviation.
-  double selectionDeviation = 0;
-  // Against the baseline; none for the baseline itself or without the test.
-  std::optional<double> p;
-  // The run whose score is the median, the upper one for an even count.
-  size_t medianRun = 0;
-  bool baseline = false;
 };
 
 // The shuffles' draws, one shuffle after another from PairedDraws(seed): first

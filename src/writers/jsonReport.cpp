@@ -101,6 +101,41 @@ Json resultObject(const RunResult& result, const MetricResults& metric, size_t s
   return entry;
 }
 
+// Per system and metric: its runs by the report's names, the numbers over them and each run's
+// score; the median run named.
+Json runsObject(const RunResult& result) {
+  const RunsResult& runs = *result.runs;
+  Json systems = Json::array();
+  for (size_t s = 0; s < runs.systemNames.size(); ++s) {
+    Json files = Json::array();
+    for (size_t r = 0; r < runs.runs; ++r) {
+      files.push_back(toUtf8(result.systemNames[s * runs.runs + r]));
+    }
+    systems.push_back({{"system", toUtf8(runs.systemNames[s])}, {"runs", std::move(files)}});
+  }
+  Json entries = Json::array();
+  for (size_t m = 0; m < runs.metrics.size(); ++m) {
+    for (size_t s = 0; s < runs.metrics[m].size(); ++s) {
+      const SystemRuns& own = runs.metrics[m][s];
+      Json entry;
+      entry["system"] = toUtf8(runs.systemNames[s]);
+      entry["metric"] = toUtf8(result.metrics[m].name);
+      entry["lower_is_better"] = result.metrics[m].lowerIsBetter;
+      entry["mean"] = own.mean;
+      entry["s_sel"] = own.selectionDeviation;
+      entry["s_opt"] = own.optimizerDeviation ? Json(*own.optimizerDeviation) : Json(nullptr);
+      if (own.baseline) entry["baseline"] = true;
+      if (own.p) entry["p"] = *own.p;
+      entry["median_run"] = toUtf8(result.systemNames[s * runs.runs + own.medianRun]);
+      entry["run_scores"] = numbers(own.runScores);
+      entries.push_back(std::move(entry));
+    }
+  }
+  return {{"runs_per_system", runs.runs},  {"resamples", runs.resamples},
+          {"shuffles", runs.shuffles},     {"baseline", toUtf8(runs.systemNames[runs.baseline])},
+          {"systems", std::move(systems)}, {"results", std::move(entries)}};
+}
+
 }  // namespace
 
 std::string JsonReport::write(const RunResult& result, const ReportHeader& header) const {
@@ -124,6 +159,7 @@ std::string JsonReport::write(const RunResult& result, const ReportHeader& heade
     }
   }
   document["results"] = std::move(results);
+  if (result.runs) document["runs"] = runsObject(result);
   std::string out;
   appendValue(out, document, 0);
   out += '\n';

@@ -45,6 +45,7 @@ std::string TextReport::write(const RunResult& result, const ReportHeader& heade
   out += '\n';
   if (result.pairedBootstrapSize > 0) writePairedTest(out, result, names, true);
   if (result.pairedRandomizationTrials > 0) writePairedTest(out, result, names, false);
+  if (result.runs) writeRuns(out, *result.runs, names);
   if (result.segmentScores) writeSegments(out, result, names);
   if (options.signature) out += "Signature: " + header.signature + '\n';
   return out;
@@ -100,6 +101,45 @@ void TextReport::writeDetails(std::string& out, const MetricInfo& info) const {
     out += formatNumber(value, precision, true);
     out += '\n';
   }
+}
+
+// One line per system, one cell per metric, as papers tabulate runs: the mean over runs, then
+// s_sel, s_opt and p, "-" where a number does not exist (one run, the baseline).
+void TextReport::writeRuns(std::string& out, const RunsResult& runs, const Names& names) const {
+  std::vector<string_T> systems;
+  size_t width = 0;
+  for (const string_T& name : runs.systemNames) {
+    systems.push_back(escapeControls(name));
+    width = std::max(width, systems.back().size());
+  }
+  auto optional = [&](const std::optional<double>& value) {
+    return value ? formatNumber(*value, precision, true) : std::string("-");
+  };
+  out += "Training runs against ";
+  appendUtf8(out, systems[runs.baseline]);
+  out +=
+      " (" + std::to_string(runs.runs) + " runs per system, " + std::to_string(runs.resamples) +
+      " resamples per run, " + std::to_string(runs.shuffles) +
+      " shuffles):\nmean over runs (s_sel/s_opt/p), p by stratified approximate randomization\n\n";
+  appendRightAligned(out, string_T(), width);
+  out += " \t";
+  for (size_t m = 0; m < runs.metrics.size(); ++m) {
+    appendUtf8(out, names.metrics[m]);
+    out += m + 1 < runs.metrics.size() ? " (s_sel/s_opt/p)\t" : " (s_sel/s_opt/p)\n";
+  }
+  for (size_t s = 0; s < systems.size(); ++s) {
+    appendRightAligned(out, systems[s], width);
+    out += ":\t";
+    for (size_t m = 0; m < runs.metrics.size(); ++m) {
+      const SystemRuns& own = runs.metrics[m][s];
+      out += formatNumber(own.mean, precision, true) + " (" +
+             formatNumber(own.selectionDeviation, precision, true) + '/' +
+             optional(own.optimizerDeviation) + '/' +
+             (own.p ? formatNumber(*own.p, precision, false) : std::string("-")) + ')';
+      out += m + 1 < runs.metrics.size() ? '\t' : '\n';
+    }
+  }
+  out += '\n';
 }
 
 void TextReport::writeSegments(std::string& out, const RunResult& result,

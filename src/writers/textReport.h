@@ -32,6 +32,7 @@ class TextReport {
   static Names namesOf(const RunResult& result);
   void writeTotals(std::string& out, const RunResult& result, const Names& names) const;
   void writeDetails(std::string& out, const MetricInfo& info) const;
+  void writeRuns(std::string& out, const RunsResult& runs, const Names& names) const;
   void writeSegments(std::string& out, const RunResult& result, const Names& names) const;
   void writePairedTest(std::string& out, const RunResult& result, const Names& names,
                        bool bootstrap) const;

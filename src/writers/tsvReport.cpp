@@ -74,6 +74,29 @@ class Row {
   size_t written = 0;
 };
 
+// A run's row also carries its system's numbers over the runs; the run counts from 1, and the
+// median run's row is marked.
+void addRunCells(Row& row, const RunsResult& runs, size_t metric, size_t file) {
+  const size_t system = file / runs.runs;
+  const size_t run = file % runs.runs;
+  const SystemRuns& own = runs.metrics[metric][system];
+  row.text(toUtf8(runs.systemNames[system]))
+      .text(std::to_string(run + 1))
+      .number(own.mean)
+      .number(own.selectionDeviation);
+  if (own.optimizerDeviation) {
+    row.number(*own.optimizerDeviation);
+  } else {
+    row.skip();
+  }
+  if (own.p) {
+    row.number(*own.p);
+  } else {
+    row.skip();
+  }
+  row.text(own.baseline ? "1" : "0").text(own.medianRun == run ? "1" : "0");
+}
+
 }  // namespace
 
 std::string TsvReport::write(const RunResult& result, const ReportHeader& header) const {
@@ -82,11 +105,15 @@ std::string TsvReport::write(const RunResult& result, const ReportHeader& header
   if (paired.bootstrap || paired.randomization) headerLine += "\tbaseline";
   if (paired.bootstrap) headerLine += "\tpaired_bs_p\tpaired_bs_mean\tpaired_bs_half_width";
   if (paired.randomization) headerLine += "\tpaired_ar_p";
+  if (result.runs) {
+    headerLine += "\truns_system\trun\truns_mean\ts_sel\ts_opt\truns_p\truns_baseline\tmedian_run";
+  }
   const size_t cells =
       static_cast<size_t>(std::count(headerLine.begin(), headerLine.end(), '\t')) + 1;
   std::string out = headerLine + "\tsignature\n";
 
-  for (const MetricResults& metric : result.metrics) {
+  for (size_t m = 0; m < result.metrics.size(); ++m) {
+    const MetricResults& metric = result.metrics[m];
     const std::string metricName = toUtf8(metric.name);
     for (size_t j = 0; j < metric.systems.size(); ++j) {
       const MetricInfo& info = metric.systems[j];
@@ -105,7 +132,12 @@ std::string TsvReport::write(const RunResult& result, const ReportHeader& header
       } else if (paired.bootstrap) {
         row.skip(3);
       }
-      if (info.pairedRandomizationP) row.number(*info.pairedRandomizationP);
+      if (info.pairedRandomizationP) {
+        row.number(*info.pairedRandomizationP);
+      } else if (paired.randomization) {
+        row.skip();
+      }
+      if (result.runs) addRunCells(row, *result.runs, m, j);
       row.end(header.signature);
     }
   }
