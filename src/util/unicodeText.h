@@ -21,6 +21,8 @@ inline bool isWhiteSpace(char_T c) {
 bool isPunctuation(char_T c);
 bool isNumber(char_T c);
 bool isSymbol(char_T c);
+// General category Nd: what Python's regular expressions take for \d.
+bool isDecimalDigit(char_T c);
 
 // Unicode's default lowercase mapping with its full (one-to-many) mappings and the final-sigma
 // rule, as Python's str.lower() applies it to a whole text.
