@@ -208,32 +208,53 @@ def eed_preprocess(s):
     return s.replace('e . g .', 'e.g.').replace('i . e .', 'e.g.').replace('U . S .', 'U.S.')
 
 
-def eed_segment(hyp, ref):
-    h = ' ' + eed_preprocess(hyp) + ' '
-    r = ' ' + eed_preprocess(ref) + ' '
-    n = len(h)
-    row = [F32(1.0)] * (n + 1)
-    row[0] = F32(0.0)
-    visits = [0] * (n + 1)
-    for c in r:
-        nxt = [F32(0.0)] * (n + 1)
-        nxt[0] = row[0] + F32(1.0)
-        for i in range(1, n + 1):
-            nxt[i] = min(nxt[i - 1] + F32(0.2),
-                         row[i - 1] + (F32(0.0) if h[i - 1] == c else F32(1.0)),
-                         row[i] + F32(1.0))
-        at, low = 0, int(nxt[0])
-        for i in range(1, n + 1):
-            if nxt[i] < low:
-                at, low = i, int(nxt[i])
-        visits[at] += 1
-        if c == ' ':
-            cap = nxt[at] + F32(2.0)
-            nxt = [min(x, cap) for x in nxt]
-        row = nxt
-    coverage = sum(v - 1 if v else 1 for v in visits[1:])
-    penalty = F32(0.3) * F32(coverage)
-    return min(F32(1.0), (row[n] + penalty) / (F32(len(r)) + penalty))
+def eed_batch(pairs):
+    """The segment scores of many (hyp, ref) pairs at once: the recurrence runs along the
+    characters, the segments side by side in float32 arrays."""
+    hs = [' ' + eed_preprocess(h) + ' ' for h, _ in pairs]
+    rs = [' ' + eed_preprocess(r) + ' ' for _, r in pairs]
+    B = len(pairs)
+    n = np.array([len(h) for h in hs])
+    m = np.array([len(r) for r in rs])
+    N, M = int(n.max()), int(m.max())
+    hyp = np.full((B, N), -1, dtype=np.int64)
+    ref = np.full((B, M), -2, dtype=np.int64)
+    for b in range(B):
+        hyp[b, :n[b]] = [ord(c) for c in hs[b]]
+        ref[b, :m[b]] = [ord(c) for c in rs[b]]
+    row = np.ones((B, N + 1), dtype=F32)
+    row[:, 0] = 0
+    visits = np.zeros((B, N + 1), dtype=np.int64)
+    inside = np.arange(N + 1)[None, :] <= n[:, None]
+    rows = np.arange(B)
+    for w in range(M):
+        active = w < m
+        c = ref[:, w]
+        nxt = np.empty_like(row)
+        nxt[:, 0] = row[:, 0] + F32(1.0)
+        diagonal = row[:, :-1] + np.where(hyp == c[:, None], F32(0.0), F32(1.0))
+        vertical = row[:, 1:] + F32(1.0)
+        best = np.minimum(diagonal, vertical)
+        for i in range(1, N + 1):
+            nxt[:, i] = np.minimum(nxt[:, i - 1] + F32(0.2), best[:, i - 1])
+        at = np.zeros(B, dtype=np.int64)
+        low = np.trunc(nxt[:, 0]).astype(np.int64)
+        for i in range(1, N + 1):
+            lower = inside[:, i] & (nxt[:, i] < low)
+            at = np.where(lower, i, at)
+            low = np.where(lower, np.trunc(nxt[:, i]).astype(np.int64), low)
+        visits[rows[active], at[active]] += 1
+        jump = nxt[rows, at] + F32(2.0)
+        capped = np.minimum(nxt, jump[:, None])
+        nxt = np.where((c == ord(' '))[:, None], capped, nxt)
+        row = np.where(active[:, None], nxt, row)
+    scores = []
+    for b in range(B):
+        v = visits[b, 1:n[b] + 1]
+        coverage = int(np.sum(np.where(v == 0, 1, v - 1)))
+        penalty = F32(0.3) * F32(coverage)
+        scores.append(float(min(F32(1.0), (row[b, n[b]] + penalty) / (F32(m[b]) + penalty))))
+    return scores
 
 
 # --- RIBES -------------------------------------------------------------------------------------
@@ -330,7 +351,7 @@ def expected(metric, hyps, refsets):
         segments = [character_segment(h, r) for h, r in pairs]
         return segments, sum(segments) / len(segments)
     if metric == 'EED':
-        segments = [float(eed_segment(h, r)) for h, r in pairs]
+        segments = eed_batch(pairs)
         return segments, sum(segments) / len(segments)
     scores, total = ribes_scores(hyps, refsets, lowercase=False)
     return [s if s is not None else 0.0 for s in scores], total
@@ -344,7 +365,7 @@ def compare(job):
     want_segments, want_total = expected(metric, hyps, refsets)
     assert len(got_segments) == len(want_segments), (metric, label)
     if metric == 'EED':
-        worst = sum(1 for g, w in zip(got_segments, want_segments) if as_f32(g) != w or g != w)
+        worst = sum(1 for g, w in zip(got_segments, want_segments) if as_f32(g) != g or g != w)
         text = f'{worst} segments differ in any bit'
         bad = worst > 0 or relative(got_total, want_total) > 1e-12
     else:

@@ -52,7 +52,13 @@ bool CharacTer::textAfter(std::span<const uint32_t> a, std::span<const uint32_t>
 
 void CharacTer::shiftGreedily(Scratch& work) const {
   const std::span<const uint32_t> ref = work.ref;
-  int distance = levenshtein<uint32_t>(work.current, ref, work.row);
+  const bool bitParallel = ref.size() <= PatternDistance::MAX_PATTERN;
+  if (bitParallel) work.refDistance.setPattern(ref, work.numbers.size());
+  auto distanceToRef = [&](std::span<const uint32_t> words) {
+    return bitParallel ? work.refDistance.distance(words)
+                       : levenshtein<uint32_t>(words, ref, work.row);
+  };
+  int distance = distanceToRef(work.current);
   for (;;) {
     const std::vector<uint32_t>& current = work.current;
     const size_t n = current.size();
@@ -70,7 +76,7 @@ void CharacTer::shiftGreedily(Scratch& work) const {
         work.trial.insert(work.trial.end(), current.begin() + a + length, current.end());
         work.trial.insert(work.trial.begin() + to, current.begin() + a,
                           current.begin() + a + length);
-        const int trialDistance = levenshtein<uint32_t>(work.trial, ref, work.row);
+        const int trialDistance = distanceToRef(work.trial);
         if (bestDistance < 0 || trialDistance < bestDistance ||
             (trialDistance == bestDistance && textAfter(work.trial, work.best, work))) {
           bestDistance = trialDistance;

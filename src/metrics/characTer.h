@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "metrics/editDistance.h"
 #include "metrics/ngramNumbers.h"
 #include "metrics/segmentMean.h"
 
@@ -40,6 +41,7 @@ class CharacTer : public SegmentMeanMetric {
     std::vector<uint32_t> best;
     std::vector<stringView_T> textOf;  // per number, a word's text
     std::vector<int> row;
+    PatternDistance refDistance;
     string_T shiftedText;
     string_T refText;
   };

@@ -101,15 +101,17 @@ float Eed::distance(stringView_T hypText, stringView_T refText, Scratch& work) {
   float* next = work.next.data();
   for (const char_T refChar : work.ref) {
     next[0] = row[0] + 1.0f;
+    // The diagonal and vertical steps first, independent of each other, then the
+    // horizontal ones, which each depend on the cell before.
     for (size_t i = 1; i <= n; ++i) {
-      const float substitution = row[i - 1] + (hyp[i - 1] == refChar ? 0.0f : 1.0f);
-      next[i] = std::min({next[i - 1] + 0.2f, substitution, row[i] + 1.0f});
+      next[i] = std::min(row[i - 1] + (hyp[i - 1] == refChar ? 0.0f : 1.0f), row[i] + 1.0f);
     }
     // The scorer keeps the running minimum in an integer, so a cell only a fraction below it
     // does not move it.
     size_t at = 0;
     int minimum = static_cast<int>(next[0]);
     for (size_t i = 1; i <= n; ++i) {
+      next[i] = std::min(next[i - 1] + 0.2f, next[i]);
       if (next[i] < static_cast<float>(minimum)) {
         minimum = static_cast<int>(next[i]);
         at = i;
