@@ -121,6 +121,25 @@ TEST(JiwerTest, OneReferencePerSegment) {
   }
 }
 
+// A segment past the stated length is still scored, with a warning.
+TEST(JiwerTest, LongSegmentWarning) {
+  const std::string longText(JiwerRate::LONG_SEGMENT + 1, 'a');
+  MetricRun run(std::vector<Segment>{{longText.c_str(), {longText.c_str()}}, {"a", {"a"}}});
+  const JiwerRate cer(Measure::CER);
+  run.run();
+  auto scratch = cer.newScratch();
+  std::vector<double> stats(cer.statisticsSize());
+  SegmentInput segment;
+  const vectSb refs = run.corpus.references[0];
+  segment.cand = run.corpus.candidates[0][0];
+  segment.refs = &refs;
+  cer.computeStatistics(segment, scratch.get(), stats.data());
+  EXPECT_EQ(scratch->warnings,
+            "WARNING: CER: a segment longer than 5000 characters takes time and memory in the "
+            "square of its length\n");
+  EXPECT_EQ(stats, (std::vector<double>{5001, 0, 0, 0}));
+}
+
 }  // namespace
 
 }  // namespace quorvan
