@@ -34,42 +34,41 @@ void Eed::prepare(const Corpus& corpus, RunResources&) {
 
 std::unique_ptr<MetricScratch> Eed::newScratch() const { return std::make_unique<Scratch>(); }
 
-void Eed::preprocess(stringView_T text, string_T& out) {
+void Eed::preprocess(stringView_T text, string_T& out, string_T& spare) {
   while (!text.empty() && unicode::isWhiteSpace(text.back())) text.remove_suffix(1);
-  string_T marked;
+  spare.clear();
   for (const char_T c : text) {
-    if (isSentenceMark(c)) marked += U' ';
-    marked += c;
-  }
-  string_T collapsed;
-  for (size_t i = 0; i < marked.size();) {
-    if (!unicode::isWhiteSpace(marked[i])) {
-      collapsed += marked[i++];
-      continue;
-    }
-    collapsed += U' ';
-    while (i < marked.size() && unicode::isWhiteSpace(marked[i])) ++i;
+    if (isSentenceMark(c)) spare += U' ';
+    spare += c;
   }
   out.clear();
-  for (size_t i = 0; i < collapsed.size();) {
-    const stringView_T rest = stringView_T(collapsed).substr(i);
+  for (size_t i = 0; i < spare.size();) {
+    if (!unicode::isWhiteSpace(spare[i])) {
+      out += spare[i++];
+      continue;
+    }
+    out += U' ';
+    while (i < spare.size() && unicode::isWhiteSpace(spare[i])) ++i;
+  }
+  spare.clear();
+  for (size_t i = 0; i < out.size();) {
+    const stringView_T rest = stringView_T(out).substr(i);
     if (rest.size() >= 5 && unicode::isDecimalDigit(rest[0]) && rest[1] == U' ' &&
         (rest[2] == U'.' || rest[2] == U',') && rest[3] == U' ' && unicode::isDecimalDigit(rest[4])) {
-      out += rest[0];
-      out += rest[2];
-      out += rest[4];
+      spare += rest[0];
+      spare += rest[2];
+      spare += rest[4];
       i += 5;
     } else {
-      out += rest[0];
+      spare += rest[0];
       ++i;
     }
   }
   static constexpr std::array<stringView_T, 9> titles = {U"Dr", U"Jr",  U"Prof", U"Rev", U"Gen",
                                                          U"Mr", U"Mt",  U"Mrs",  U"Ms"};
-  collapsed.swap(out);
   out.clear();
-  for (size_t i = 0; i < collapsed.size();) {
-    const stringView_T rest = stringView_T(collapsed).substr(i);
+  for (size_t i = 0; i < spare.size();) {
+    const stringView_T rest = stringView_T(spare).substr(i);
     const auto title = std::find_if(titles.begin(), titles.end(), [&](stringView_T t) {
       return rest.size() >= t.size() + 2 && rest.starts_with(t) && rest[t.size()] == U' ' &&
              rest[t.size() + 1] != U'\n';
@@ -83,9 +82,9 @@ void Eed::preprocess(stringView_T text, string_T& out) {
       i += title->size() + 2;
     }
   }
-  replaceAll(out, U"e . g .", U"e.g.", collapsed);
-  replaceAll(out, U"i . e .", U"e.g.", collapsed);
-  replaceAll(out, U"U . S .", U"U.S.", collapsed);
+  replaceAll(out, U"e . g .", U"e.g.", spare);
+  replaceAll(out, U"i . e .", U"e.g.", spare);
+  replaceAll(out, U"U . S .", U"U.S.", spare);
 }
 
 float Eed::distance(stringView_T hypText, stringView_T refText, Scratch& work) {
@@ -135,17 +134,14 @@ float Eed::distance(stringView_T hypText, stringView_T refText, Scratch& work) {
 void Eed::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                             double* stats) const {
   auto& work = static_cast<Scratch&>(*scratch);
-  preprocess(segment.cand->text, work.step);
-  string_T hyp;
-  hyp.swap(work.step);
-  preprocess((*segment.refs)[0]->text, work.step);
-  if (std::max(hyp.size(), work.step.size()) > LONG_SEGMENT) {
+  preprocess(segment.cand->text, work.hypText, work.spare);
+  preprocess((*segment.refs)[0]->text, work.refText, work.spare);
+  if (std::max(work.hypText.size(), work.refText.size()) > LONG_SEGMENT) {
     work.warnings += "WARNING: EED: a segment longer than " + std::to_string(LONG_SEGMENT) +
                      " characters takes time in the square of its length\n";
   }
-  stats[0] = distance(hyp, work.step, work);
+  stats[0] = distance(work.hypText, work.refText, work);
   stats[1] = 1;
-  work.step.swap(hyp);
 }
 
 }  // namespace quorvan

@@ -31,12 +31,15 @@ class Eed : public SegmentMeanMetric {
   // the titles Dr Jr Prof Rev Gen Mr Mt Mrs Ms (tried in that order, anywhere, no word boundary)
   // with a blank and any one character after it becomes the title and a full stop (so "Dr Ellen"
   // becomes "Dr.llen"); "e . g ." and "i . e ." become "e.g.", "U . S ." becomes "U.S.".
-  static void preprocess(stringView_T text, string_T& out);
+  // spare is a buffer of the caller's.
+  static void preprocess(stringView_T text, string_T& out, string_T& spare);
 
   struct Scratch : MetricScratch {
-    string_T hyp;
+    string_T hypText;  // preprocessed
+    string_T refText;
+    string_T spare;
+    string_T hyp;  // with a blank at each end
     string_T ref;
-    string_T step;
     std::vector<float> row;
     std::vector<float> next;
     std::vector<int> visits;

@@ -29,9 +29,9 @@ TEST(EedTest, EnglishPreprocessing) {
       {U"3 . 5 and 1 , 2 , 3", U"3.5 and 1,2 , 3"},
       {U"e. g. i. e. U. S.", U"e.g. e.g. U.S."},
   };
-  string_T out;
+  string_T out, spare;
   for (const Case& c : cases) {
-    Eed::preprocess(c.text, out);
+    Eed::preprocess(c.text, out, spare);
     EXPECT_EQ(out, c.expected) << toUtf8(c.text);
   }
 }
