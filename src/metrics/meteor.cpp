@@ -473,7 +473,8 @@ Details Meteor::details(const double* sums) const {
 
 std::string Meteor::signatureField() const {
   return "meteor:" + weights +
-         (synonyms != nullptr && !synonyms->empty() ? ",synonyms" : ",no-synonyms");
+         (synonyms != nullptr && !synonyms->empty() ? ",synonyms" : ",no-synonyms") +
+         (stemLanguage.empty() ? "" : ",stem:snowball-" + stemLanguage);
 }
 
 }  // namespace quorvan

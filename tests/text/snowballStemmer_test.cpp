@@ -78,6 +78,9 @@ TEST(SnowballStemmerTest, MeteorMatchesStems) {
   // Three aligned words in one chunk.
   EXPECT_EQ(stats[0], 3);
   EXPECT_EQ(stats[1], 1);
+  meteor.useStems("english");
+  EXPECT_TRUE(meteor.signatureField().ends_with(",stem:snowball-english"))
+      << meteor.signatureField();
 }
 
 }  // namespace
