@@ -25,10 +25,11 @@ bool hasWords(stringView_T text) {
   return std::any_of(text.begin(), text.end(), [](char_T c) { return !unicode::isWhiteSpace(c); });
 }
 
-// The occurrences of gram in words, overlapping ones included, and where the last one starts.
+// The occurrences of gram in words, overlapping ones included, counted up to 2 (all that the
+// alignment asks is none, one or more), and where the last one counted starts.
 size_t occurrences(std::span<const uint32_t> gram, std::span<const uint32_t> words, size_t& start) {
   size_t count = 0;
-  for (size_t k = 0; k + gram.size() <= words.size(); ++k) {
+  for (size_t k = 0; k + gram.size() <= words.size() && count < 2; ++k) {
     if (std::equal(gram.begin(), gram.end(), words.begin() + k)) {
       ++count;
       start = k;
@@ -114,6 +115,10 @@ void Ribes::computeStatistics(const SegmentInput& segment, MetricScratch* scratc
   for (const auto* ref : refs) textSize += ref->text.size();
   work.numbers.clear(textSize);
   numberWords(segment.cand->text, work.numbers, work.hyp);
+  if (work.hyp.size() > LONG_SEGMENT) {
+    work.warnings += "WARNING: RIBES: a hypothesis longer than " + std::to_string(LONG_SEGMENT) +
+                     " words takes time in up to the fourth power of its length\n";
+  }
   double best = 0;
   bool scored = false;
   for (const auto* ref : refs) {

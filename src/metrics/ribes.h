@@ -21,6 +21,10 @@ class Ribes : public SegmentMeanMetric {
  public:
   explicit Ribes(bool skipEmpty = false);
 
+  // Past this many words in the hypothesis a segment gets a warning: a repeated word is aligned
+  // by trying ever wider contexts, each counted on both sides.
+  static constexpr size_t LONG_SEGMENT = 500;
+
   void prepare(const Corpus& corpus, RunResources&) override;
   std::unique_ptr<MetricScratch> newScratch() const override;
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
