@@ -52,11 +52,9 @@ bool CharacTer::textAfter(std::span<const uint32_t> a, std::span<const uint32_t>
 
 void CharacTer::shiftGreedily(Scratch& work) const {
   const std::span<const uint32_t> ref = work.ref;
-  const bool bitParallel = ref.size() <= PatternDistance::MAX_PATTERN;
-  if (bitParallel) work.refDistance.setPattern(ref, work.numbers.size());
+  work.refDistance.setPattern(ref, work.numbers.size());
   auto distanceToRef = [&](std::span<const uint32_t> words) {
-    return bitParallel ? work.refDistance.distance(words)
-                       : levenshtein<uint32_t>(words, ref, work.row);
+    return work.refDistance.distance(words);
   };
   int distance = distanceToRef(work.current);
   for (;;) {

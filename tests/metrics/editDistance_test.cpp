@@ -9,14 +9,15 @@ namespace quorvan {
 namespace {
 
 // The bit-parallel distance against the table, on random sequences over a small alphabet
-// (many equal units) up to the longest pattern it takes.
+// (many equal units), patterns of one block, of several and of a block and a bit.
 TEST(EditDistanceTest, BitParallelAgreesWithTheTable) {
   std::mt19937 random(28);
   PatternDistance bitParallel;
   std::vector<int> row;
   for (int trial = 0; trial < 2000; ++trial) {
-    std::vector<uint32_t> pattern(random() % (PatternDistance::MAX_PATTERN + 1));
-    std::vector<uint32_t> text(random() % 80);
+    const size_t lengths[] = {random() % 65, 64 + random() % 3, random() % 200};
+    std::vector<uint32_t> pattern(lengths[trial % 3]);
+    std::vector<uint32_t> text(random() % 150);
     const uint32_t alphabet = 1 + random() % 6;
     for (uint32_t& unit : pattern) unit = random() % alphabet;
     for (uint32_t& unit : text) unit = random() % alphabet;
