@@ -38,9 +38,7 @@ void CharacTer::prepare(const Corpus& corpus, RunResources&) {
   requireOneReference(corpus, "CharacTER");
 }
 
-std::unique_ptr<MetricScratch> CharacTer::newScratch() const {
-  return std::make_unique<Scratch>();
-}
+std::unique_ptr<MetricScratch> CharacTer::newScratch() const { return std::make_unique<Scratch>(); }
 
 bool CharacTer::textAfter(std::span<const uint32_t> a, std::span<const uint32_t> b,
                           const Scratch& work) {
@@ -65,7 +63,8 @@ void CharacTer::shiftGreedily(Scratch& work) const {
       for (size_t b = 0; b < ref.size(); ++b) {
         if (a == b || current[a] != ref[b]) continue;
         size_t length = 1;
-        while (a + length < n && b + length < ref.size() && current[a + length] == ref[b + length]) {
+        while (a + length < n && b + length < ref.size() &&
+               current[a + length] == ref[b + length]) {
           ++length;
         }
         // The run moves to index b of the list without it (to its end when b lies beyond).
@@ -150,8 +149,8 @@ double CharacTer::segmentValue(stringView_T hypText, stringView_T refText, Scrat
 
 void CharacTer::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                                   double* stats) const {
-  stats[0] = segmentValue(segment.cand->text, (*segment.refs)[0]->text,
-                          static_cast<Scratch&>(*scratch));
+  stats[0] =
+      segmentValue(segment.cand->text, (*segment.refs)[0]->text, static_cast<Scratch&>(*scratch));
   stats[1] = 1;
 }
 

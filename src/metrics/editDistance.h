@@ -75,7 +75,7 @@ class PatternDistance {
   }
 
  private:
-  std::vector<uint64_t> masks;  // per unit, per block, the pattern positions that hold it
+  std::vector<uint64_t> masks;     // per unit, per block, the pattern positions that hold it
   std::vector<uint64_t> positive;  // per block, the rows whose cell is one more than above
   std::vector<uint64_t> negative;  // per block, the rows whose cell is one less than above
   size_t length = 0;

@@ -28,9 +28,7 @@ bool isSentenceMark(char_T c) { return c == U'.' || c == U'!' || c == U'?' || c 
 
 Eed::Eed() { name = U"EED"; }
 
-void Eed::prepare(const Corpus& corpus, RunResources&) {
-  requireOneReference(corpus, "EED");
-}
+void Eed::prepare(const Corpus& corpus, RunResources&) { requireOneReference(corpus, "EED"); }
 
 std::unique_ptr<MetricScratch> Eed::newScratch() const { return std::make_unique<Scratch>(); }
 
@@ -54,7 +52,8 @@ void Eed::preprocess(stringView_T text, string_T& out, string_T& spare) {
   for (size_t i = 0; i < out.size();) {
     const stringView_T rest = stringView_T(out).substr(i);
     if (rest.size() >= 5 && unicode::isDecimalDigit(rest[0]) && rest[1] == U' ' &&
-        (rest[2] == U'.' || rest[2] == U',') && rest[3] == U' ' && unicode::isDecimalDigit(rest[4])) {
+        (rest[2] == U'.' || rest[2] == U',') && rest[3] == U' ' &&
+        unicode::isDecimalDigit(rest[4])) {
       spare += rest[0];
       spare += rest[2];
       spare += rest[4];
@@ -64,8 +63,8 @@ void Eed::preprocess(stringView_T text, string_T& out, string_T& spare) {
       ++i;
     }
   }
-  static constexpr std::array<stringView_T, 9> titles = {U"Dr", U"Jr",  U"Prof", U"Rev", U"Gen",
-                                                         U"Mr", U"Mt",  U"Mrs",  U"Ms"};
+  static constexpr std::array<stringView_T, 9> titles = {U"Dr", U"Jr", U"Prof", U"Rev", U"Gen",
+                                                         U"Mr", U"Mt", U"Mrs",  U"Ms"};
   out.clear();
   for (size_t i = 0; i < spare.size();) {
     const stringView_T rest = stringView_T(spare).substr(i);
@@ -127,8 +126,7 @@ float Eed::distance(stringView_T hypText, stringView_T refText, Scratch& work) {
   int coverage = 0;
   for (size_t i = 1; i <= n; ++i) coverage += work.visits[i] == 0 ? 1 : work.visits[i] - 1;
   const float penalty = 0.3f * static_cast<float>(coverage);
-  return std::min(1.0f,
-                  (errors + penalty) / (static_cast<float>(work.ref.size()) + penalty));
+  return std::min(1.0f, (errors + penalty) / (static_cast<float>(work.ref.size()) + penalty));
 }
 
 void Eed::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,

@@ -39,9 +39,7 @@ void JiwerRate::prepare(const Corpus& corpus, RunResources&) {
   requireOneReference(corpus, metricName);
 }
 
-std::unique_ptr<MetricScratch> JiwerRate::newScratch() const {
-  return std::make_unique<Scratch>();
-}
+std::unique_ptr<MetricScratch> JiwerRate::newScratch() const { return std::make_unique<Scratch>(); }
 
 void JiwerRate::unitsOf(stringView_T text, Scratch& work, std::vector<uint32_t>& units) const {
   units.clear();

@@ -116,8 +116,8 @@ class Meteor : public Metric {
     int countAnew(int index, int pos) const;
 
     bool cached = false;
-    std::vector<int> cacheStart;  // per list position: where its choices' counts are
-    std::vector<int> cache;       // -1 until counted
+    std::vector<int> cacheStart;   // per list position: where its choices' counts are
+    std::vector<int> cache;        // -1 until counted
     std::vector<int> fixedBefore;  // per list position
     std::vector<int> fixedBelow;   // per candidate position
     // The candidate positions of the fixed entries by rank in the list, as a Fenwick

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "util/diagnostics.h"
+#include "util/support.h"
 #include "util/unicodeText.h"
 
 namespace quorvan {
@@ -42,15 +43,18 @@ size_t occurrences(std::span<const uint32_t> gram, std::span<const uint32_t> wor
 
 Ribes::Ribes(bool skipEmpty) : skipEmpty(skipEmpty) { name = U"RIBES"; }
 
-void Ribes::prepare(const Corpus& corpus, RunResources&) {
+// The official scorer fails on an empty reference.
+void Ribes::prepare(const Corpus& corpus, RunResources& resources) {
   if (skipEmpty) return;
   for (size_t i = 0; i < corpus.references.size(); ++i) {
     const vectSb refs = corpus.references[i];
     for (size_t r = 0; r < refs.size(); ++r) {
       if (hasWords(refs[r]->text)) continue;
-      throw Refusal("ERROR: RIBES: segment " + std::to_string(i + 1) + " of reference " +
-                    std::to_string(r + 1) +
-                    " is empty; --ribes-skip-empty leaves empty references out\n");
+      std::string source = resources.referenceSource(r);
+      source = source.empty() ? "reference " + std::to_string(r + 1)
+                              : "'" + toUtf8(escapeControls(adjustType(source))) + "'";
+      throw Refusal("ERROR: RIBES: line " + std::to_string(i + 1) + " of " + source +
+                    " is an empty reference; --ribes-skip-empty leaves empty references out\n");
     }
   }
 }

@@ -25,7 +25,7 @@ class Ribes : public SegmentMeanMetric {
   // by trying ever wider contexts, each counted on both sides.
   static constexpr size_t LONG_SEGMENT = 500;
 
-  void prepare(const Corpus& corpus, RunResources&) override;
+  void prepare(const Corpus& corpus, RunResources& resources) override;
   std::unique_ptr<MetricScratch> newScratch() const override;
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;

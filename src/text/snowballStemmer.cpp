@@ -38,9 +38,9 @@ SnowballStemmer::SnowballStemmer(const std::string& language)
 void SnowballStemmer::stem(stringView_T word, string_T& out) {
   utf8.clear();
   appendUtf8(utf8, word);
-  const sb_symbol* stemmed = sb_stemmer_stem(
-      library->stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()),
-      static_cast<int>(utf8.size()));
+  const sb_symbol* stemmed =
+      sb_stemmer_stem(library->stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()),
+                      static_cast<int>(utf8.size()));
   out.clear();
   if (stemmed == nullptr) {
     // Out of memory inside libstemmer: the word stays its own stem.

@@ -21,8 +21,7 @@ std::string matrixTsv(const ScoreMatrix& matrix) {
 
 std::string matrixNpy(const ScoreMatrix& matrix) {
   std::string header = "{'descr': '<f8', 'fortran_order': False, 'shape': (" +
-                       std::to_string(matrix.rows) + ", " + std::to_string(matrix.columns) +
-                       "), }";
+                       std::to_string(matrix.rows) + ", " + std::to_string(matrix.columns) + "), }";
   // Magic, version and length take 10 bytes; the header ends in a line end, and the data
   // starts at a multiple of 64 bytes.
   const size_t prefix = 10;

@@ -33,8 +33,8 @@ TEST(EditDistanceTest, Table) {
     const char32_t* b;
     int distance;
   };
-  const Case cases[] = {{U"", U"", 0},         {U"", U"abc", 3},     {U"kitten", U"sitting", 3},
-                        {U"abc", U"abc", 0},   {U"ab", U"ba", 2},    {U"flaw", U"lawn", 2}};
+  const Case cases[] = {{U"", U"", 0},       {U"", U"abc", 3},  {U"kitten", U"sitting", 3},
+                        {U"abc", U"abc", 0}, {U"ab", U"ba", 2}, {U"flaw", U"lawn", 2}};
   std::vector<int> row;
   for (const Case& c : cases) {
     EXPECT_EQ(levenshtein<char32_t>(std::u32string_view(c.a), std::u32string_view(c.b), row),

@@ -43,8 +43,8 @@ TEST(RibesTest, SegmentScores) {
 }
 
 TEST(RibesTest, EmptyReferences) {
-  const std::vector<Segment> segments = {{"a b", {"a b", "b a"}}, {"a b", {"", " "}},
-                                         {"a b", {"", "b a"}}};
+  const std::vector<Segment> segments = {
+      {"a b", {"a b", "b a"}}, {"a b", {"", " "}}, {"a b", {"", "b a"}}};
   {
     MetricRun run(segments);
     run.add<Ribes>(false);
@@ -53,8 +53,8 @@ TEST(RibesTest, EmptyReferences) {
       FAIL() << "an empty reference accepted";
     } catch (const Refusal& refusal) {
       EXPECT_EQ(refusal.lines(),
-                "ERROR: RIBES: segment 2 of reference 1 is empty; --ribes-skip-empty leaves "
-                "empty references out\n");
+                "ERROR: RIBES: line 2 of reference 1 is an empty reference; --ribes-skip-empty "
+                "leaves empty references out\n");
     }
   }
   MetricRun run(segments);

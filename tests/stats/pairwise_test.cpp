@@ -46,9 +46,9 @@ TEST(PairwiseTest, CellsAreSentenceScores) {
   }
   MetricRun alone(pairs);
   std::vector<const Metric*> metrics = {
-      &alone.add<Bleu>("1-4"),      &alone.add<ChrF>("6,2,2"),
-      &alone.add<TER>(),            &alone.add<JiwerRate>(JiwerRate::Measure::MER),
-      &alone.add<CharacTer>(),      &alone.add<Eed>(),
+      &alone.add<Bleu>("1-4"), &alone.add<ChrF>("6,2,2"),
+      &alone.add<TER>(),       &alone.add<JiwerRate>(JiwerRate::Measure::MER),
+      &alone.add<CharacTer>(), &alone.add<Eed>(),
       &alone.add<Ribes>(true)};
   alone.run();
 

@@ -22,8 +22,10 @@ TEST(SnowballStemmerTest, StemsAndLanguages) {
     const char32_t* stem;
   };
   const Case cases[] = {
-      {"english", U"running", U"run"},   {"english", U"cats", U"cat"},
-      {"english", U"generously", U"generous"}, {"german", U"häuser", U"haus"},
+      {"english", U"running", U"run"},
+      {"english", U"cats", U"cat"},
+      {"english", U"generously", U"generous"},
+      {"german", U"häuser", U"haus"},
       {"english", U"", U""},
   };
   string_T out;
@@ -36,8 +38,9 @@ TEST(SnowballStemmerTest, StemsAndLanguages) {
     SnowballStemmer stemmer("klingon");
     FAIL() << "an unknown language accepted";
   } catch (const Refusal& refusal) {
-    EXPECT_TRUE(refusal.lines().starts_with("ERROR: No Snowball stemmer for the language "
-                                            "'klingon'; known: "))
+    EXPECT_TRUE(
+        refusal.lines().starts_with("ERROR: No Snowball stemmer for the language "
+                                    "'klingon'; known: "))
         << refusal.lines();
   }
 }
