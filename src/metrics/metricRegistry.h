@@ -72,6 +72,8 @@ struct MetricRow {
   // For the options beyond the classic help text: the value's name and what it does.
   const char* valueHelp = nullptr;
   const char* help = nullptr;
+  // Its definition knows one reference per segment; more are refused.
+  bool oneReference = false;
 };
 
 std::span<const MetricRow> metricRows();
