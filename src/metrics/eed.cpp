@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "metrics/referenceChecks.h"
 #include "util/unicodeText.h"
@@ -105,13 +106,13 @@ float Eed::distance(stringView_T hypText, stringView_T refText, Scratch& work) {
       next[i] = std::min(row[i - 1] + (hyp[i - 1] == refChar ? 0.0f : 1.0f), row[i] + 1.0f);
     }
     // The scorer keeps the running minimum in an integer, so a cell only a fraction below it
-    // does not move it.
+    // does not move it; the cells are never negative, so truncating is that integer.
     size_t at = 0;
-    int minimum = static_cast<int>(next[0]);
+    float minimum = std::trunc(next[0]);
     for (size_t i = 1; i <= n; ++i) {
       next[i] = std::min(next[i - 1] + 0.2f, next[i]);
-      if (next[i] < static_cast<float>(minimum)) {
-        minimum = static_cast<int>(next[i]);
+      if (next[i] < minimum) {
+        minimum = std::trunc(next[i]);
         at = i;
       }
     }
