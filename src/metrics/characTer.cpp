@@ -143,7 +143,15 @@ double CharacTer::segmentValue(stringView_T hypText, stringView_T refText, Scrat
   const double cost = shiftCost(work);
   joinWords(work.current, work.textOf, work.shiftedText);
   joinWords(work.ref, work.textOf, work.refText);
-  const int edits = levenshtein<char32_t>(work.shiftedText, work.refText, work.row);
+  // The characters as small numbers, for the bit-parallel distance.
+  auto numberCharacters = [&](const string_T& text, std::vector<uint32_t>& units) {
+    units.clear();
+    for (const char_T c : text) units.push_back(work.numbers.number(NgramNumbers::ROOT, c));
+  };
+  numberCharacters(work.shiftedText, work.trial);
+  numberCharacters(work.refText, work.best);
+  work.refDistance.setPattern(work.best, work.numbers.size());
+  const int edits = work.refDistance.distance(work.trial);
   return std::min(1.0, (edits + cost) / static_cast<double>(work.shiftedText.size()));
 }
 

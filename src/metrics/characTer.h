@@ -37,10 +37,9 @@ class CharacTer : public SegmentMeanMetric {
     std::vector<uint32_t> hyp;
     std::vector<uint32_t> ref;
     std::vector<uint32_t> current;
-    std::vector<uint32_t> trial;
-    std::vector<uint32_t> best;
+    std::vector<uint32_t> trial;       // and the shifted hypothesis's characters, numbered
+    std::vector<uint32_t> best;        // and the reference's characters, numbered
     std::vector<stringView_T> textOf;  // per number, a word's text
-    std::vector<int> row;
     PatternDistance refDistance;
     string_T shiftedText;
     string_T refText;
