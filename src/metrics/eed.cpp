@@ -87,47 +87,106 @@ void Eed::preprocess(stringView_T text, string_T& out, string_T& spare) {
   replaceAll(out, U"U . S .", U"U.S.", spare);
 }
 
+// The cells of the row below row for refChar: the steps from the row above, then the horizontal
+// ones, which each depend on the cell before. The scorer keeps the running minimum in an integer,
+// so a cell only a fraction below it does not move it; the cells are never negative, so
+// truncating is that integer. Returns the position of the minimum.
+size_t Eed::nextRow(const float* row, char_T refChar, stringView_T hyp, float* next) {
+  const size_t n = hyp.size();
+  next[0] = row[0] + 1.0f;
+  for (size_t i = 1; i <= n; ++i) {
+    next[i] = std::min(row[i - 1] + (hyp[i - 1] == refChar ? 0.0f : 1.0f), row[i] + 1.0f);
+  }
+  size_t at = 0;
+  float minimum = std::trunc(next[0]);
+  float left = next[0];
+  for (size_t i = 1; i <= n; ++i) {
+    left = std::min(left + 0.2f, next[i]);
+    next[i] = left;
+    if (left < minimum) {
+      minimum = std::trunc(left);
+      at = i;
+    }
+  }
+  return at;
+}
+
+// The rows of two reference characters at once, the first not a blank (so not capped before the
+// second reads it): the two chains of horizontal steps run side by side, the second a cell
+// behind, with the same cells as two calls of nextRow.
+std::pair<size_t, size_t> Eed::nextTwoRows(const float* row, char_T first, char_T second,
+                                           stringView_T hyp, float* next, float* after) {
+  const size_t n = hyp.size();
+  next[0] = row[0] + 1.0f;
+  after[0] = next[0] + 1.0f;
+  for (size_t i = 1; i <= n; ++i) {
+    next[i] = std::min(row[i - 1] + (hyp[i - 1] == first ? 0.0f : 1.0f), row[i] + 1.0f);
+  }
+  size_t atNext = 0;
+  size_t atAfter = 0;
+  float minNext = std::trunc(next[0]);
+  float minAfter = std::trunc(after[0]);
+  float left = next[0];
+  float below = after[0];
+  for (size_t i = 1; i <= n; ++i) {
+    const float upLeft = left;
+    left = std::min(left + 0.2f, next[i]);
+    next[i] = left;
+    if (left < minNext) {
+      minNext = std::trunc(left);
+      atNext = i;
+    }
+    const float step = std::min(upLeft + (hyp[i - 1] == second ? 0.0f : 1.0f), left + 1.0f);
+    below = std::min(below + 0.2f, step);
+    after[i] = below;
+    if (below < minAfter) {
+      minAfter = std::trunc(below);
+      atAfter = i;
+    }
+  }
+  return {atNext, atAfter};
+}
+
 float Eed::distance(stringView_T hypText, stringView_T refText, Scratch& work) {
   work.hyp.assign(U" ").append(hypText).push_back(U' ');
   work.ref.assign(U" ").append(refText).push_back(U' ');
-  const string_T& hyp = work.hyp;
+  const stringView_T hyp = work.hyp;
+  const stringView_T ref = work.ref;
   const size_t n = hyp.size();
   work.row.assign(n + 1, 1.0f);
   work.row[0] = 0.0f;
   work.next.resize(n + 1);
+  work.after.resize(n + 1);
   work.visits.assign(n + 1, 0);
   float* row = work.row.data();
   float* next = work.next.data();
-  for (const char_T refChar : work.ref) {
-    next[0] = row[0] + 1.0f;
-    // The diagonal and vertical steps first, independent of each other, then the
-    // horizontal ones, which each depend on the cell before.
-    for (size_t i = 1; i <= n; ++i) {
-      next[i] = std::min(row[i - 1] + (hyp[i - 1] == refChar ? 0.0f : 1.0f), row[i] + 1.0f);
+  float* after = work.after.data();
+  // At a blank of the reference every cell is capped at 2 above the row's minimum position.
+  auto cap = [n](float* cells, size_t at) {
+    const float jump = cells[at] + 2.0f;
+    for (size_t i = 0; i <= n; ++i) cells[i] = std::min(cells[i], jump);
+  };
+  for (size_t w = 0; w < ref.size();) {
+    if (ref[w] != U' ' && w + 1 < ref.size()) {
+      const auto [atNext, atAfter] = nextTwoRows(row, ref[w], ref[w + 1], hyp, next, after);
+      ++work.visits[atNext];
+      ++work.visits[atAfter];
+      if (ref[w + 1] == U' ') cap(after, atAfter);
+      std::swap(row, after);
+      w += 2;
+    } else {
+      const size_t at = nextRow(row, ref[w], hyp, next);
+      ++work.visits[at];
+      if (ref[w] == U' ') cap(next, at);
+      std::swap(row, next);
+      w += 1;
     }
-    // The scorer keeps the running minimum in an integer, so a cell only a fraction below it
-    // does not move it; the cells are never negative, so truncating is that integer.
-    size_t at = 0;
-    float minimum = std::trunc(next[0]);
-    for (size_t i = 1; i <= n; ++i) {
-      next[i] = std::min(next[i - 1] + 0.2f, next[i]);
-      if (next[i] < minimum) {
-        minimum = std::trunc(next[i]);
-        at = i;
-      }
-    }
-    ++work.visits[at];
-    if (refChar == U' ') {
-      const float jump = next[at] + 2.0f;
-      for (size_t i = 0; i <= n; ++i) next[i] = std::min(next[i], jump);
-    }
-    std::swap(row, next);
   }
   const float errors = row[n];
   int coverage = 0;
   for (size_t i = 1; i <= n; ++i) coverage += work.visits[i] == 0 ? 1 : work.visits[i] - 1;
   const float penalty = 0.3f * static_cast<float>(coverage);
-  return std::min(1.0f, (errors + penalty) / (static_cast<float>(work.ref.size()) + penalty));
+  return std::min(1.0f, (errors + penalty) / (static_cast<float>(ref.size()) + penalty));
 }
 
 void Eed::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "metrics/segmentMean.h"
@@ -42,10 +43,16 @@ class Eed : public SegmentMeanMetric {
     string_T ref;
     std::vector<float> row;
     std::vector<float> next;
+    std::vector<float> after;
     std::vector<int> visits;
   };
   // The score of two preprocessed texts.
   static float distance(stringView_T hyp, stringView_T ref, Scratch& work);
+
+ private:
+  static size_t nextRow(const float* row, char_T refChar, stringView_T hyp, float* next);
+  static std::pair<size_t, size_t> nextTwoRows(const float* row, char_T first, char_T second,
+                                               stringView_T hyp, float* next, float* after);
 };
 
 }  // namespace quorvan
