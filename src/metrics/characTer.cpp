@@ -10,17 +10,6 @@ namespace quorvan {
 
 namespace {
 
-void splitWords(stringView_T text, std::vector<stringView_T>& words) {
-  words.clear();
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && unicode::isWhiteSpace(text[i])) ++i;
-    const size_t start = i;
-    while (i < text.size() && !unicode::isWhiteSpace(text[i])) ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
-  }
-}
-
 void joinWords(std::span<const uint32_t> words, const std::vector<stringView_T>& textOf,
                string_T& text) {
   text.clear();
@@ -117,8 +106,8 @@ double CharacTer::shiftCost(const Scratch& work) const {
 }
 
 double CharacTer::segmentValue(stringView_T hypText, stringView_T refText, Scratch& work) const {
-  splitWords(hypText, work.hypWords);
-  splitWords(refText, work.refWords);
+  unicode::splitAtWhiteSpace(hypText, work.hypWords);
+  unicode::splitAtWhiteSpace(refText, work.refWords);
   if (work.hypWords.empty() || work.refWords.empty()) return 1.0;
   work.numbers.clear(hypText.size() + refText.size());
   auto number = [&](const std::vector<stringView_T>& words, std::vector<uint32_t>& ids) {

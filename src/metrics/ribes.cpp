@@ -11,15 +11,11 @@ namespace quorvan {
 
 namespace {
 
-void numberWords(stringView_T text, NgramNumbers& numbers, std::vector<uint32_t>& words) {
-  words.clear();
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && unicode::isWhiteSpace(text[i])) ++i;
-    const size_t start = i;
-    while (i < text.size() && !unicode::isWhiteSpace(text[i])) ++i;
-    if (i > start) words.push_back(wordNumber(numbers, text.substr(start, i - start)));
-  }
+void numberWords(stringView_T text, NgramNumbers& numbers, std::vector<stringView_T>& words,
+                 std::vector<uint32_t>& numbered) {
+  unicode::splitAtWhiteSpace(text, words);
+  numbered.clear();
+  for (const stringView_T word : words) numbered.push_back(wordNumber(numbers, word));
 }
 
 bool hasWords(stringView_T text) {
@@ -118,7 +114,7 @@ void Ribes::computeStatistics(const SegmentInput& segment, MetricScratch* scratc
   size_t textSize = segment.cand->text.size();
   for (const auto* ref : refs) textSize += ref->text.size();
   work.numbers.clear(textSize);
-  numberWords(segment.cand->text, work.numbers, work.hyp);
+  numberWords(segment.cand->text, work.numbers, work.words, work.hyp);
   if (work.hyp.size() > LONG_SEGMENT) {
     work.warnings += "WARNING: RIBES: a hypothesis longer than " + std::to_string(LONG_SEGMENT) +
                      " words takes time in up to the fourth power of its length\n";
@@ -126,7 +122,7 @@ void Ribes::computeStatistics(const SegmentInput& segment, MetricScratch* scratc
   double best = 0;
   bool scored = false;
   for (const auto* ref : refs) {
-    numberWords(ref->text, work.numbers, work.ref);
+    numberWords(ref->text, work.numbers, work.words, work.ref);
     if (work.ref.empty()) continue;
     const double value = segmentValue(work.hyp, work.ref, work.aligned);
     if (!scored || value > best) best = value;

@@ -33,6 +33,7 @@ class Ribes : public SegmentMeanMetric {
 
   struct Scratch : MetricScratch {
     NgramNumbers numbers;
+    std::vector<stringView_T> words;
     std::vector<uint32_t> hyp;
     std::vector<uint32_t> ref;
     std::vector<size_t> aligned;
