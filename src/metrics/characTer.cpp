@@ -58,10 +58,11 @@ void CharacTer::shiftGreedily(Scratch& work) const {
         }
         // The run moves to index b of the list without it (to its end when b lies beyond).
         const size_t to = std::min(b, n - length);
-        work.trial.assign(current.begin(), current.begin() + a);
-        work.trial.insert(work.trial.end(), current.begin() + a + length, current.end());
-        work.trial.insert(work.trial.begin() + to, current.begin() + a,
-                          current.begin() + a + length);
+        const uint32_t* words = current.data();
+        work.trial.assign(words, words + a);
+        work.trial.insert(work.trial.end(), words + a + length, words + n);
+        work.trial.insert(work.trial.begin() + static_cast<std::ptrdiff_t>(to), words + a,
+                          words + a + length);
         const int trialDistance = distanceToRef(work.trial);
         if (bestDistance < 0 || trialDistance < bestDistance ||
             (trialDistance == bestDistance && textAfter(work.trial, work.best, work))) {

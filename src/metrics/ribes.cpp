@@ -27,7 +27,7 @@ bool hasWords(stringView_T text) {
 size_t occurrences(std::span<const uint32_t> gram, std::span<const uint32_t> words, size_t& start) {
   size_t count = 0;
   for (size_t k = 0; k + gram.size() <= words.size() && count < 2; ++k) {
-    if (std::equal(gram.begin(), gram.end(), words.begin() + k)) {
+    if (std::ranges::equal(gram, words.subspan(k, gram.size()))) {
       ++count;
       start = k;
     }
