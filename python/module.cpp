@@ -215,6 +215,30 @@ std::unique_ptr<Scorer> scorerOf(const py::tuple& state) {
   return scorer;
 }
 
+// The index of the metric a pairwise call names: its report name or its place; a scorer of one
+// metric needs neither.
+size_t metricIndex(const Scorer& scorer, py::handle metric) {
+  const auto& layout = scorer.layout();
+  if (metric.is_none()) {
+    if (layout.size() == 1) return 0;
+    throw std::invalid_argument("ERROR: pairwise scores one metric: name it (metric=) among the " +
+                                std::to_string(layout.size()) + " of the scorer");
+  }
+  if (py::isinstance<py::int_>(metric) && !py::isinstance<py::bool_>(metric)) {
+    const long long index = metric.cast<long long>();
+    if (index >= 0 && static_cast<size_t>(index) < layout.size()) return static_cast<size_t>(index);
+    throw std::invalid_argument("ERROR: No metric " + std::to_string(index) + " in the scorer");
+  }
+  if (py::isinstance<py::str>(metric)) {
+    const std::string name = metric.cast<std::string>();
+    for (size_t m = 0; m < layout.size(); ++m) {
+      if (layout[m].name == name) return m;
+    }
+    throw std::invalid_argument("ERROR: No metric '" + name + "' in the scorer");
+  }
+  typeError("metric must be a metric's name or index, not " + typeName(metric));
+}
+
 // Rows of one system's segments, each of `columns` numbers, filled by the C++ side.
 template <class Fill>
 py::object segmentTable(Scorer& scorer, py::handle hypotheses, py::handle references,
@@ -390,6 +414,26 @@ list of strings (one per reference).)")
           py::arg("hypotheses"), py::arg("references"),
           R"(Every segment's scores: a NumPy array, segments x metrics (a dict of them for
 a dict of hypotheses), computed on every thread.)")
+      .def(
+          "pairwise",
+          [](Scorer& scorer, py::handle hypotheses, py::handle references, py::handle metric) {
+            TextArguments arguments;
+            const TextSegments hyps = arguments.segments(hypotheses, "hypotheses");
+            const TextSegments refs = arguments.segments(references, "references");
+            const size_t m = metricIndex(scorer, metric);
+            py::array_t<double> matrix({hyps.size(), refs.size()});
+            double* out = matrix.mutable_data();
+            {
+              py::gil_scoped_release unlocked;
+              scorer.pairwise(hyps, refs, m, out);
+            }
+            return matrix;
+          },
+          py::arg("hypotheses"), py::arg("references"), py::arg("metric") = py::none(),
+          R"(The sentence score of every hypothesis against every reference alone, for
+reranking and minimum-Bayes-risk decoding (one list against itself): a NumPy array,
+hypotheses x references, computed on every thread without the interpreter lock.
+metric: the metric's name as metrics lists it, or its index; None for a scorer of one metric.)")
       .def(
           "statistics",
           [](Scorer& scorer, py::handle hypotheses, py::handle references) {

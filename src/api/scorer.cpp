@@ -5,19 +5,20 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "cli/options.h"
 #include "metrics/metricRegistry.h"
 #include "metrics/nist.h"
-#include "text/corpus.h"
-#include "cli/options.h"
-#include "util/diagnostics.h"
-#include "util/parallel.h"
 #include "metrics/segmentEvaluator.h"
 #include "run/settingsValidation.h"
 #include "run/signature.h"
-#include "util/support.h"
+#include "stats/pairwise.h"
+#include "text/corpus.h"
 #include "text/textStore.h"
 #include "tokenizers/segmentTokenizer.h"
 #include "tokenizers/tokenizerRegistry.h"
+#include "util/diagnostics.h"
+#include "util/parallel.h"
+#include "util/support.h"
 
 namespace quorvan {
 
@@ -78,8 +79,8 @@ void addMetric(RunSettings& settings, const std::string& setting) {
   if (colon != std::string::npos && !row->takesArgument) {
     refuse("ERROR: " + name + " takes no value");
   }
-  MetricSpec spec{row->kind, colon == std::string::npos ? row->defaultArgument
-                                                        : setting.substr(colon + 1)};
+  MetricSpec spec{row->kind,
+                  colon == std::string::npos ? row->defaultArgument : setting.substr(colon + 1)};
   try {
     makeMetric(spec);
   } catch (const Refusal& refusal) {
@@ -231,6 +232,7 @@ std::vector<std::vector<CorpusScore>> Scorer::corpus(
     const std::vector<Run::TextStream>& systems, const std::vector<TextSegments>& references,
     const std::string& samples, const std::optional<std::string>& level) const {
   checkLengths(systems, references);
+  checkReferenceCount(references.size());
   if (systems.empty()) return {};
   if (references.front().empty()) refuse("ERROR: No segments to score");
   RunSettings runSettings = settings;
@@ -278,6 +280,16 @@ void Scorer::requireWeights() const {
   }
 }
 
+void Scorer::checkReferenceCount(size_t count) const {
+  if (count <= 1) return;
+  for (size_t m = 0; m < metrics.size(); ++m) {
+    if (metricRow(settings.metrics[m].kind).oneReference) {
+      refuse("ERROR: " + columns[m].name + " takes one reference per segment, not " +
+             std::to_string(count));
+    }
+  }
+}
+
 bool Scorer::hasWeights() const { return nistMetrics.empty() || fitted; }
 
 std::unique_ptr<Scorer::Worker> Scorer::takeWorker() {
@@ -302,6 +314,7 @@ template <class Emit>
 void Scorer::forEachSegment(const std::vector<Run::TextStream>& systems,
                             const std::vector<TextSegments>& references, Emit emit) {
   checkLengths(systems, references);
+  checkReferenceCount(references.size());
   const size_t segments = references.front().size();
   const size_t grain = std::clamp<size_t>(segments / (size_t{threadCount} * 8), 1, 256);
   const size_t chunks = (segments + grain - 1) / grain;
@@ -343,6 +356,7 @@ void Scorer::sentences(const std::vector<Run::TextStream>& systems,
 
 std::vector<double> Scorer::sentence(std::string_view hypothesis, const TextSegments& references) {
   if (references.empty()) refuse("ERROR: Reference translation(s) are missing");
+  checkReferenceCount(references.size());
   std::shared_lock<std::shared_mutex> lock(weightsLock);
   requireWeights();
   std::unique_ptr<Worker> worker = takeWorker();
@@ -355,6 +369,24 @@ std::vector<double> Scorer::sentence(std::string_view hypothesis, const TextSegm
   worker->endSegment();
   giveBack(std::move(worker));
   return scores;
+}
+
+// The sentences are read once on one worker, whose texts live until the matrix is done; the
+// cells are computed on every thread.
+void Scorer::pairwise(const TextSegments& hypotheses, const TextSegments& references, size_t m,
+                      double* out) {
+  const MetricRow& row = metricRow(settings.metrics[m].kind);
+  if ((row.translationKind & PLAIN_SENTENCES) == 0) {
+    refuse("ERROR: pairwise takes a metric of plain text, not " + columns[m].name);
+  }
+  std::shared_lock<std::shared_mutex> lock(weightsLock);
+  requireWeights();
+  Worker reader(*this);
+  std::vector<const SentenceBlock<SimpleWord>*> hyps;
+  std::vector<const SentenceBlock<SimpleWord>*> refs;
+  for (std::string_view hypothesis : hypotheses) hyps.push_back(&reader.read(hypothesis));
+  for (std::string_view reference : references) refs.push_back(&reader.read(reference));
+  pairwiseScores(*metrics[m], hyps, refs, threadCount, out);
 }
 
 std::vector<double> Scorer::scoreStatistics(std::span<const double> sums) const {

@@ -100,6 +100,10 @@ class Scorer {
                  const std::vector<TextSegments>& references, std::span<double* const> out);
   // One segment's scores, one per metric.
   std::vector<double> sentence(std::string_view hypothesis, const TextSegments& references);
+  // The segment score of metric m for every hypothesis against every reference alone, row by
+  // hypothesis, written to out (hypotheses.size() x references.size()), on every thread.
+  void pairwise(const TextSegments& hypotheses, const TextSegments& references, size_t m,
+                double* out);
   // The scores of statistics summed over any segments, one per metric.
   std::vector<double> scoreStatistics(std::span<const double> sums) const;
 
@@ -116,6 +120,8 @@ class Scorer {
   struct Worker;
 
   void requireWeights() const;
+  // Refuses more references than a metric's definition knows.
+  void checkReferenceCount(size_t count) const;
   // Every segment of every system against its references, on the worker threads:
   // emit(system, segment, statistics side by side).
   template <class Emit>

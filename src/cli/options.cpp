@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -8,9 +9,10 @@
 
 #include "cli/quorvan.h"
 #include "metrics/metricRegistry.h"
+#include "text/snowballStemmer.h"
+#include "tokenizers/tokenizerRegistry.h"
 #include "util/diagnostics.h"
 #include "util/support.h"
-#include "tokenizers/tokenizerRegistry.h"
 #include "util/version.h"
 
 namespace quorvan {
@@ -157,6 +159,19 @@ ScanStep help(RunSettings&, Values, std::ostream&) {
   return ScanStep::HELP;
 }
 
+bool isStemmerLanguage(std::string_view name) {
+  const std::vector<std::string> known = SnowballStemmer::languages();
+  return std::find(known.begin(), known.end(), name) != known.end();
+}
+
+std::string stemmerLanguages() {
+  std::string names;
+  for (const std::string& name : SnowballStemmer::languages()) {
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  return names;
+}
+
 ScanStep tokenizer(RunSettings& settings, Values values, std::ostream& messages) {
   if (values.empty() || !isTokenizerName(values.front())) {
     messages << "ERROR: Bad usage of --tokenizer\n";
@@ -244,7 +259,8 @@ const Option OPTIONS[] = {
        s.joinDocs = true;
        return ScanStep::CONTINUE;
      },
-     "", "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
+     "",
+     "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
      "\t\t\treference documents taken in the candidate's docid order"},
     {nullptr, "--format", ValueKind::REQUIRED, format, "text|json|tsv",
      "Write the report as text (default), as one JSON document, or as tab-separated\n"
@@ -316,12 +332,67 @@ const Option OPTIONS[] = {
 };
 
 const Option CHRF_WHITESPACE = {
-    nullptr, "--chrf-whitespace", ValueKind::NONE,
+    nullptr,
+    "--chrf-whitespace",
+    ValueKind::NONE,
     [](RunSettings& s, Values, std::ostream&) {
       s.chrfWhitespace = true;
       return ScanStep::CONTINUE;
     },
-    "", "chrF keeps white space in its character n-grams, except at the end of a segment"};
+    "",
+    "chrF keeps white space in its character n-grams, except at the end of a segment"};
+
+// The four rates of jiwer at once, in its order.
+const Option JIWER = {nullptr,
+                      "--jiwer",
+                      ValueKind::NONE,
+                      [](RunSettings& s, Values, std::ostream& messages) {
+                        for (MetricKind kind : {MetricKind::WER_J, MetricKind::MER, MetricKind::WIL,
+                                                MetricKind::WIP}) {
+                          applyMetric(metricRow(kind), s, {}, messages);
+                        }
+                        return ScanStep::CONTINUE;
+                      },
+                      "",
+                      "The same as --wer-j --mer --wil --wip"};
+
+const Option METRIC_SETTINGS[] = {
+    CHRF_WHITESPACE,
+    {nullptr, "--ribes-skip-empty", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.ribesSkipEmpty = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "RIBES passes empty references over and leaves a segment whose references are\n"
+     "\t\t\tall empty out of the mean, instead of refusing them"},
+    {nullptr, "--meteor-language", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       if (values.empty() || (SnowballStemmer::available() && !isStemmerLanguage(values.front()))) {
+         messages << "ERROR: Bad usage of --meteor-language (the languages: " << stemmerLanguages()
+                  << ")\n";
+         return ScanStep::REFUSED;
+       }
+       s.meteorLanguage = values.front();
+       return ScanStep::CONTINUE;
+     },
+     "LANG",
+     "METEOR on input without lemmas (plain text, SGML) matches Snowball stems of\n"
+     "\t\t\tthis language (default english) in its second pass"},
+    {nullptr, "--pairwise", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       if (values.empty()) {
+         messages << "ERROR: Bad usage of --pairwise\n";
+         return ScanStep::REFUSED;
+       }
+       s.pairwiseFile = values.front();
+       return ScanStep::CONTINUE;
+     },
+     "FILE",
+     "Instead of a report, write the sentence score of every candidate segment against\n"
+     "\t\t\tevery reference segment, one metric, one candidate and one reference file: a\n"
+     "\t\t\tmatrix as NumPy .npy when FILE ends in .npy, else as tab-separated lines"},
+};
 
 // The fixed rows, then a row per metric, then the settings of the metrics.
 std::vector<Option> buildOptions() {
@@ -331,8 +402,9 @@ std::vector<Option> buildOptions() {
     Option option{row.shortForm, row.longForm, kind, nullptr, row.valueHelp, row.help};
     option.metric = &row;
     options.push_back(option);
+    if (row.kind == MetricKind::WIP) options.push_back(JIWER);
   }
-  options.push_back(CHRF_WHITESPACE);
+  options.insert(options.end(), std::begin(METRIC_SETTINGS), std::end(METRIC_SETTINGS));
   return options;
 }
 

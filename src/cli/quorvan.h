@@ -22,6 +22,9 @@ class Quorvan {
   std::string report(const Run& run, std::time_t start, std::time_t end) const;
   // Writes the report of a finished run; false when it could not be written.
   bool outputRatings(const Run& run, std::time_t start, std::time_t end) const;
+  // Writes the --pairwise matrix to its file, or standard output for "-"; false, with the
+  // message printed, when that fails.
+  bool outputPairwise(const Run::PairwiseMatrix& matrix) const;
 
  private:
   RunSettings settings;

@@ -6,11 +6,13 @@
 #include <iostream>
 #include <tuple>
 
+#include "input/stemmedLemmas.h"
+#include "metrics/segmentEvaluator.h"
 #include "stats/bootstrap.h"
 #include "stats/pairedTests.h"
-#include "util/parallel.h"
-#include "metrics/segmentEvaluator.h"
+#include "stats/pairwise.h"
 #include "util/diagnostics.h"
+#include "util/parallel.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -44,11 +46,17 @@ void checkGroup(const List& candidates, const List& references, unsigned& senten
   systems = static_cast<unsigned>(candidates.size());
 }
 
-// --chrf-whitespace holds for every chrF of the run, wherever it stands on the command line.
+// --chrf-whitespace and --ribes-skip-empty hold for every chrF and RIBES of the run, wherever
+// they stand on the command line; METEOR on input without lemmas names its stemmer.
 std::vector<MetricSpec> specsToBuild(const RunSettings& settings) {
   std::vector<MetricSpec> specs = settings.metrics;
-  if (!settings.chrfWhitespace) return specs;
-  for (MetricSpec& spec : specs) spec.keepWhiteSpace = true;
+  for (MetricSpec& spec : specs) {
+    spec.keepWhiteSpace = settings.chrfWhitespace;
+    spec.skipEmptyReferences = settings.ribesSkipEmpty;
+    if (spec.kind == MetricKind::METEOR && settings.stemsMeteorLemmas()) {
+      spec.stemLanguage = settings.stemLanguage();
+    }
+  }
   return specs;
 }
 
@@ -61,8 +69,12 @@ Run::Run(RunSettings runSettings, std::ostream& messages)
       messages(messages),
       threadCount(
           std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS)),
-      readContext{wordStorage, wordRecords, placeholders, settings.storeTransl(),
-                  settings.caseSensitive, settings.joinDocs},
+      readContext{wordStorage,
+                  wordRecords,
+                  placeholders,
+                  settings.storeTransl(),
+                  settings.caseSensitive,
+                  settings.joinDocs},
       collector(settings, threadCount, readContext, wordStorage, messages) {
   ownedMetrics = makeMetricsInReportOrder(specsToBuild(settings));
   for (const auto& metric : ownedMetrics) metrics.push_back(metric.get());
@@ -82,16 +94,52 @@ Run::~Run() {
 }
 
 void Run::readInputFiles() {
+  collectInput();
+  lineUp();
+}
+
+void Run::collectInput() {
   placeholders.word = wordStorage.addWord(adjustType("##defWord##"));
   placeholders.meteorWord = wordRecords.meteorWord(placeholders.word, placeholders.word);
   SimpleWord p = placeholders.word;
   placeholders.node = wordRecords.node(p, p, p, p, p, std::vector<LEMetricWord*>{});
   collector.collect(input);
-  lineUp();
+  if (settings.stemsMeteorLemmas()) stemMeteorLemmas();
+}
+
+// The metric is prepared on the references alone, each its own segment, as NIST weighs by them.
+Run::PairwiseMatrix Run::computePairwise() {
+  collectInput();
+  if (input.candidates.plain.empty() || input.references.plain.empty()) {
+    throw Refusal("ERROR: No translations stored. Probably wrong input format\n");
+  }
+  std::vector<const SentenceBlock<SimpleWord>*> hyps;
+  std::vector<const SentenceBlock<SimpleWord>*> refs;
+  for (const auto& sentence : input.candidates.plain.front()->sentences) hyps.push_back(&sentence);
+  for (const auto& sentence : input.references.plain.front()->sentences) refs.push_back(&sentence);
+  corpus.references.reserve(refs.size(), 1);
+  for (const auto* ref : refs) corpus.references.add({ref});
+  corpus.candidates = corpus.references;
+  corpus.numOfSentences = static_cast<unsigned>(refs.size());
+  corpus.numOfCandidates = 1;
+  Metric& metric = *metrics.front();
+  metric.prepare(corpus, *this);
+  PairwiseMatrix matrix{std::vector<double>(hyps.size() * refs.size()), hyps.size(), refs.size()};
+  pairwiseScores(metric, hyps, refs, threadCount, matrix.values.data());
+  return matrix;
+}
+
+// METEOR's translations made from the plain ones, a word's Snowball stem as its lemma.
+void Run::stemMeteorLemmas() {
+  SnowballStemmer stemmer(settings.stemLanguage());
+  StemmedLemmas lemmas(stemmer, wordStorage, wordRecords);
+  for (CollectedTranslations* side : {&input.candidates, &input.references}) {
+    for (const auto& plain : side->plain) side->meteor.push_back(lemmas.convert(*plain));
+  }
 }
 
 void Run::readTexts(const std::vector<TextStream>& candidates,
-                   const std::vector<TextStream>& references) {
+                    const std::vector<TextStream>& references) {
   const size_t streams = candidates.size() + references.size();
   auto streamAt = [&](size_t k) -> const TextStream& {
     return k < candidates.size() ? candidates[k] : references[k - candidates.size()];
@@ -165,9 +213,9 @@ void Run::checkTranslations() {
   corpus.numOfCandidates = systems;
   result.numOfSentences = sentences;
   result.numOfCandidates = systems;
-  result.numOfReferences = static_cast<unsigned>(
-      std::max({input.references.plain.size(), input.references.meteor.size(),
-                input.references.nodes.size()}));
+  result.numOfReferences =
+      static_cast<unsigned>(std::max({input.references.plain.size(), input.references.meteor.size(),
+                                      input.references.nodes.size()}));
 }
 
 void Run::orderTranslations() {
@@ -184,6 +232,11 @@ void Run::orderTranslations() {
     quorvan::orderTranslations(input.candidates.nodes, corpus.leMetricCandidates);
     quorvan::orderTranslations(input.references.nodes, corpus.leMetricReferences);
   }
+}
+
+std::string Run::referenceSource(size_t reference) const {
+  const vectTr& plain = input.references.plain;
+  return reference < plain.size() ? plain[reference]->source : std::string();
 }
 
 // Reloaded while it is still empty, so that every METEOR metric of a run without a

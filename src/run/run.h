@@ -6,17 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "text/corpus.h"
 #include "input/inputCollector.h"
 #include "input/inputParser.h"
 #include "metrics/synonyms.h"
-#include "stats/results.h"
 #include "run/runSettings.h"
+#include "stats/results.h"
 #include "stats/segmentStatistics.h"
-#include "tokenizers/sentenceTokenizer.h"
+#include "text/corpus.h"
 #include "text/textStore.h"
 #include "text/translation.h"
 #include "text/wordStorage.h"
+#include "tokenizers/sentenceTokenizer.h"
 
 namespace quorvan {
 
@@ -47,6 +47,16 @@ class Run : private RunResources {
   // The statistics of every segment, then the totals and intervals.
   void computeMTValues();
 
+  // --pairwise: reads the one candidate and the one reference file, of any lengths, and
+  // scores every candidate segment against every reference segment alone with the one
+  // metric: the matrix, row by candidate segment.
+  struct PairwiseMatrix {
+    std::vector<double> values;
+    size_t rows = 0;
+    size_t columns = 0;
+  };
+  PairwiseMatrix computePairwise();
+
   const RunSettings& getSettings() const { return settings; }
   const Corpus& getCorpus() const { return corpus; }
   const RunResult& getResult() const { return result; }
@@ -57,7 +67,9 @@ class Run : private RunResources {
   }
 
  private:
+  void collectInput();
   void lineUp();
+  void stemMeteorLemmas();
   void checkTranslations();
   void orderTranslations();
   void choosePairedBaseline();
@@ -71,6 +83,7 @@ class Run : private RunResources {
   const SynonymMap& synonyms() override;
   WordStorage& words() override { return wordStorage; }
   unsigned threads() const override { return threadCount; }
+  std::string referenceSource(size_t reference) const override;
 
   RunSettings settings;
   std::vector<std::unique_ptr<Metric>> ownedMetrics;

@@ -31,6 +31,14 @@ struct RunSettings {
   bool joinDocs = false;
   // --chrf-whitespace, for every chrF metric of the run.
   bool chrfWhitespace = false;
+  // --ribes-skip-empty, for every RIBES metric of the run.
+  bool ribesSkipEmpty = false;
+  // --meteor-language: the Snowball stemmer of METEOR's lemmas on input without lemmas;
+  // empty for English.
+  std::string meteorLanguage;
+  // --pairwise: the file the matrix of sentence scores goes to ("-" for standard output);
+  // empty for a report.
+  std::string pairwiseFile;
   bool caseSensitive = false;
   int verbose = 0;
   bool dirInput = false;
@@ -68,8 +76,17 @@ struct RunSettings {
   std::vector<std::string> arguments;
 
   bool anyMetric() const { return !metrics.empty(); }
-  // The kinds of translation the selected metrics need.
-  unsigned storeTransl() const { return translationKindOf(metrics); }
+  // The kinds of translation the selected metrics need. METEOR on input without lemmas
+  // reads the plain words, whose stems become its lemmas.
+  unsigned storeTransl() const {
+    const unsigned kinds = translationKindOf(metrics);
+    return stemsMeteorLemmas() ? kinds | PLAIN_WORDS : kinds;
+  }
+  bool stemsMeteorLemmas() const {
+    return reader != ReaderKind::LDR && (translationKindOf(metrics) & METEOR_WORDS) != 0;
+  }
+  // The Snowball language of METEOR's lemmas when they are stems.
+  std::string stemLanguage() const { return meteorLanguage.empty() ? "english" : meteorLanguage; }
 };
 
 }  // namespace quorvan
