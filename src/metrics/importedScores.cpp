@@ -7,8 +7,11 @@
 
 namespace quorvan {
 
-ImportedScores::ImportedScores(ImportedScoreTable scores) : table(std::move(scores)) {
-  name = adjustType(table.name);
+ImportedScores::ImportedScores(const std::string& metricName, bool lowerIsBetter,
+                               std::vector<std::vector<double>> segmentScores, std::string digest)
+    : plainName(metricName), lower(lowerIsBetter), scores(std::move(segmentScores)),
+      digest(std::move(digest)) {
+  name = adjustType(metricName);
 }
 
 void ImportedScores::computeStatistics(const SegmentInput&, MetricScratch*, double*) const {
@@ -16,17 +19,7 @@ void ImportedScores::computeStatistics(const SegmentInput&, MetricScratch*, doub
 }
 
 std::string ImportedScores::signatureField() const {
-  return table.name + (table.lowerIsBetter ? ":lower:" : ":") + table.digest;
-}
-
-SegmentStatistics ImportedScores::statisticsOf(size_t system) const {
-  const std::vector<double>& scores = table.scores.at(system);
-  SegmentStatistics statistics(scores.size(), statisticsSize());
-  for (size_t i = 0; i < scores.size(); ++i) {
-    statistics.row(i)[SCORE_AT] = scores[i];
-    statistics.row(i)[COUNT_AT] = 1;
-  }
-  return statistics;
+  return plainName + (lower ? ":lower:" : ":") + digest;
 }
 
 }  // namespace quorvan

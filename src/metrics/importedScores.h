@@ -1,10 +1,9 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "input/scoreFiles.h"
 #include "metrics/metric.h"
-#include "stats/segmentStatistics.h"
 
 namespace quorvan {
 
@@ -14,24 +13,33 @@ namespace quorvan {
 // Statistics: the segment's score, then 1 (so that sums hold the total and the segment count).
 class ImportedScores : public Metric {
  public:
-  explicit ImportedScores(ImportedScoreTable table);
+  // scores: one per segment of every candidate, candidate after candidate; digest names the files.
+  ImportedScores(const std::string& metricName, bool lowerIsBetter,
+                 std::vector<std::vector<double>> scores, std::string digest);
 
   size_t statisticsSize() const override { return 2; }
-  // Never called: the run takes the statistics of each system from statisticsOf.
+  // Never called: the run takes each segment's statistics from fillStatistics.
   void computeStatistics(const SegmentInput&, MetricScratch*, double*) const override;
-  double score(const double* sums) const override { return ratioOrZero(sums[0], sums[1]); }
-  bool lowerIsBetter() const override { return table.lowerIsBetter; }
+  double score(const double* sums) const override { return ratioOrZero(sums[SCORE_AT], sums[COUNT_AT]); }
+  bool lowerIsBetter() const override { return lower; }
   // NAME, ":lower" when lower is better, and the files' digest: "comet22:3f2a9c01b7de".
   std::string signatureField() const override;
 
-  size_t systems() const { return table.scores.size(); }
-  SegmentStatistics statisticsOf(size_t system) const;
+  size_t systems() const { return scores.size(); }
+  size_t segments() const { return scores.empty() ? 0 : scores.front().size(); }
+  void fillStatistics(size_t system, size_t segment, double* stats) const {
+    stats[SCORE_AT] = scores[system][segment];
+    stats[COUNT_AT] = 1;
+  }
 
   static constexpr size_t SCORE_AT = 0;
   static constexpr size_t COUNT_AT = 1;
 
  private:
-  ImportedScoreTable table;
+  std::string plainName;
+  bool lower;
+  std::vector<std::vector<double>> scores;
+  std::string digest;
 };
 
 }  // namespace quorvan

@@ -4,10 +4,6 @@ namespace quorvan {
 
 namespace {
 
-size_t pairIndex(size_t a, size_t b, size_t systems) {
-  return a * systems - a * (a + 1) / 2 + (b - a - 1);
-}
-
 // The p-values of one test over a metric's pairs, adjusted together.
 void adjust(std::vector<PairComparison>& pairs, std::optional<double> PairComparison::*raw,
             std::optional<double> PairComparison::*adjusted, Correction correction) {
@@ -21,11 +17,6 @@ void adjust(std::vector<PairComparison>& pairs, std::optional<double> PairCompar
 }
 
 }  // namespace
-
-const PairComparison& MetricComparisons::pair(size_t a, size_t b) const {
-  if (a > b) std::swap(a, b);
-  return pairs[pairIndex(a, b, systems)];
-}
 
 std::vector<MetricComparisons> runEveryPair(std::span<Metric* const> metrics,
                                             std::span<const SegmentStatistics> statistics,

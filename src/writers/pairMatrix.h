@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "stats/everyPair.h"
+#include "stats/pValueCorrection.h"
+#include "stats/pairComparisons.h"
 #include "stats/results.h"
 
 namespace quorvan {

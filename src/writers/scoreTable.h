@@ -3,7 +3,8 @@
 #include <span>
 #include <string>
 
-#include "stats/everyPair.h"
+#include "stats/pValueCorrection.h"
+#include "stats/pairComparisons.h"
 #include "stats/results.h"
 
 namespace quorvan {

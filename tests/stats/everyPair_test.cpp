@@ -36,11 +36,11 @@ struct Systems {
 std::unique_ptr<Systems> noisySystems(size_t systems, size_t segments,
                                       const std::vector<double>& skill) {
   auto made = std::make_unique<Systems>();
-  ImportedScoreTable table{"ext", true, {}, "0"};
+  std::vector<std::vector<double>> imported;
   std::vector<SegmentStatistics> precision;
   for (size_t j = 0; j < systems; ++j) {
     SegmentStatistics& own = precision.emplace_back(segments, 2);
-    std::vector<double>& scores = table.scores.emplace_back();
+    std::vector<double>& scores = imported.emplace_back();
     for (size_t i = 0; i < segments; ++i) {
       const double score = skill[j] + static_cast<double>(i * 37 % 100) / 400 +
                            static_cast<double>((i * 7 + j * 3) % 10) / 10;
@@ -49,10 +49,13 @@ std::unique_ptr<Systems> noisySystems(size_t systems, size_t segments,
       scores.push_back(-score);
     }
   }
-  made->imported = std::make_unique<ImportedScores>(std::move(table));
+  made->imported = std::make_unique<ImportedScores>("ext", true, std::move(imported), "0");
   made->metrics = {&made->precision, made->imported.get()};
   made->statistics = std::move(precision);
-  for (size_t j = 0; j < systems; ++j) made->statistics.push_back(made->imported->statisticsOf(j));
+  for (size_t j = 0; j < systems; ++j) {
+    SegmentStatistics& own = made->statistics.emplace_back(segments, 2);
+    for (size_t i = 0; i < segments; ++i) made->imported->fillStatistics(j, i, own.row(i));
+  }
   return made;
 }
 
