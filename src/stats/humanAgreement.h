@@ -10,5 +10,9 @@ namespace quorvan {
 // for another metric. The metric is named as the report names it: BLEU, chrF2, or an imported
 // metric named comet22.
 std::optional<double> humanAgreement(std::string_view metric, double delta);
+// The same for a difference of two scores as the run gives them, on the 0-1 scale.
+inline std::optional<double> humanAgreementOfScores(std::string_view metric, double difference) {
+  return humanAgreement(metric, 100 * difference);
+}
 
 }  // namespace quorvan

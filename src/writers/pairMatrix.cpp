@@ -17,8 +17,6 @@ std::vector<double> scoresOf(const MetricResults& metric) {
 
 }  // namespace
 
-double agreementDelta(double difference) { return 100 * difference; }
-
 void PairMatrix::writeRowStart(std::string& out, const MetricResults& metric,
                                const MetricComparisons& pairs, size_t j) const {
   appendRightAligned(out, names[j], width);
@@ -84,7 +82,7 @@ void PairMatrix::writeHumanAgreement(std::string& out, const RunResult& result,
         const double difference = comparisons[m].pair(order[better], order[k]).difference;
         out += ' ';
         appendRightAligned(out, adjustType(formatNumber(
-                                    *humanAgreement(name, agreementDelta(difference)), 4, false)),
+                                    *humanAgreementOfScores(name, difference), 4, false)),
                            5);
       }
       out += '\n';

@@ -36,7 +36,4 @@ class PairMatrix {
   int precision;
 };
 
-// The difference of two scores on the 0-100 scale of the human-agreement curves.
-double agreementDelta(double difference);
-
 }  // namespace quorvan
