@@ -102,7 +102,8 @@ TEST(JsonReport, PairedTestsMarkTheBaselineAndGiveTheirNumbers) {
 // number; the library's own printer gives 4.1752050594835004e+78 for the second score.
 TEST(JsonReport, EveryPairGivesRanksAndPairObjects) {
   const Json document = Json::parse(JsonReport().write(everyPairResult(), sampleHeader()));
-  EXPECT_EQ(document["results"][1]["rank"], 2);
+  EXPECT_EQ(document["results"][1]["rank"], 1);
+  EXPECT_EQ(document["results"][3]["rank"], 2);
   EXPECT_EQ(document["results"][1]["cluster"], 1);
   EXPECT_EQ(document["correction"], "holm");
   EXPECT_EQ(document["alpha"], 0.05);

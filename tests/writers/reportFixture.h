@@ -61,7 +61,8 @@ inline RunResult everyPairResult() {
     pairs.systems = 2;
     pairs.pairs.push_back(PairComparison{0, 1, metric.systems[0].MTrating - metric.systems[1].MTrating,
                                          0.015, 0.03, 0.5, 0.75});
-    pairs.ranking = {{1, 1}, {2, 1}};
+    pairs.ranking = metric.lowerIsBetter ? std::vector<RankedSystem>{{1, 1}, {2, 1}}
+                                         : std::vector<RankedSystem>{{2, 1}, {1, 1}};
   }
   return result;
 }
