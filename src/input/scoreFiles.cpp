@@ -101,7 +101,8 @@ class ScoreCollector {
     std::optional<size_t> byFileName;
     for (size_t k = 0; k < paths.size(); ++k) {
       if (std::filesystem::path(paths[k]).filename() != path.filename()) continue;
-      if (byFileName) refuse(file, line, inQuotes(system) + " has the file name of several candidates");
+      if (byFileName)
+        refuse(file, line, inQuotes(system) + " has the file name of several candidates");
       byFileName = k;
     }
     if (byFileName) return *byFileName;
@@ -149,8 +150,8 @@ class ScoreCollector {
   }
 
   std::string candidateName(size_t k) const {
-    return "candidate " + inQuotes(candidates.names.empty() ? candidates.paths[k]
-                                                          : candidates.names[k]);
+    return "candidate " +
+           inQuotes(candidates.names.empty() ? candidates.paths[k] : candidates.names[k]);
   }
 
  private:
@@ -405,8 +406,8 @@ void readTsv(const std::vector<std::string_view>& lines, const std::string& file
     const long long index = segmentIndex(parts[1]);
     if (index < 1) collector.refuse(file, n + 1, inQuotes(parts[1]) + " is not a segment number");
     const double score = collector.number(parts[2], file, n + 1);
-    collector.set(collector.candidate(parts[0], file, n + 1), static_cast<size_t>(index - 1),
-                  score, file, n + 1);
+    collector.set(collector.candidate(parts[0], file, n + 1), static_cast<size_t>(index - 1), score,
+                  file, n + 1);
   }
 }
 
@@ -421,8 +422,8 @@ void readMtMetricsEval(const std::vector<std::string_view>& lines, const std::st
   }
 }
 
-void readPlain(const std::vector<std::string_view>& lines, size_t candidate, const std::string& file,
-               ScoreCollector& collector) {
+void readPlain(const std::vector<std::string_view>& lines, size_t candidate,
+               const std::string& file, ScoreCollector& collector) {
   for (size_t n = 0; n < lines.size(); ++n) {
     collector.append(candidate, collector.number(lines[n], file, n + 1), file, n + 1);
   }
@@ -474,22 +475,14 @@ ImportedScoreTable readScoreFiles(const ScoresRequest& request, const CandidateS
     const std::vector<std::string_view> lines = splitLines(text);
     const Layout layout = request.files.size() > 1 ? Layout::PLAIN : layoutOf(text, lines, count);
     switch (layout) {
-      case Layout::COMET_JSON:
-        CometJsonReader(text, file, collector).read();
-        break;
-      case Layout::COMET_TEXT:
-        readCometText(lines, file, collector);
-        break;
+      case Layout::COMET_JSON: CometJsonReader(text, file, collector).read(); break;
+      case Layout::COMET_TEXT: readCometText(lines, file, collector); break;
       case Layout::TSV:
         firstSegment = 1;
         readTsv(lines, file, collector);
         break;
-      case Layout::MT_METRICS_EVAL:
-        readMtMetricsEval(lines, file, collector);
-        break;
-      case Layout::PLAIN:
-        readPlain(lines, f, file, collector);
-        break;
+      case Layout::MT_METRICS_EVAL: readMtMetricsEval(lines, file, collector); break;
+      case Layout::PLAIN: readPlain(lines, f, file, collector); break;
     }
   }
   ImportedScoreTable table;

@@ -9,7 +9,9 @@ namespace quorvan {
 
 ImportedScores::ImportedScores(const std::string& metricName, bool lowerIsBetter,
                                std::vector<std::vector<double>> segmentScores, std::string digest)
-    : plainName(metricName), lower(lowerIsBetter), scores(std::move(segmentScores)),
+    : plainName(metricName),
+      lower(lowerIsBetter),
+      scores(std::move(segmentScores)),
       digest(std::move(digest)) {
   name = adjustType(metricName);
 }

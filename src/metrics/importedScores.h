@@ -20,7 +20,9 @@ class ImportedScores : public Metric {
   size_t statisticsSize() const override { return 2; }
   // Never called: the run takes each segment's statistics from fillStatistics.
   void computeStatistics(const SegmentInput&, MetricScratch*, double*) const override;
-  double score(const double* sums) const override { return ratioOrZero(sums[SCORE_AT], sums[COUNT_AT]); }
+  double score(const double* sums) const override {
+    return ratioOrZero(sums[SCORE_AT], sums[COUNT_AT]);
+  }
   bool lowerIsBetter() const override { return lower; }
   // NAME, ":lower" when lower is better, and the files' digest: "comet22:3f2a9c01b7de".
   std::string signatureField() const override;

@@ -63,10 +63,9 @@ std::vector<MetricComparisons> runEveryPair(std::span<Metric* const> metrics,
     adjust(metric.pairs, &PairComparison::randomizationP, &PairComparison::randomizationAdjustedP,
            plan.correction);
     metric.systems = systems;
-    metric.ranking = rankingClusters(scores[m], metrics[m]->lowerIsBetter(),
-                                     [&](size_t a, size_t b) {
-                                       return metric.pair(a, b).decidingP() < plan.alpha;
-                                     });
+    metric.ranking = rankingClusters(
+        scores[m], metrics[m]->lowerIsBetter(),
+        [&](size_t a, size_t b) { return metric.pair(a, b).decidingP() < plan.alpha; });
   }
   return comparisons;
 }

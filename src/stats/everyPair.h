@@ -5,8 +5,8 @@
 
 #include "metrics/metric.h"
 #include "stats/pValueCorrection.h"
-#include "stats/pairedTests.h"
 #include "stats/pairComparisons.h"
+#include "stats/pairedTests.h"
 #include "stats/segmentStatistics.h"
 
 namespace quorvan {

@@ -14,12 +14,9 @@ std::optional<Correction> correctionNamed(std::string_view name) {
 
 const char* correctionName(Correction correction) {
   switch (correction) {
-    case Correction::HOLM:
-      return "holm";
-    case Correction::BONFERRONI:
-      return "bonferroni";
-    case Correction::NONE:
-      break;
+    case Correction::HOLM: return "holm";
+    case Correction::BONFERRONI: return "bonferroni";
+    case Correction::NONE: break;
   }
   return "none";
 }
@@ -32,7 +29,8 @@ std::vector<double> adjustPValues(const std::vector<double>& raw, Correction cor
   } else if (correction == Correction::HOLM) {
     std::vector<size_t> order(raw.size());
     std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return raw[a] < raw[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return raw[a] < raw[b]; });
     double floor = 0;
     for (size_t k = 0; k < order.size(); ++k) {
       floor = std::max(floor, std::min(1.0, raw[order[k]] * (family - static_cast<double>(k))));

@@ -40,8 +40,9 @@ void PairMatrix::writeTest(std::string& out, const RunResult& result,
   out += correction == Correction::NONE
              ? "):\n"
              : std::string("), p-values adjusted by ") + correctionName(correction) + ":\n";
-  out += "rank, cluster, score, then for each better-ranked system from rank 1 on: * where this "
-         "one is significantly worse (p < 0.05), . where not\n\n";
+  out +=
+      "rank, cluster, score, then for each better-ranked system from rank 1 on: * where this "
+      "one is significantly worse (p < 0.05), . where not\n\n";
   for (size_t m = 0; m < result.metrics.size(); ++m) {
     const MetricResults& metric = result.metrics[m];
     const MetricComparisons& pairs = comparisons[m];
@@ -69,9 +70,10 @@ void PairMatrix::writeHumanAgreement(std::string& out, const RunResult& result,
     const std::string name = toUtf8(metric.name);
     if (!humanAgreement(name, 0)) continue;
     if (first) {
-      out += "Human agreement (Kocmi et al. 2024): rank, cluster, score, then for each "
-             "better-ranked system from rank 1 on the expected % of human judgements that agree "
-             "with the difference\n\n";
+      out +=
+          "Human agreement (Kocmi et al. 2024): rank, cluster, score, then for each "
+          "better-ranked system from rank 1 on the expected % of human judgements that agree "
+          "with the difference\n\n";
       first = false;
     }
     const std::vector<size_t> order = bestFirst(scoresOf(metric), metric.lowerIsBetter);
@@ -81,9 +83,8 @@ void PairMatrix::writeHumanAgreement(std::string& out, const RunResult& result,
       for (size_t better = 0; better < k; ++better) {
         const double difference = comparisons[m].pair(order[better], order[k]).difference;
         out += ' ';
-        appendRightAligned(out, adjustType(formatNumber(
-                                    *humanAgreementOfScores(name, difference), 4, false)),
-                           5);
+        appendRightAligned(
+            out, adjustType(formatNumber(*humanAgreementOfScores(name, difference), 4, false)), 5);
       }
       out += '\n';
     }

@@ -33,15 +33,9 @@ std::string latexEscaped(const std::string& text) {
   std::string out;
   for (const char c : text) {
     switch (c) {
-      case '\\':
-        out += "\\textbackslash{}";
-        break;
-      case '~':
-        out += "\\textasciitilde{}";
-        break;
-      case '^':
-        out += "\\textasciicircum{}";
-        break;
+      case '\\': out += "\\textbackslash{}"; break;
+      case '~': out += "\\textasciitilde{}"; break;
+      case '^': out += "\\textasciicircum{}"; break;
       case '&':
       case '%':
       case '$':
@@ -52,8 +46,7 @@ std::string latexEscaped(const std::string& text) {
         out += '\\';
         out += c;
         break;
-      default:
-        out += c;
+      default: out += c;
     }
   }
   return out;
@@ -110,7 +103,8 @@ std::string ScoreTable::write(const RunResult& result,
   for (const size_t j : order) {
     std::vector<std::string>& row = rows.emplace_back();
     row.push_back(text(result.systemNames[j]));
-    for (size_t m = 0; m < result.metrics.size(); ++m) row.push_back(cell(result, comparisons, m, j));
+    for (size_t m = 0; m < result.metrics.size(); ++m)
+      row.push_back(cell(result, comparisons, m, j));
     if (!baseline) continue;
     bool differs = j != *baseline;
     for (size_t m = 0; m < result.metrics.size() && differs; ++m) {
@@ -124,8 +118,8 @@ std::string ScoreTable::write(const RunResult& result,
   const size_t columns = rows[0].size();
   std::string out;
   if (style == TableStyle::LATEX) {
-    out += "\\begin{tabular}{l" + std::string(result.metrics.size(), 'r') +
-           (baseline ? "l" : "") + "}\n\\hline\n";
+    out += "\\begin{tabular}{l" + std::string(result.metrics.size(), 'r') + (baseline ? "l" : "") +
+           "}\n\\hline\n";
     for (size_t r = 0; r < rows.size(); ++r) {
       for (size_t c = 0; c < columns; ++c) out += (c > 0 ? " & " : "") + rows[r][c];
       out += r == 0 ? " \\\\\n\\hline\n" : " \\\\\n";

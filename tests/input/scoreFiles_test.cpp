@@ -18,8 +18,9 @@ using Scores = std::vector<std::vector<double>>;
 // Candidates at run/sysA.txt and run/sysB.txt, named A and B.
 const CandidateSystems CANDIDATES{{"run/sysA.txt", "run/sysB.txt"}, {"A", "B"}};
 
-ImportedScoreTable readOne(const std::string& content, const CandidateSystems& candidates = CANDIDATES,
-                           size_t segments = 2, const std::string& spec = "metric") {
+ImportedScoreTable readOne(const std::string& content,
+                           const CandidateSystems& candidates = CANDIDATES, size_t segments = 2,
+                           const std::string& spec = "metric") {
   const std::string file = makeTempDir() + "/scores";
   writeFile(file, content);
   return readScoreFiles(parseScoresRequest(spec, {file}), candidates, segments);
@@ -60,8 +61,9 @@ TEST(ScoreFiles, EachLayoutGivesTheSameScores) {
        "run/sysA.txt\tSegment 1\tscore: -2\nrun/sysB.txt\tSegment 0\tscore: 3\n"
        "run/sysA.txt\tscore: -0.75\nPredictions saved in: out.txt\n"},
       {"mt-metrics-eval, by name", "A 0.5\nB\t3\nA   -2\r\nB 0.25\n"},
-      {"TSV from 1, by path", "system\tsegment\tscore\n./run/sysB.txt\t2\t0.25\n"
-                              "run/sysA.txt\t2\t-2\nrun/sysB.txt\t1\t3\nrun/sysA.txt\t1\t+0.5\n"},
+      {"TSV from 1, by path",
+       "system\tsegment\tscore\n./run/sysB.txt\t2\t0.25\n"
+       "run/sysA.txt\t2\t-2\nrun/sysB.txt\t1\t3\nrun/sysA.txt\t1\t+0.5\n"},
       {"JSON with one other numeric key",
        R"({"sysA.txt": [{"src": "s", "mt": "m", "ref": "r", "xcomet": 0.5}, {"xcomet": -2}],)"
        R"( "run/sysB.txt": [{"mt": "m", "system": "x", "score": 3}, {"score": 0.25}]})"},
@@ -107,7 +109,8 @@ TEST(ScoreFiles, RefusalsNameFileAndLine) {
       {"{\"A\": [{\"COMET\": 1},\n {\"COMET\": null}]}", "scores, line 2: null is not a number\n"},
       {"{\"A\": [{\"COMET\": 1},\n {\"COMET\": NaN}]}",
        "scores, line 2: not valid JSON (last read: '\"COMET\": N')\n"},
-      {"{\"A\": [{\"COMET\": 1},\n {\"src\": \"s\"}]}", "scores, line 2: a segment without a score\n"},
+      {"{\"A\": [{\"COMET\": 1},\n {\"src\": \"s\"}]}",
+       "scores, line 2: a segment without a score\n"},
       {"{\"A\": [{\"COMET\": 1},\n {\"a\": 1,\n \"b\": 2}]}",
        "scores, line 3: a segment with scores under 'a' and 'b' but none under 'COMET'\n"},
       {"{\"A\": [{\"COMET\": 1}, {\"COMET\": 2}],\n \"B\": {\"COMET\": 2}}",

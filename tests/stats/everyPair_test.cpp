@@ -172,7 +172,10 @@ TEST(HumanAgreement, KocmiCurves) {
     double delta;
     double percent;
   } cases[] = {
-      {"BLEU", 1, 63.99}, {"BLEU", -1, 63.99}, {"chrF2", 2, 83.96}, {"comet22", 0, 48.112},
+      {"BLEU", 1, 63.99},
+      {"BLEU", -1, 63.99},
+      {"chrF2", 2, 83.96},
+      {"comet22", 0, 48.112},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(humanAgreement(c.metric, c.delta)) << c.metric;

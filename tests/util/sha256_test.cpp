@@ -27,7 +27,8 @@ TEST(Sha256, KnownDigests) {
 }
 
 TEST(Sha256, PiecesGiveTheDigestOfTheWhole) {
-  const std::string text = "The quick brown fox jumps over the lazy dog, again and again and again.";
+  const std::string text =
+      "The quick brown fox jumps over the lazy dog, again and again and again.";
   for (size_t cut = 0; cut <= text.size(); cut += 7) {
     Sha256 hash;
     hash.update(std::string_view(text).substr(0, cut));

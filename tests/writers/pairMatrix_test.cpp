@@ -36,8 +36,8 @@ struct ThreeSystems {
 TEST(PairMatrix, MarksWorseSystemsBelowTheBetterOnes) {
   const ThreeSystems three;
   std::string out;
-  PairMatrix({U"a", U"b", U"c"}, 1, 4).writeTest(out, three.result, three.comparisons,
-                                                  Correction::HOLM, true);
+  PairMatrix({U"a", U"b", U"c"}, 1, 4)
+      .writeTest(out, three.result, three.comparisons, Correction::HOLM, true);
   EXPECT_NE(out.find("(100 resamples), p-values adjusted by holm:\n"), std::string::npos) << out;
   EXPECT_NE(out.find("c:\t      BLEU:\t  1   1        0.22\n"
                      "a:\t      BLEU:\t  2   1        0.21  .\n"
