@@ -152,6 +152,15 @@ ScanStep pairedCount(int& count, Values values, int fallback, std::ostream& mess
   return ScanStep::CONTINUE;
 }
 
+ScanStep names(RunSettings& settings, Values values, std::ostream& messages) {
+  if (values.empty()) {
+    messages << "ERROR: Bad usage of --names\n";
+    return ScanStep::REFUSED;
+  }
+  settings.systemNames.insert(settings.systemNames.end(), values.begin(), values.end());
+  return ScanStep::CONTINUE;
+}
+
 ScanStep help(RunSettings&, Values, std::ostream&) {
   Quorvan::printHelp();
   return ScanStep::HELP;
@@ -244,7 +253,8 @@ const Option OPTIONS[] = {
        s.joinDocs = true;
        return ScanStep::CONTINUE;
      },
-     "", "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
+     "",
+     "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
      "\t\t\treference documents taken in the candidate's docid order"},
     {nullptr, "--format", ValueKind::REQUIRED, format, "text|json|tsv",
      "Write the report as text (default), as one JSON document, or as tab-separated\n"
@@ -303,6 +313,9 @@ const Option OPTIONS[] = {
      "NAME",
      "The system the paired tests compare every other with, named as the report\n"
      "\t\t\tnames it (default: the first candidate system)"},
+    {nullptr, "--names", ValueKind::LIST, names, "N1 N2 ...",
+     "Name the candidate systems, one name per system in -c order, in every report,\n"
+     "\t\t\twriter and --baseline"},
     {nullptr, "--output_bs_scores", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        s.getBootstrap = true;

@@ -131,7 +131,28 @@ void Run::lineUp() {
   result.maxSystemNameLength = input.systemNames.longest;
   checkTranslations();
   orderTranslations();
+  applySystemNames();
   choosePairedBaseline();
+}
+
+void Run::applySystemNames() {
+  const std::vector<std::string>& given = settings.systemNames;
+  if (given.empty()) return;
+  if (given.size() != corpus.numOfCandidates) {
+    throw Refusal("ERROR: --names gives " + std::to_string(given.size()) + " names for " +
+                  std::to_string(corpus.numOfCandidates) + " candidate systems\n");
+  }
+  result.systemNames.clear();
+  result.maxSystemNameLength = 0;
+  for (const std::string& name : given) {
+    if (std::count(given.begin(), given.end(), name) > 1) {
+      throw Refusal("ERROR: --names gives '" + toUtf8(escapeControls(adjustType(name))) +
+                    "' twice\n");
+    }
+    result.systemNames.push_back(adjustType(name));
+    result.maxSystemNameLength =
+        std::max(result.maxSystemNameLength, result.systemNames.back().size());
+  }
 }
 
 void Run::choosePairedBaseline() {

@@ -61,6 +61,7 @@ class Run : private RunResources {
   void checkTranslations();
   void orderTranslations();
   void choosePairedBaseline();
+  void applySystemNames();
 
   void computeStatistics();
   void computeTotals();

@@ -61,6 +61,9 @@ struct RunSettings {
   std::string baselineName;
   bool pairedTests() const { return pairedBootstrapSize > 0 || pairedRandomizationTrials > 0; }
 
+  // --names: one per candidate system in -c order, in place of the names the input gives.
+  std::vector<std::string> systemNames;
+
   // The selected metrics in command-line order; the run reports them by rank.
   std::vector<MetricSpec> metrics;
 
