@@ -6,11 +6,12 @@
 #include <iostream>
 #include <tuple>
 
-#include "stats/bootstrap.h"
-#include "stats/pairedTests.h"
-#include "util/parallel.h"
 #include "metrics/segmentEvaluator.h"
+#include "stats/bootstrap.h"
+#include "stats/everyPair.h"
+#include "stats/pairedTests.h"
 #include "util/diagnostics.h"
+#include "util/parallel.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -66,6 +67,7 @@ Run::Run(RunSettings runSettings, std::ostream& messages)
       collector(settings, threadCount, readContext, wordStorage, messages) {
   ownedMetrics = makeMetricsInReportOrder(specsToBuild(settings));
   for (const auto& metric : ownedMetrics) metrics.push_back(metric.get());
+  textMetrics = metrics.size();
   result.segmentScores = settings.verbose == 1;
   result.rawSamples = settings.getBootstrap;
   result.bootstrapSize = settings.bootstrapSize;
@@ -131,7 +133,9 @@ void Run::lineUp() {
   result.maxSystemNameLength = input.systemNames.longest;
   checkTranslations();
   orderTranslations();
+  const std::vector<string_T> inputNames = result.systemNames;
   applySystemNames();
+  readImportedScores(inputNames);
   choosePairedBaseline();
 }
 
@@ -152,6 +156,21 @@ void Run::applySystemNames() {
     result.systemNames.push_back(adjustType(name));
     result.maxSystemNameLength =
         std::max(result.maxSystemNameLength, result.systemNames.back().size());
+  }
+}
+
+// Matched to the candidates by the names the input gave them, then by --names.
+void Run::readImportedScores(const std::vector<string_T>& candidateNames) {
+  if (settings.scores.empty()) return;
+  CandidateSystems candidates{{}, settings.systemNames};
+  for (const string_T& name : candidateNames) candidates.paths.push_back(toUtf8(name));
+  for (const ScoresRequest& request : settings.scores) {
+    ImportedScoreTable table = readScoreFiles(request, candidates, corpus.numOfSentences);
+    auto metric = std::make_unique<ImportedScores>(table.name, table.lowerIsBetter,
+                                                   std::move(table.scores), table.digest);
+    importedMetrics.push_back(metric.get());
+    metrics.push_back(metric.get());
+    ownedMetrics.push_back(std::move(metric));
   }
 }
 
@@ -226,8 +245,16 @@ void Run::computeMTValues() {
 }
 
 void Run::computeStatistics() {
-  statistics = SegmentEvaluator(metrics).evaluateCorpus(corpus, settings.storeTransl(), threadCount,
-                                                        messages);
+  const std::span<Metric* const> fromText(metrics.data(), textMetrics);
+  statistics = SegmentEvaluator(fromText).evaluateCorpus(corpus, settings.storeTransl(),
+                                                         threadCount, messages);
+  for (const ImportedScores* imported : importedMetrics) {
+    for (size_t j = 0; j < corpus.numOfCandidates; ++j) {
+      SegmentStatistics& own =
+          statistics.emplace_back(corpus.numOfSentences, imported->statisticsSize());
+      for (size_t i = 0; i < corpus.numOfSentences; ++i) imported->fillStatistics(j, i, own.row(i));
+    }
+  }
 }
 
 // Each system's sums in segment order, whatever the number of threads.
@@ -328,6 +355,12 @@ void Run::computePairedTests() {
   result.pairedSeed = plan.seed;
   plan.threads = threadCount;
   runPairedTests(metrics, statistics, plan, result.metrics);
+  if (!settings.pairedAll) return;
+  EveryPairPlan everyPair{plan, settings.correction, settings.alpha};
+  result.comparisons = runEveryPair(metrics, statistics, everyPair);
+  result.correction = settings.correction;
+  result.alpha = settings.alpha;
+  result.humanAgreement = settings.humanAgreement;
 }
 
 }  // namespace quorvan

@@ -6,17 +6,18 @@
 #include <string_view>
 #include <vector>
 
-#include "text/corpus.h"
 #include "input/inputCollector.h"
 #include "input/inputParser.h"
+#include "metrics/importedScores.h"
 #include "metrics/synonyms.h"
-#include "stats/results.h"
 #include "run/runSettings.h"
+#include "stats/results.h"
 #include "stats/segmentStatistics.h"
-#include "tokenizers/sentenceTokenizer.h"
+#include "text/corpus.h"
 #include "text/textStore.h"
 #include "text/translation.h"
 #include "text/wordStorage.h"
+#include "tokenizers/sentenceTokenizer.h"
 
 namespace quorvan {
 
@@ -62,6 +63,7 @@ class Run : private RunResources {
   void orderTranslations();
   void choosePairedBaseline();
   void applySystemNames();
+  void readImportedScores(const std::vector<string_T>& candidateNames);
 
   void computeStatistics();
   void computeTotals();
@@ -77,6 +79,10 @@ class Run : private RunResources {
   std::ostream& messages;
   unsigned threadCount;
   std::vector<Metric*> metrics;
+  // The metrics computed from the text, before the imported ones in metrics.
+  size_t textMetrics = 0;
+  // In metrics after the text metrics, in --scores order.
+  std::vector<const ImportedScores*> importedMetrics;
   WordStorage wordStorage;
   WordRecords wordRecords;
   Placeholders placeholders;

@@ -38,6 +38,19 @@ const char* refuseNewCombinations(const RunSettings& settings) {
   return nullptr;
 }
 
+const char* refusePairedAll(const RunSettings& settings) {
+  if (settings.pairedAll && !settings.pairedTests()) {
+    return "ERROR: --paired-all needs --paired-bs or --paired-ar";
+  }
+  if (!settings.pairedAll && settings.hasCorrection)
+    return "ERROR: --correction needs --paired-all";
+  if (!settings.pairedAll && settings.hasAlpha) return "ERROR: --alpha needs --paired-all";
+  if (!settings.pairedAll && settings.humanAgreement) {
+    return "ERROR: --human-agreement needs --paired-all";
+  }
+  return nullptr;
+}
+
 const char* refuseInputFiles(const RunSettings& settings) {
   if (settings.candidateFile.empty()) return "ERROR: Candidate file missing";
   if (settings.referenceFile.empty()) return "ERROR: Reference file missing";
@@ -68,6 +81,7 @@ const char* refuseSettings(const RunSettings& settings, InputSource source) {
   if (settings.getBootstrap && settings.bootstrapSize == 0) {
     return "ERROR: --output_bs_scores needs -conf with at least one sample";
   }
+  if (const char* refusal = refusePairedAll(settings)) return refusal;
   return refuseNewCombinations(settings);
 }
 
