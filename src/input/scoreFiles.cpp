@@ -112,15 +112,19 @@ class ScoreCollector {
     refuse(file, line, "system " + inQuotes(system) + " is none of the candidates");
   }
 
+  // Messages name segments as the file counts them: from 0 (comet-score) or from 1.
+  void countSegmentsFrom(size_t first) { firstSegment = first; }
+
   void set(size_t k, size_t segment, double score, const std::string& file, size_t line) {
     if (segment >= segments) {
       refuse(file, line,
-             "segment " + std::to_string(segment) + " is beyond the " + std::to_string(segments) +
-                 " segments of the test set");
+             "segment " + std::to_string(segment + firstSegment) + " is beyond the " +
+                 std::to_string(segments) + " segments of the test set");
     }
     if (given[k][segment]) {
       refuse(file, line,
-             candidateName(k) + " has a second score for segment " + std::to_string(segment));
+             candidateName(k) + " has a second score for segment " +
+                 std::to_string(segment + firstSegment));
     }
     given[k][segment] = true;
     scores[k][segment] = score;
@@ -136,9 +140,10 @@ class ScoreCollector {
     set(k, counted[k]++, score, file, line);
   }
 
-  // Refuses a candidate or segment without a score; segments are named as the file counts them.
-  std::vector<std::vector<double>> finish(const std::string& file, size_t firstSegment) {
+  // Refuses a candidate or segment without a score, naming the file that should have held it.
+  std::vector<std::vector<double>> finish(const std::vector<std::string>& files) {
     for (size_t k = 0; k < scores.size(); ++k) {
+      const std::string& file = files.size() == 1 ? files.front() : files[k];
       for (size_t i = 0; i < segments; ++i) {
         if (given[k][i]) continue;
         if (i == 0 && counted[k] == 0) refuse(file, 0, candidateName(k) + " has no scores");
@@ -161,6 +166,7 @@ class ScoreCollector {
   std::vector<std::vector<double>> scores;
   std::vector<std::vector<bool>> given;
   std::vector<size_t> counted;
+  size_t firstSegment = 1;
 };
 
 // The line (from 1) of the byte at offset, counting forward only.
@@ -467,20 +473,18 @@ ImportedScoreTable readScoreFiles(const ScoresRequest& request, const CandidateS
                   " candidates: give one file with every system or one file per candidate\n");
   }
   Sha256 digest;
-  size_t firstSegment = 0;
   for (size_t f = 0; f < request.files.size(); ++f) {
     const std::string& file = request.files[f];
     const std::string text = readWhole(file, collector);
     digest.update(text);
     const std::vector<std::string_view> lines = splitLines(text);
     const Layout layout = request.files.size() > 1 ? Layout::PLAIN : layoutOf(text, lines, count);
+    if (layout == Layout::COMET_JSON || layout == Layout::COMET_TEXT)
+      collector.countSegmentsFrom(0);
     switch (layout) {
       case Layout::COMET_JSON: CometJsonReader(text, file, collector).read(); break;
       case Layout::COMET_TEXT: readCometText(lines, file, collector); break;
-      case Layout::TSV:
-        firstSegment = 1;
-        readTsv(lines, file, collector);
-        break;
+      case Layout::TSV: readTsv(lines, file, collector); break;
       case Layout::MT_METRICS_EVAL: readMtMetricsEval(lines, file, collector); break;
       case Layout::PLAIN: readPlain(lines, f, file, collector); break;
     }
@@ -488,8 +492,7 @@ ImportedScoreTable readScoreFiles(const ScoresRequest& request, const CandidateS
   ImportedScoreTable table;
   table.name = request.name;
   table.lowerIsBetter = request.lowerIsBetter;
-  table.scores = collector.finish(request.files.size() == 1 ? request.files.front() : std::string(),
-                                  firstSegment);
+  table.scores = collector.finish(request.files);
   table.digest = digest.hexDigest().substr(0, DIGEST_DIGITS);
   return table;
 }
