@@ -161,11 +161,14 @@ void Run::applySystemNames() {
 
 // Matched to the candidates by the names the input gave them, then by --names.
 void Run::readImportedScores(const std::vector<string_T>& candidateNames) {
-  if (settings.scores.empty()) return;
+  std::vector<ImportedScoreTable> tables;
   CandidateSystems candidates{{}, settings.systemNames};
   for (const string_T& name : candidateNames) candidates.paths.push_back(toUtf8(name));
   for (const ScoresRequest& request : settings.scores) {
-    ImportedScoreTable table = readScoreFiles(request, candidates, corpus.numOfSentences);
+    tables.push_back(readScoreFiles(request, candidates, corpus.numOfSentences));
+  }
+  tables.insert(tables.end(), settings.importedScores.begin(), settings.importedScores.end());
+  for (ImportedScoreTable& table : tables) {
     auto metric = std::make_unique<ImportedScores>(table.name, table.lowerIsBetter,
                                                    std::move(table.scores), table.digest);
     importedMetrics.push_back(metric.get());

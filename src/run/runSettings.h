@@ -77,6 +77,8 @@ struct RunSettings {
   std::vector<std::string> systemNames;
   // --scores: metrics computed by other tools, read from their files after the input.
   std::vector<ScoresRequest> scores;
+  // Segment scores given as numbers (the Python module), after those of the files.
+  std::vector<ImportedScoreTable> importedScores;
 
   // The selected metrics in command-line order; the run reports them by rank.
   std::vector<MetricSpec> metrics;
