@@ -115,6 +115,15 @@ RunSettings runSettingsOf(const ScorerSettings& given) {
   return settings;
 }
 
+// The reference sets as a run reads text streams, named by their place.
+std::vector<Run::TextStream> namedReferences(const std::vector<TextSegments>& references) {
+  std::vector<Run::TextStream> streams;
+  for (size_t r = 0; r < references.size(); ++r) {
+    streams.push_back(Run::TextStream{"references[" + std::to_string(r) + "]", references[r]});
+  }
+  return streams;
+}
+
 // Every stream as long as the first reference; at least one reference.
 void checkLengths(const std::vector<Run::TextStream>& systems,
                   const std::vector<TextSegments>& references) {
@@ -240,11 +249,7 @@ std::vector<std::vector<CorpusScore>> Scorer::corpus(
   RunSettings runSettings = settings;
   applyOption(runSettings, "-conf", samples);
   if (level) applyOption(runSettings, "-cl", level);
-  std::vector<Run::TextStream> referenceStreams;
-  for (size_t r = 0; r < references.size(); ++r) {
-    referenceStreams.push_back(
-        Run::TextStream{"references[" + std::to_string(r) + "]", references[r]});
-  }
+  const std::vector<Run::TextStream> referenceStreams = namedReferences(references);
   // The streams were checked above, and a scorer runs no paired test and writes no file:
   // nothing is left that could refuse the run or warn.
   std::ostringstream messages;
@@ -316,11 +321,7 @@ std::string Scorer::pairedTests(const std::vector<Run::TextStream>& systems,
   if (const auto refusal = validateSettings(runSettings, InputSource::TEXT)) {
     refuse(refusal->refusal.lines());
   }
-  std::vector<Run::TextStream> referenceStreams;
-  for (size_t r = 0; r < references.size(); ++r) {
-    referenceStreams.push_back(
-        Run::TextStream{"references[" + std::to_string(r) + "]", references[r]});
-  }
+  const std::vector<Run::TextStream> referenceStreams = namedReferences(references);
   std::ostringstream messages;
   Run run(std::move(runSettings), messages);
   run.readTexts(systems, referenceStreams);
