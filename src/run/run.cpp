@@ -169,6 +169,14 @@ void Run::readImportedScores(const std::vector<string_T>& candidateNames) {
   }
   tables.insert(tables.end(), settings.importedScores.begin(), settings.importedScores.end());
   for (ImportedScoreTable& table : tables) {
+    // Results, pairs and the human-agreement curves are found by the metric's name.
+    const string_T name = adjustType(table.name);
+    for (const Metric* metric : metrics) {
+      if (metric->getName() == name) {
+        throw Refusal("ERROR: Cannot use the scores for '" + toUtf8(escapeControls(name)) +
+                      "'\n  the run has a metric of that name already\n");
+      }
+    }
     auto metric = std::make_unique<ImportedScores>(table.name, table.lowerIsBetter,
                                                    std::move(table.scores), table.digest);
     importedMetrics.push_back(metric.get());

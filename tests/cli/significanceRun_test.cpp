@@ -144,6 +144,7 @@ TEST_F(SignificanceRun, CometJsonWithPathsInAnotherFolder) {
 TEST_F(SignificanceRun, Refusals) {
   writeFile(dir + "/short", "0.5\n0.25\n");
   writeFile(dir + "/mme", "one.txt 1\n");
+  writeFile(dir + "/six", "1\n2\n3\n4\n5\n6\n");
   const struct {
     std::vector<std::string> extra;
     std::string err;
@@ -167,6 +168,10 @@ TEST_F(SignificanceRun, Refusals) {
       {{"--scores", "x", "short", "short", "short"},
        "ERROR: Cannot use the scores for 'x'\n  short: candidate 'one.txt' has no score for "
        "segment 3\n"},
+      {{"--scores", "WER", "six", "six", "six"},
+       "ERROR: Cannot use the scores for 'WER'\n  the run has a metric of that name already\n"},
+      {{"--scores", "x", "six", "six", "six", "--scores", "x:lower", "six", "six", "six"},
+       "ERROR: Cannot use the scores for 'x'\n  the run has a metric of that name already\n"},
       {{"--scores", "x", "missing"},
        "ERROR: Cannot use the scores for 'x'\n  missing: cannot be read (no such file or "
        "directory)\n"},
