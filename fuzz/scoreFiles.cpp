@@ -1,7 +1,7 @@
 // The readers of other tools' score files, for two candidates of three segments: every input
 // gives scores or a Refusal, nothing else.
-#include "fuzzInput.h"
 #include "input/scoreFiles.h"
+#include "fuzzInput.h"
 #include "util/diagnostics.h"
 
 using namespace quorvan;

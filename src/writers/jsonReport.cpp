@@ -122,7 +122,8 @@ Json pairObjects(const RunResult& result) {
       entry["system"] = toUtf8(result.systemNames[pair.first]);
       entry["versus"] = toUtf8(result.systemNames[pair.second]);
       entry["difference"] = pair.difference;
-      if (pair.bootstrapP) entry["paired_bs"] = testOfPair(pair.bootstrapP, pair.bootstrapAdjustedP);
+      if (pair.bootstrapP)
+        entry["paired_bs"] = testOfPair(pair.bootstrapP, pair.bootstrapAdjustedP);
       if (pair.randomizationP) {
         entry["paired_ar"] = testOfPair(pair.randomizationP, pair.randomizationAdjustedP);
       }

@@ -59,8 +59,8 @@ inline RunResult everyPairResult() {
   for (const MetricResults& metric : result.metrics) {
     MetricComparisons& pairs = result.comparisons.emplace_back();
     pairs.systems = 2;
-    pairs.pairs.push_back(PairComparison{0, 1, metric.systems[0].MTrating - metric.systems[1].MTrating,
-                                         0.015, 0.03, 0.5, 0.75});
+    pairs.pairs.push_back(PairComparison{
+        0, 1, metric.systems[0].MTrating - metric.systems[1].MTrating, 0.015, 0.03, 0.5, 0.75});
     pairs.ranking = metric.lowerIsBetter ? std::vector<RankedSystem>{{1, 1}, {2, 1}}
                                          : std::vector<RankedSystem>{{2, 1}, {1, 1}};
   }
