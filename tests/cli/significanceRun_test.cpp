@@ -64,9 +64,9 @@ TEST_F(SignificanceRun, ImportedSegmentScoresOfWerGiveWersIntervalsAndPValues) {
     files.push_back(dir + "/wer" + std::to_string(j));
     writeFile(files.back(), lines);
   }
-  std::vector<std::string> args = {"-w",       "-conf",       "200", "--paired-bs",
-                                   "300",      "--paired-ar", "400", "--paired-all",
-                                   "--scores", "mine:lower"};
+  std::vector<std::string> args = {"-w",           "-v",       "-conf",       "200",
+                                   "--paired-bs",  "300",      "--paired-ar", "400",
+                                   "--paired-all", "--scores", "mine:lower"};
   args.insert(args.end(), files.begin(), files.end());
   const Json both = json(args);
   const std::vector<Json> builtIn = resultsOf(both, "WER");
@@ -74,7 +74,8 @@ TEST_F(SignificanceRun, ImportedSegmentScoresOfWerGiveWersIntervalsAndPValues) {
   ASSERT_EQ(imported.size(), 3u);
   for (size_t j = 0; j < 3; ++j) {
     ASSERT_TRUE(imported[j].contains("interval"));
-    for (const char* field : {"score", "interval", "paired_bs", "paired_ar", "rank", "cluster"}) {
+    for (const char* field :
+         {"score", "interval", "segments", "paired_bs", "paired_ar", "rank", "cluster"}) {
       EXPECT_EQ(imported[j].value(field, Json()), builtIn[j].value(field, Json())) << field << j;
     }
     EXPECT_TRUE(imported[j]["lower_is_better"]);
