@@ -20,8 +20,9 @@ struct EveryPairPlan {
 };
 
 // Tests every pair of systems under every metric (statistics as runPairedTests takes them). Each
-// pair (a, b) is the single-baseline test with baseline a, on the same draws, so all pairs and
-// metrics share one sequence of draws.
+// pair (a, b) gets the p-values of the single-baseline test with baseline a, on the same draws,
+// so all pairs and metrics share one sequence of draws: approximate randomization runs per
+// baseline, the paired bootstrap scores each system once on the shared resamples.
 std::vector<MetricComparisons> runEveryPair(std::span<Metric* const> metrics,
                                             std::span<const SegmentStatistics> statistics,
                                             const EveryPairPlan& plan);

@@ -73,6 +73,8 @@ TEST(EveryPair, EachPairIsTheSingleBaselineTestOnTheSameDraws) {
   plan.tests.bootstrapSamples = 200;
   plan.tests.randomizationTrials = 300;
   plan.tests.threads = 3;
+  // Two resamples' draws at a time: the outcome does not depend on it.
+  plan.tests.drawsAtOnce = 150;
   const std::vector<MetricComparisons> all = runEveryPair(made->metrics, made->statistics, plan);
   ASSERT_EQ(all.size(), 2u);
   for (size_t a = 0; a < systems; ++a) {
