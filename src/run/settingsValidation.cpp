@@ -86,7 +86,8 @@ const char* refuseSettings(const RunSettings& settings, InputSource source) {
 }
 
 // The report file is created before it is written, so a report over one of the inputs
-// would destroy it; with -d the inputs are the directories' entries.
+// would destroy it; with -d the inputs are the directories' entries. Score files of --scores
+// are inputs too.
 bool outputIsAnInput(const RunSettings& settings) {
   struct stat output {};
   if (!settings.hasOutputFile || ::stat(settings.outputFile.c_str(), &output) != 0 ||
@@ -115,6 +116,11 @@ bool outputIsAnInput(const RunSettings& settings) {
   for (const bool candidate : {true, false}) {
     for (const std::string& argument : candidate ? settings.candidateFile : settings.referenceFile) {
       if (namesOutput(argument, candidate)) return true;
+    }
+  }
+  for (const ScoresRequest& request : settings.scores) {
+    for (const std::string& file : request.files) {
+      if (fileIsOutput(file.c_str())) return true;
     }
   }
   return false;

@@ -177,6 +177,11 @@ TEST_F(SignificanceRun, Refusals) {
        "ERROR: Cannot use the scores for 'x'\n  missing: cannot be read (no such file or "
        "directory)\n"},
   };
+  // A report over a score file would destroy it.
+  const ToolRun over = refused({"--scores", "x", "six", "six", "six", "-o", "six"});
+  EXPECT_EQ(over.status, 1);
+  EXPECT_EQ(over.err, "ERROR: Output file 'six' is also an input file\n");
+  EXPECT_EQ(readFile(dir + "/six"), "1\n2\n3\n4\n5\n6\n");
   for (const auto& c : cases) {
     const ToolRun run = refused(c.extra);
     EXPECT_EQ(run.status, 1) << c.err;
