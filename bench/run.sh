@@ -2,13 +2,13 @@
 # Throughput of every metric over the shared corpora: all systems of a corpus in one run;
 # the converter alone; how runs scale with threads; how time and memory grow with the
 # corpus. Timings are the best of a few runs, as other work on the machine adds noise.
-# Usage: bench/run.sh [corpora-dir] [throughput] [converter] [threads] [sizes] [targets] [pairwise]
+# Usage: bench/run.sh [corpora-dir] [throughput] [converter] [threads] [sizes] [targets] [pairwise] [pairs]
 #   (default: ../shared/corpora beside the checkout, every section)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpora=${1:-$root/../shared/corpora}
 shift $(($# > 0 ? 1 : 0))
-sections=" ${*:-throughput converter threads sizes targets pairwise} "
+sections=" ${*:-throughput converter threads sizes targets pairwise pairs} "
 wanted() { [[ $sections == *" $1 "* ]]; }
 if [ ! -d "$corpora" ]; then
   echo "no corpora at $corpora" >&2
@@ -350,4 +350,23 @@ if wanted pairwise && [ -d "$pairCorpus" ]; then
       --pairwise "$work/pair.npy")
     printf '%-16s %-10s %9.3f\n' 1024x1024 "${metric#--}" "$t"
   done
+fi
+
+# Every pair: wmt17-en-de's 16 systems (120 pairs), BLEU, chrF, TER and one imported metric
+# (made-up segment scores, one plain file per system), --paired-bs 1000 --paired-ar 10000
+# --paired-all on every core and on one; the target is under 5 s and under 60 s.
+if wanted pairs && [ -d "$corpora/wmt17-en-de" ]; then
+  echo
+  printf '%-12s %-22s %8s %8s\n' corpus run all 1
+  cands=("$corpora"/wmt17-en-de/systems/*)
+  scoreFiles=()
+  for file in "${cands[@]}"; do
+    scores=$work/scores.$(basename "$file")
+    awk '{ printf "%.6f\n", (length($0) % 97) / 97 }' "$file" >"$scores"
+    scoreFiles+=("$scores")
+  done
+  run=("$bin" -c "${cands[@]}" -r "$corpora"/wmt17-en-de/ref.de -b --chrf -t
+    --scores comet "${scoreFiles[@]}" --paired-bs 1000 --paired-ar 10000 --paired-all)
+  printf '%-12s %-22s %8.3f %8.3f\n' wmt17-en-de "every-pair-4-metrics" \
+    "$(bestSeconds "${run[@]}")" "$(bestSeconds "${run[@]}" --threads 1)"
 fi

@@ -1,6 +1,7 @@
 #include "api/scorer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -18,7 +19,10 @@
 #include "tokenizers/tokenizerRegistry.h"
 #include "util/diagnostics.h"
 #include "util/parallel.h"
+#include "util/sha256.h"
 #include "util/support.h"
+#include "util/version.h"
+#include "writers/jsonReport.h"
 
 namespace quorvan {
 
@@ -110,6 +114,15 @@ RunSettings runSettingsOf(const ScorerSettings& given) {
     refuse(refusal->refusal.lines());
   }
   return settings;
+}
+
+// The reference sets as a run reads text streams, named by their place.
+std::vector<Run::TextStream> namedReferences(const std::vector<TextSegments>& references) {
+  std::vector<Run::TextStream> streams;
+  for (size_t r = 0; r < references.size(); ++r) {
+    streams.push_back(Run::TextStream{"references[" + std::to_string(r) + "]", references[r]});
+  }
+  return streams;
 }
 
 // Every stream as long as the first reference; at least one reference.
@@ -238,11 +251,7 @@ std::vector<std::vector<CorpusScore>> Scorer::corpus(
   RunSettings runSettings = settings;
   applyOption(runSettings, "-conf", samples);
   if (level) applyOption(runSettings, "-cl", level);
-  std::vector<Run::TextStream> referenceStreams;
-  for (size_t r = 0; r < references.size(); ++r) {
-    referenceStreams.push_back(
-        Run::TextStream{"references[" + std::to_string(r) + "]", references[r]});
-  }
+  const std::vector<Run::TextStream> referenceStreams = namedReferences(references);
   // The streams were checked above, and a scorer runs no paired test and writes no file:
   // nothing is left that could refuse the run or warn.
   std::ostringstream messages;
@@ -270,6 +279,61 @@ std::vector<std::vector<CorpusScore>> Scorer::corpus(
     }
   }
   return scores;
+}
+
+std::string Scorer::pairedTests(const std::vector<Run::TextStream>& systems,
+                                const std::vector<TextSegments>& references,
+                                const PairedRequest& request) const {
+  checkLengths(systems, references);
+  if (references.front().empty()) refuse("ERROR: No segments to score");
+  RunSettings runSettings = settings;
+  if (request.bootstrapSamples) applyOption(runSettings, "--paired-bs", request.bootstrapSamples);
+  if (request.randomizationTrials) {
+    applyOption(runSettings, "--paired-ar", request.randomizationTrials);
+  }
+  if (request.baseline) applyOption(runSettings, "--baseline", request.baseline);
+  if (request.everyPair) applyOption(runSettings, "--paired-all", std::nullopt);
+  if (request.correction) applyOption(runSettings, "--correction", request.correction);
+  if (request.alpha) applyOption(runSettings, "--alpha", request.alpha);
+  for (const auto& [nameAndDirection, scores] : request.scores) {
+    const ScoresRequest named = parseScoresRequest(nameAndDirection, {"(given)"});
+    if (scores.size() != systems.size()) {
+      refuse("ERROR: The scores for '" + named.name + "' have " + std::to_string(scores.size()) +
+             " systems for " + std::to_string(systems.size()));
+    }
+    // The digest of the plain files that would hold the same numbers, one per line.
+    Sha256 digest;
+    for (size_t j = 0; j < scores.size(); ++j) {
+      if (scores[j].size() != references.front().size()) {
+        refuse("ERROR: The scores for '" + named.name + "' of " + systems[j].name + " have " +
+               std::to_string(scores[j].size()) + " segments for " +
+               std::to_string(references.front().size()));
+      }
+      for (const double score : scores[j]) {
+        if (!std::isfinite(score)) {
+          refuse("ERROR: The scores for '" + named.name + "' of " + systems[j].name +
+                 " hold a value that is not a finite number");
+        }
+        digest.update(shortestNumber(score) + '\n');
+      }
+    }
+    runSettings.importedScores.push_back(ImportedScoreTable{named.name, named.lowerIsBetter, scores,
+                                                            digest.hexDigest().substr(0, 12)});
+  }
+  if (const auto refusal = validateSettings(runSettings, InputSource::TEXT)) {
+    refuse(refusal->refusal.lines());
+  }
+  const std::vector<Run::TextStream> referenceStreams = namedReferences(references);
+  std::ostringstream messages;
+  Run run(std::move(runSettings), messages);
+  run.readTexts(systems, referenceStreams);
+  run.computeMTValues();
+  const ReportHeader header{{},
+                            0,
+                            0,
+                            quorvanVersion(),
+                            runSignature(run.getSettings(), run.getMetrics(), run.getResult())};
+  return JsonReport().write(run.getResult(), header);
 }
 
 void Scorer::requireWeights() const {

@@ -59,6 +59,20 @@ struct NistWeights {
   std::vector<int32_t> sentences;
 };
 
+// The paired tests a scorer runs over given systems, in the command line's terms: the values of
+// --paired-bs, --paired-ar, --baseline, --correction and --alpha as their option texts, and
+// --paired-all; scores holds metrics computed elsewhere, each as NAME[:lower] (as --scores takes
+// it) and its segment scores per system in the systems' order.
+struct PairedRequest {
+  std::optional<std::string> bootstrapSamples;
+  std::optional<std::string> randomizationTrials;
+  std::optional<std::string> baseline;
+  bool everyPair = false;
+  std::optional<std::string> correction;
+  std::optional<std::string> alpha;
+  std::vector<std::pair<std::string, std::vector<std::vector<double>>>> scores;
+};
+
 // Segments of one stream, UTF-8, one entry each.
 using TextSegments = std::vector<std::string_view>;
 
@@ -91,6 +105,12 @@ class Scorer {
                                                const std::vector<TextSegments>& references,
                                                const std::string& samples,
                                                const std::optional<std::string>& level) const;
+
+  // The paired tests of the systems, with the extra scores as metrics after the scorer's own:
+  // the command line's JSON document for the same settings.
+  std::string pairedTests(const std::vector<Run::TextStream>& systems,
+                          const std::vector<TextSegments>& references,
+                          const PairedRequest& request) const;
 
   // Each system's statistics, segments x statisticsWidth(), written to out[system].
   void statistics(const std::vector<Run::TextStream>& systems,

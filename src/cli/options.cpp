@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -125,6 +127,12 @@ ScanStep format(RunSettings& settings, Values values, std::ostream& messages) {
     settings.format = ReportFormat::JSON;
   } else if (name == "tsv") {
     settings.format = ReportFormat::TSV;
+  } else if (name == "table") {
+    settings.format = ReportFormat::TABLE;
+  } else if (name == "markdown") {
+    settings.format = ReportFormat::MARKDOWN;
+  } else if (name == "latex") {
+    settings.format = ReportFormat::LATEX;
   } else {
     messages << "ERROR: Bad usage of --format\n";
     return ScanStep::REFUSED;
@@ -151,6 +159,50 @@ ScanStep pairedCount(int& count, Values values, int fallback, std::ostream& mess
     return ScanStep::REFUSED;
   }
   count = static_cast<int>(value);
+  return ScanStep::CONTINUE;
+}
+
+ScanStep scores(RunSettings& settings, Values values, std::ostream& messages) {
+  try {
+    const std::vector<std::string> files(values.begin() + (values.empty() ? 0 : 1), values.end());
+    settings.scores.push_back(parseScoresRequest(valueOr(values, ""), files));
+  } catch (const Refusal& refusal) {
+    messages << refusal.lines();
+    return ScanStep::REFUSED;
+  }
+  return ScanStep::CONTINUE;
+}
+
+ScanStep names(RunSettings& settings, Values values, std::ostream& messages) {
+  if (values.empty()) {
+    messages << "ERROR: Bad usage of --names\n";
+    return ScanStep::REFUSED;
+  }
+  settings.systemNames.insert(settings.systemNames.end(), values.begin(), values.end());
+  return ScanStep::CONTINUE;
+}
+
+ScanStep correction(RunSettings& settings, Values values, std::ostream& messages) {
+  const std::optional<Correction> named = correctionNamed(valueOr(values, ""));
+  if (!named) {
+    messages << "ERROR: Bad usage of --correction\n";
+    return ScanStep::REFUSED;
+  }
+  settings.correction = *named;
+  settings.hasCorrection = true;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep alpha(RunSettings& settings, Values values, std::ostream& messages) {
+  char* end = nullptr;
+  const char* text = valueOr(values, "");
+  const double level = std::strtod(text, &end);
+  if (*text == '\0' || *end != '\0' || !(level > 0 && level < 1)) {
+    messages << "ERROR: Bad usage of --alpha\n";
+    return ScanStep::REFUSED;
+  }
+  settings.alpha = level;
+  settings.hasAlpha = true;
   return ScanStep::CONTINUE;
 }
 
@@ -262,9 +314,10 @@ const Option OPTIONS[] = {
      "",
      "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
      "\t\t\treference documents taken in the candidate's docid order"},
-    {nullptr, "--format", ValueKind::REQUIRED, format, "text|json|tsv",
+    {nullptr, "--format", ValueKind::REQUIRED, format, "text|json|tsv|table|markdown|latex",
      "Write the report as text (default), as one JSON document, or as tab-separated\n"
-     "\t\t\tvalues; JSON and TSV give every number in full and the run's signature"},
+     "\t\t\tvalues; JSON and TSV give every number in full and the run's signature;\n"
+     "\t\t\ttable, markdown and latex write one table, a row per system, best first"},
     {nullptr, "--digits", ValueKind::REQUIRED, digits, "N",
      "Significant digits of the numbers of the text report, 1 to 17 (default 4); 17\n"
      "\t\t\tgives each number in full, as short as it reads back the same"},
@@ -319,6 +372,35 @@ const Option OPTIONS[] = {
      "NAME",
      "The system the paired tests compare every other with, named as the report\n"
      "\t\t\tnames it (default: the first candidate system)"},
+    {nullptr, "--paired-all", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.pairedAll = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "With --paired-bs or --paired-ar: test every pair of systems on the same draws, and\n"
+     "\t\t\trank the systems of each metric in clusters"},
+    {nullptr, "--correction", ValueKind::REQUIRED, correction, "none|holm|bonferroni",
+     "With --paired-all: adjust the p-values over the pairs of each metric and test\n"
+     "\t\t\t(default none)"},
+    {nullptr, "--alpha", ValueKind::REQUIRED, alpha, "P",
+     "With --paired-all: a new ranking cluster starts where the adjusted p-value\n"
+     "\t\t\tagainst the cluster's best system is below P (default 0.05)"},
+    {nullptr, "--human-agreement", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.humanAgreement = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "With --paired-all: the share of human judgements that agree with each pair's\n"
+     "\t\t\tdifference of BLEU, chrF2 and comet22 (Kocmi et al. 2024)"},
+    {nullptr, "--names", ValueKind::LIST, names, "N1 N2 ...",
+     "Name the candidate systems, one name per system in -c order, in every report,\n"
+     "\t\t\twriter and --baseline"},
+    {nullptr, "--scores", ValueKind::LIST, scores, "NAME[:lower] FILE...",
+     "A metric computed by another tool: the mean of its segment scores, read from one\n"
+     "\t\t\tfile with every system (comet-score JSON or text, mt-metrics-eval, a TSV\n"
+     "\t\t\tsystem/segment/score) or one file per candidate; :lower when lower is better"},
     {nullptr, "--output_bs_scores", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        s.getBootstrap = true;

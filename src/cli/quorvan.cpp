@@ -16,6 +16,7 @@
 #include "util/version.h"
 #include "writers/jsonReport.h"
 #include "writers/scoreMatrix.h"
+#include "writers/scoreTable.h"
 #include "writers/textReport.h"
 #include "writers/tsvReport.h"
 
@@ -74,12 +75,22 @@ int Quorvan::getParameters(int argc, char** argv) {
   return refusal->refusal.status();
 }
 
+std::string Quorvan::tableOf(const RunResult& result) const {
+  const TableStyle style = settings.format == ReportFormat::TABLE      ? TableStyle::TEXT
+                           : settings.format == ReportFormat::MARKDOWN ? TableStyle::MARKDOWN
+                                                                       : TableStyle::LATEX;
+  return ScoreTable(style, settings.precision).write(result, result.comparisons);
+}
+
 std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) const {
   const ReportHeader header{settings.arguments, start, end, quorvanVersion(),
                             runSignature(settings, run.getMetrics(), run.getResult())};
   switch (settings.format) {
     case ReportFormat::JSON: return JsonReport().write(run.getResult(), header);
     case ReportFormat::TSV: return TsvReport().write(run.getResult(), header);
+    case ReportFormat::TABLE:
+    case ReportFormat::MARKDOWN:
+    case ReportFormat::LATEX: return tableOf(run.getResult());
     case ReportFormat::TEXT: break;
   }
   const TextOptions text{settings.precision, settings.showDetails, settings.showSignature};

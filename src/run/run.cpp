@@ -9,6 +9,7 @@
 #include "input/stemmedLemmas.h"
 #include "metrics/segmentEvaluator.h"
 #include "stats/bootstrap.h"
+#include "stats/everyPair.h"
 #include "stats/pairedTests.h"
 #include "stats/pairwise.h"
 #include "util/diagnostics.h"
@@ -78,6 +79,7 @@ Run::Run(RunSettings runSettings, std::ostream& messages)
       collector(settings, threadCount, readContext, wordStorage, messages) {
   ownedMetrics = makeMetricsInReportOrder(specsToBuild(settings));
   for (const auto& metric : ownedMetrics) metrics.push_back(metric.get());
+  textMetrics = metrics.size();
   result.segmentScores = settings.verbose == 1;
   result.rawSamples = settings.getBootstrap;
   result.bootstrapSize = settings.bootstrapSize;
@@ -179,7 +181,56 @@ void Run::lineUp() {
   result.maxSystemNameLength = input.systemNames.longest;
   checkTranslations();
   orderTranslations();
+  const std::vector<string_T> inputNames = result.systemNames;
+  applySystemNames();
+  readImportedScores(inputNames);
   choosePairedBaseline();
+}
+
+void Run::applySystemNames() {
+  const std::vector<std::string>& given = settings.systemNames;
+  if (given.empty()) return;
+  if (given.size() != corpus.numOfCandidates) {
+    throw Refusal("ERROR: --names gives " + std::to_string(given.size()) + " names for " +
+                  std::to_string(corpus.numOfCandidates) + " candidate systems\n");
+  }
+  result.systemNames.clear();
+  result.maxSystemNameLength = 0;
+  for (const std::string& name : given) {
+    if (std::count(given.begin(), given.end(), name) > 1) {
+      throw Refusal("ERROR: --names gives '" + toUtf8(escapeControls(adjustType(name))) +
+                    "' twice\n");
+    }
+    result.systemNames.push_back(adjustType(name));
+    result.maxSystemNameLength =
+        std::max(result.maxSystemNameLength, result.systemNames.back().size());
+  }
+}
+
+// Matched to the candidates by the names the input gave them, then by --names.
+void Run::readImportedScores(const std::vector<string_T>& candidateNames) {
+  std::vector<ImportedScoreTable> tables;
+  CandidateSystems candidates{{}, settings.systemNames};
+  for (const string_T& name : candidateNames) candidates.paths.push_back(toUtf8(name));
+  for (const ScoresRequest& request : settings.scores) {
+    tables.push_back(readScoreFiles(request, candidates, corpus.numOfSentences));
+  }
+  tables.insert(tables.end(), settings.importedScores.begin(), settings.importedScores.end());
+  for (ImportedScoreTable& table : tables) {
+    // Results, pairs and the human-agreement curves are found by the metric's name.
+    const string_T name = adjustType(table.name);
+    for (const Metric* metric : metrics) {
+      if (metric->getName() == name) {
+        throw Refusal("ERROR: Cannot use the scores for '" + toUtf8(escapeControls(name)) +
+                      "'\n  the run has a metric of that name already\n");
+      }
+    }
+    auto metric = std::make_unique<ImportedScores>(table.name, table.lowerIsBetter,
+                                                   std::move(table.scores), table.digest);
+    importedMetrics.push_back(metric.get());
+    metrics.push_back(metric.get());
+    ownedMetrics.push_back(std::move(metric));
+  }
 }
 
 void Run::choosePairedBaseline() {
@@ -258,8 +309,16 @@ void Run::computeMTValues() {
 }
 
 void Run::computeStatistics() {
-  statistics = SegmentEvaluator(metrics).evaluateCorpus(corpus, settings.storeTransl(), threadCount,
-                                                        messages);
+  const std::span<Metric* const> fromText(metrics.data(), textMetrics);
+  statistics = SegmentEvaluator(fromText).evaluateCorpus(corpus, settings.storeTransl(),
+                                                         threadCount, messages);
+  for (const ImportedScores* imported : importedMetrics) {
+    for (size_t j = 0; j < corpus.numOfCandidates; ++j) {
+      SegmentStatistics& own =
+          statistics.emplace_back(corpus.numOfSentences, imported->statisticsSize());
+      for (size_t i = 0; i < corpus.numOfSentences; ++i) imported->fillStatistics(j, i, own.row(i));
+    }
+  }
 }
 
 // Each system's sums in segment order, whatever the number of threads.
@@ -378,6 +437,12 @@ void Run::computePairedTests() {
   result.pairedSeed = plan.seed;
   plan.threads = threadCount;
   runPairedTests(metrics, statistics, plan, result.metrics);
+  if (!settings.pairedAll) return;
+  EveryPairPlan everyPair{plan, settings.correction, settings.alpha};
+  result.comparisons = runEveryPair(metrics, statistics, everyPair);
+  result.correction = settings.correction;
+  result.alpha = settings.alpha;
+  result.humanAgreement = settings.humanAgreement;
 }
 
 }  // namespace quorvan

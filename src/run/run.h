@@ -8,6 +8,7 @@
 
 #include "input/inputCollector.h"
 #include "input/inputParser.h"
+#include "metrics/importedScores.h"
 #include "metrics/synonyms.h"
 #include "run/runSettings.h"
 #include "stats/results.h"
@@ -73,6 +74,8 @@ class Run : private RunResources {
   void checkTranslations();
   void orderTranslations();
   void choosePairedBaseline();
+  void applySystemNames();
+  void readImportedScores(const std::vector<string_T>& candidateNames);
 
   void computeStatistics();
   void computeTotals();
@@ -90,6 +93,10 @@ class Run : private RunResources {
   std::ostream& messages;
   unsigned threadCount;
   std::vector<Metric*> metrics;
+  // The metrics computed from the text, before the imported ones in metrics.
+  size_t textMetrics = 0;
+  // In metrics after the text metrics, in --scores order.
+  std::vector<const ImportedScores*> importedMetrics;
   WordStorage wordStorage;
   WordRecords wordRecords;
   Placeholders placeholders;

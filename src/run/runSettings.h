@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "input/scoreFiles.h"
 #include "metrics/metricRegistry.h"
+#include "stats/pValueCorrection.h"
 #include "util/typedef.h"
 
 namespace quorvan {
 
 enum class ReaderKind { PLAIN, MTEVAL, LDR };
 enum class TokenizerKind { WHITE_SPACE, MTEVAL };
-enum class ReportFormat { TEXT, JSON, TSV };
+enum class ReportFormat { TEXT, JSON, TSV, TABLE, MARKDOWN, LATEX };
 
 // Everything the command line sets: inputs, reading, the selected metrics, the bootstrap
 // and the report. A run is built from one of these.
@@ -68,6 +70,23 @@ struct RunSettings {
   bool hasBaseline = false;
   std::string baselineName;
   bool pairedTests() const { return pairedBootstrapSize > 0 || pairedRandomizationTrials > 0; }
+  // --paired-all: the paired tests also compare every pair of systems, their p-values adjusted
+  // by the correction over each metric's pairs, and rank the systems in clusters split where
+  // an adjusted p-value is below alpha; --human-agreement adds the share of human judgements
+  // that agree with each pair's difference.
+  bool pairedAll = false;
+  Correction correction = Correction::NONE;
+  bool hasCorrection = false;
+  double alpha = 0.05;
+  bool hasAlpha = false;
+  bool humanAgreement = false;
+
+  // --names: one per candidate system in -c order, in place of the names the input gives.
+  std::vector<std::string> systemNames;
+  // --scores: metrics computed by other tools, read from their files after the input.
+  std::vector<ScoresRequest> scores;
+  // Segment scores given as numbers (the Python module), after those of the files.
+  std::vector<ImportedScoreTable> importedScores;
 
   // The selected metrics in command-line order; the run reports them by rank.
   std::vector<MetricSpec> metrics;
@@ -75,11 +94,13 @@ struct RunSettings {
   // The command line after the program name, as typed.
   std::vector<std::string> arguments;
 
-  bool anyMetric() const { return !metrics.empty(); }
+  bool anyMetric() const { return !metrics.empty() || !scores.empty(); }
   // The kinds of translation the selected metrics need. METEOR on input without lemmas
-  // reads the plain words, whose stems become its lemmas.
+  // reads the plain words, whose stems become its lemmas; imported scores alone still need
+  // the segments, to be counted.
   unsigned storeTransl() const {
     const unsigned kinds = translationKindOf(metrics);
+    if (kinds == 0 && !scores.empty()) return PLAIN_WORDS;
     return stemsMeteorLemmas() ? kinds | PLAIN_WORDS : kinds;
   }
   bool stemsMeteorLemmas() const {

@@ -72,6 +72,19 @@ std::string refuseNewCombinations(const RunSettings& settings) {
   return {};
 }
 
+const char* refusePairedAll(const RunSettings& settings) {
+  if (settings.pairedAll && !settings.pairedTests()) {
+    return "ERROR: --paired-all needs --paired-bs or --paired-ar";
+  }
+  if (!settings.pairedAll && settings.hasCorrection)
+    return "ERROR: --correction needs --paired-all";
+  if (!settings.pairedAll && settings.hasAlpha) return "ERROR: --alpha needs --paired-all";
+  if (!settings.pairedAll && settings.humanAgreement) {
+    return "ERROR: --human-agreement needs --paired-all";
+  }
+  return nullptr;
+}
+
 const char* refuseInputFiles(const RunSettings& settings) {
   if (settings.candidateFile.empty()) return "ERROR: Candidate file missing";
   if (settings.referenceFile.empty()) return "ERROR: Reference file missing";
@@ -102,11 +115,13 @@ std::string refuseSettings(const RunSettings& settings, InputSource source) {
   if (settings.getBootstrap && settings.bootstrapSize == 0) {
     return "ERROR: --output_bs_scores needs -conf with at least one sample";
   }
+  if (const char* refusal = refusePairedAll(settings)) return refusal;
   return refuseNewCombinations(settings);
 }
 
 // The report file is created before it is written, so a report over one of the inputs
-// would destroy it; with -d the inputs are the directories' entries.
+// would destroy it; with -d the inputs are the directories' entries. Score files of --scores
+// are inputs too.
 bool outputIsAnInput(const RunSettings& settings) {
   struct stat output {};
   if (!settings.hasOutputFile || ::stat(settings.outputFile.c_str(), &output) != 0 ||
@@ -136,6 +151,11 @@ bool outputIsAnInput(const RunSettings& settings) {
     for (const std::string& argument :
          candidate ? settings.candidateFile : settings.referenceFile) {
       if (namesOutput(argument, candidate)) return true;
+    }
+  }
+  for (const ScoresRequest& request : settings.scores) {
+    for (const std::string& file : request.files) {
+      if (fileIsOutput(file.c_str())) return true;
     }
   }
   return false;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "stats/metricInfo.h"
+#include "stats/pValueCorrection.h"
+#include "stats/pairComparisons.h"
 #include "util/typedef.h"
 
 namespace quorvan {
@@ -37,6 +39,14 @@ struct RunResult {
   // The seeds of the bootstrap draws and of the paired tests' draws, when there were any.
   std::optional<unsigned> drawSeed;
   std::optional<std::uint64_t> pairedSeed;
+  // With every pair tested: one entry per metric, in report order, and how their p-values
+  // were adjusted.
+  std::vector<MetricComparisons> comparisons;
+  Correction correction = Correction::NONE;
+  // The level below which an adjusted p-value splits a ranking cluster.
+  double alpha = 0.05;
+  // Whether the pairs carry the human agreement of their differences.
+  bool humanAgreement = false;
 };
 
 }  // namespace quorvan

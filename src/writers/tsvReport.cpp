@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "stats/humanAgreement.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -74,6 +75,27 @@ class Row {
   size_t written = 0;
 };
 
+// A row per pair of systems and metric: the raw p-values in the paired tests' columns, the
+// second system under versus, and the difference and adjusted p-values after the ranks.
+void appendPairRows(std::string& out, const RunResult& result, const PairedColumns& paired,
+                    size_t cells, std::string_view signature) {
+  for (size_t m = 0; m < result.metrics.size(); ++m) {
+    const std::string metricName = toUtf8(result.metrics[m].name);
+    for (const PairComparison& pair : result.comparisons[m].pairs) {
+      Row row(out, cells);
+      row.text(toUtf8(result.systemNames[pair.first])).text(metricName).skip(5);
+      if (paired.bootstrap) row.number(*pair.bootstrapP).skip(2);
+      if (paired.randomization) row.number(*pair.randomizationP);
+      row.skip(2).text(toUtf8(result.systemNames[pair.second])).number(pair.difference);
+      if (paired.bootstrap) row.number(*pair.bootstrapAdjustedP);
+      if (paired.randomization) row.number(*pair.randomizationAdjustedP);
+      const std::optional<double> agreement = humanAgreementOfScores(metricName, pair.difference);
+      if (result.humanAgreement && agreement) row.number(*agreement);
+      row.end(signature);
+    }
+  }
+}
+
 }  // namespace
 
 std::string TsvReport::write(const RunResult& result, const ReportHeader& header) const {
@@ -82,11 +104,19 @@ std::string TsvReport::write(const RunResult& result, const ReportHeader& header
   if (paired.bootstrap || paired.randomization) headerLine += "\tbaseline";
   if (paired.bootstrap) headerLine += "\tpaired_bs_p\tpaired_bs_mean\tpaired_bs_half_width";
   if (paired.randomization) headerLine += "\tpaired_ar_p";
+  const bool pairs = !result.comparisons.empty();
+  if (pairs) {
+    headerLine += "\trank\tcluster\tversus\tdifference";
+    if (paired.bootstrap) headerLine += "\tpaired_bs_p_adjusted";
+    if (paired.randomization) headerLine += "\tpaired_ar_p_adjusted";
+    if (result.humanAgreement) headerLine += "\thuman_agreement";
+  }
   const size_t cells =
       static_cast<size_t>(std::count(headerLine.begin(), headerLine.end(), '\t')) + 1;
   std::string out = headerLine + "\tsignature\n";
 
-  for (const MetricResults& metric : result.metrics) {
+  for (size_t m = 0; m < result.metrics.size(); ++m) {
+    const MetricResults& metric = result.metrics[m];
     const std::string metricName = toUtf8(metric.name);
     for (size_t j = 0; j < metric.systems.size(); ++j) {
       const MetricInfo& info = metric.systems[j];
@@ -105,10 +135,19 @@ std::string TsvReport::write(const RunResult& result, const ReportHeader& header
       } else if (paired.bootstrap) {
         row.skip(3);
       }
-      if (info.pairedRandomizationP) row.number(*info.pairedRandomizationP);
+      if (info.pairedRandomizationP) {
+        row.number(*info.pairedRandomizationP);
+      } else if (paired.randomization) {
+        row.skip();
+      }
+      if (pairs) {
+        const RankedSystem& place = result.comparisons[m].ranking[j];
+        row.text(std::to_string(place.rank)).text(std::to_string(place.cluster));
+      }
       row.end(header.signature);
     }
   }
+  if (pairs) appendPairRows(out, result, paired, cells, header.signature);
   if (!result.segmentScores) return out;
   for (const MetricResults& metric : result.metrics) {
     const std::string metricName = toUtf8(metric.name);
