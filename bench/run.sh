@@ -2,13 +2,13 @@
 # Throughput of every metric over the shared corpora: all systems of a corpus in one run;
 # the converter alone; how runs scale with threads; how time and memory grow with the
 # corpus. Timings are the best of a few runs, as other work on the machine adds noise.
-# Usage: bench/run.sh [corpora-dir] [throughput] [converter] [threads] [sizes] [targets]
+# Usage: bench/run.sh [corpora-dir] [throughput] [converter] [threads] [sizes] [targets] [pairwise] [pairs]
 #   (default: ../shared/corpora beside the checkout, every section)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpora=${1:-$root/../shared/corpora}
 shift $(($# > 0 ? 1 : 0))
-sections=" ${*:-throughput converter threads sizes targets} "
+sections=" ${*:-throughput converter threads sizes targets pairwise pairs} "
 wanted() { [[ $sections == *" $1 "* ]]; }
 if [ ! -d "$corpora" ]; then
   echo "no corpora at $corpora" >&2
@@ -37,6 +37,12 @@ metricSets=(
   "BLEU-13a|-b -s --tokenizer 13a"
   "chrF|--chrf"
   "chrF++|--chrf++"
+  "jiwer|-s --jiwer"
+  "CER|-s --cer"
+  "CharacTER|-s --character"
+  "EED|-s --eed"
+  "RIBES|--ribes"
+  "METEOR-stem|-m"
   "SemPOS|-LDR TBenchT -sempos"
   "Functor|-LDR TBenchT -func"
   "Void|-LDR TBenchT -void"
@@ -130,6 +136,10 @@ for dir in "$corpora"/*/; do
     label=${entry%%|*}
     read -r -a options <<<"${entry#*|}"
     if [[ " ${options[*]} " == *" --paired-"* ]] && [ ${#cands[@]} -lt 2 ]; then continue; fi
+    # The jiwer rates, CharacTER and EED know one reference per segment.
+    if [[ " ${options[*]} " =~ \ --(jiwer|cer|character|eed)\  ]] && [ ${#refs[@]} -gt 1 ]; then
+      continue
+    fi
     if [[ " ${options[*]} " == *" -LDR "* ]]; then
       [ -f "$converter" ] || continue
       [ ${#tectoCands[@]} -gt 0 ] || tectoCopies
@@ -325,4 +335,38 @@ for megabytes, name in ((100, sys.argv[1]), (200, sys.argv[2])):
   printf '%-28s %9.3f %9s %12s\n' "one 200 MB line, PER" "$line200" - \
     "$(printf 'x%.2f of 100' "$(echo "$line200 / $line100" | bc -l)")"
   rm -f "$work/line100" "$work/line200"
+fi
+
+# Score matrices: chrF of the first 1024 segments of a wmt17-en-de system against the first
+# 1024 references, every pair, on every core.
+pairCorpus=$corpora/wmt17-en-de
+if wanted pairwise && [ -d "$pairCorpus" ]; then
+  head -n 1024 "$(ls "$pairCorpus"/systems/* | head -n 1)" >"$work/pair-hyp.txt"
+  head -n 1024 "$pairCorpus"/ref.* >"$work/pair-ref.txt"
+  echo
+  printf '%-16s %-10s %9s\n' pairwise metric seconds
+  for metric in --chrf; do
+    t=$(bestSeconds "$bin" -c "$work/pair-hyp.txt" -r "$work/pair-ref.txt" -s "$metric" \
+      --pairwise "$work/pair.npy")
+    printf '%-16s %-10s %9.3f\n' 1024x1024 "${metric#--}" "$t"
+  done
+fi
+
+# Every pair: wmt17-en-de's 16 systems (120 pairs), BLEU, chrF, TER and one imported metric
+# (made-up segment scores, one plain file per system), --paired-bs 1000 --paired-ar 10000
+# --paired-all on every core and on one; the target is under 5 s and under 60 s.
+if wanted pairs && [ -d "$corpora/wmt17-en-de" ]; then
+  echo
+  printf '%-12s %-22s %8s %8s\n' corpus run all 1
+  cands=("$corpora"/wmt17-en-de/systems/*)
+  scoreFiles=()
+  for file in "${cands[@]}"; do
+    scores=$work/scores.$(basename "$file")
+    awk '{ printf "%.6f\n", (length($0) % 97) / 97 }' "$file" >"$scores"
+    scoreFiles+=("$scores")
+  done
+  run=("$bin" -c "${cands[@]}" -r "$corpora"/wmt17-en-de/ref.de -b --chrf -t
+    --scores comet "${scoreFiles[@]}" --paired-bs 1000 --paired-ar 10000 --paired-all)
+  printf '%-12s %-22s %8.3f %8.3f\n' wmt17-en-de "every-pair-4-metrics" \
+    "$(bestSeconds "${run[@]}")" "$(bestSeconds "${run[@]}" --threads 1)"
 fi

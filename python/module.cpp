@@ -215,6 +215,30 @@ std::unique_ptr<Scorer> scorerOf(const py::tuple& state) {
   return scorer;
 }
 
+// The index of the metric a pairwise call names: its report name or its place; a scorer of one
+// metric needs neither.
+size_t metricIndex(const Scorer& scorer, py::handle metric) {
+  const auto& layout = scorer.layout();
+  if (metric.is_none()) {
+    if (layout.size() == 1) return 0;
+    throw std::invalid_argument("ERROR: pairwise scores one metric: name it (metric=) among the " +
+                                std::to_string(layout.size()) + " of the scorer");
+  }
+  if (py::isinstance<py::int_>(metric) && !py::isinstance<py::bool_>(metric)) {
+    const long long index = metric.cast<long long>();
+    if (index >= 0 && static_cast<size_t>(index) < layout.size()) return static_cast<size_t>(index);
+    throw std::invalid_argument("ERROR: No metric " + std::to_string(index) + " in the scorer");
+  }
+  if (py::isinstance<py::str>(metric)) {
+    const std::string name = metric.cast<std::string>();
+    for (size_t m = 0; m < layout.size(); ++m) {
+      if (layout[m].name == name) return m;
+    }
+    throw std::invalid_argument("ERROR: No metric '" + name + "' in the scorer");
+  }
+  typeError("metric must be a metric's name or index, not " + typeName(metric));
+}
+
 // Rows of one system's segments, each of `columns` numbers, filled by the C++ side.
 template <class Fill>
 py::object segmentTable(Scorer& scorer, py::handle hypotheses, py::handle references,
@@ -234,6 +258,68 @@ py::object segmentTable(Scorer& scorer, py::handle hypotheses, py::handle refere
     fill(scorer, systems.streams, refs, out);
   }
   return perSystem(systems, std::move(tables));
+}
+
+// The paired tests as the command line's JSON gives them, read back into Python values: the
+// document's results, pairs and settings. scores maps NAME[:lower] to a dict of system name ->
+// segment scores.
+py::object pairedTests(const Scorer& scorer, py::handle hypotheses, py::handle references,
+                       PairedRequest request, py::handle scores) {
+  if (!py::isinstance<py::dict>(hypotheses)) {
+    typeError("hypotheses must be a dict of system name -> list of segments for paired tests");
+  }
+  TextArguments arguments;
+  const Systems systems = readSystems(hypotheses, arguments);
+  const std::vector<TextSegments> refs = arguments.references(references);
+  if (!scores.is_none()) {
+    if (!py::isinstance<py::dict>(scores)) {
+      typeError("scores must be a dict of metric name -> dict of system name -> scores");
+    }
+    for (auto [metric, bySystem] : py::reinterpret_borrow<py::dict>(scores)) {
+      if (!PyUnicode_Check(metric.ptr()) || !py::isinstance<py::dict>(bySystem)) {
+        typeError("scores must be a dict of metric name -> dict of system name -> scores");
+      }
+      const py::dict table = py::reinterpret_borrow<py::dict>(bySystem);
+      auto& entry = request.scores.emplace_back(std::string(py::str(metric)),
+                                                std::vector<std::vector<double>>());
+      for (const py::object& name : systems.names) {
+        if (!table.contains(name)) {
+          throw Refusal("ERROR: The scores for '" + entry.first + "' have none for " +
+                        std::string(py::str(name)) + "\n");
+        }
+        entry.second.push_back(py::cast<std::vector<double>>(table[name]));
+      }
+      if (table.size() != systems.names.size()) {
+        throw Refusal("ERROR: The scores for '" + entry.first +
+                      "' name a system that is not among the hypotheses\n");
+      }
+    }
+  }
+  std::string document;
+  {
+    py::gil_scoped_release unlocked;
+    document = scorer.pairedTests(systems.streams, refs, request);
+  }
+  py::dict parsed = py::module_::import("json").attr("loads")(document);
+  py::dict result;
+  for (const char* key : {"signature", "systems", "results", "correction", "alpha", "pairs"}) {
+    if (parsed.contains(key)) result[key] = parsed[key];
+  }
+  return result;
+}
+
+PairedRequest pairedRequest(py::handle bootstrap, py::handle randomization, py::handle baseline,
+                            bool everyPair, py::handle correction, py::handle alpha) {
+  PairedRequest request;
+  request.bootstrapSamples = optionText(bootstrap, "paired_bs");
+  request.randomizationTrials = optionText(randomization, "paired_ar");
+  if (!baseline.is_none()) request.baseline = std::string(py::str(baseline));
+  request.everyPair = everyPair;
+  if (!correction.is_none()) request.correction = std::string(py::str(correction));
+  if (!alpha.is_none()) {
+    request.alpha = std::string(py::repr(py::float_(py::reinterpret_borrow<py::object>(alpha))));
+  }
+  return request;
 }
 
 const char* SCORER_DOC = R"(Scores machine translation with the command line's metrics.
@@ -331,6 +417,82 @@ PYBIND11_MODULE(quorvan, m) {
       .def_property_readonly("has_weights", &Scorer::hasWeights,
                              "False while a NIST metric waits for fit_references")
       .def(
+          "paired_tests",
+          [](const Scorer& scorer, py::handle hypotheses, py::handle references,
+             py::handle pairedBs, py::handle pairedAr, py::handle baseline, bool everyPair,
+             py::handle correction, py::handle alpha, py::handle scores) {
+            return pairedTests(
+                scorer, hypotheses, references,
+                pairedRequest(pairedBs, pairedAr, baseline, everyPair, correction, alpha), scores);
+          },
+          py::arg("hypotheses"), py::arg("references"), py::kw_only(),
+          py::arg("paired_bs") = py::none(), py::arg("paired_ar") = py::none(),
+          py::arg("baseline") = py::none(), py::arg("every_pair") = false,
+          py::arg("correction") = py::none(), py::arg("alpha") = py::none(),
+          py::arg("scores") = py::none(),
+          R"(The paired tests of the command line (--paired-bs N, --paired-ar N, --baseline,
+--paired-all, --correction, --alpha) over a dict of named systems.
+
+scores: metrics computed elsewhere, a dict of "NAME" or "NAME:lower" -> dict of system
+name -> segment scores; they are tested like the scorer's own metrics (--scores).
+Returns the command line's JSON for the same settings as Python values: "results" (one
+dict per metric and system, with "paired_bs", "paired_ar", "rank", "cluster"), and with
+every_pair "pairs" (raw and adjusted p-values, the difference), "correction", "alpha".)")
+      .def(
+          "paired_bs",
+          [](const Scorer& scorer, py::handle hypotheses, py::handle references, py::handle samples,
+             py::handle baseline, bool everyPair, py::handle correction, py::handle alpha,
+             py::handle scores) {
+            return pairedTests(
+                scorer, hypotheses, references,
+                pairedRequest(samples, py::none(), baseline, everyPair, correction, alpha), scores);
+          },
+          py::arg("hypotheses"), py::arg("references"), py::arg("samples") = 1000, py::kw_only(),
+          py::arg("baseline") = py::none(), py::arg("every_pair") = false,
+          py::arg("correction") = py::none(), py::arg("alpha") = py::none(),
+          py::arg("scores") = py::none(),
+          "paired_tests with the paired bootstrap alone (--paired-bs samples).")
+      .def(
+          "paired_ar",
+          [](const Scorer& scorer, py::handle hypotheses, py::handle references, py::handle trials,
+             py::handle baseline, bool everyPair, py::handle correction, py::handle alpha,
+             py::handle scores) {
+            return pairedTests(
+                scorer, hypotheses, references,
+                pairedRequest(py::none(), trials, baseline, everyPair, correction, alpha), scores);
+          },
+          py::arg("hypotheses"), py::arg("references"), py::arg("trials") = 10000, py::kw_only(),
+          py::arg("baseline") = py::none(), py::arg("every_pair") = false,
+          py::arg("correction") = py::none(), py::arg("alpha") = py::none(),
+          py::arg("scores") = py::none(),
+          "paired_tests with approximate randomization alone (--paired-ar trials).")
+      .def(
+          "clusters",
+          [](const Scorer& scorer, py::handle hypotheses, py::handle references, py::handle samples,
+             py::handle correction, py::handle alpha, py::handle scores) {
+            const py::dict tested = pairedTests(
+                scorer, hypotheses, references,
+                pairedRequest(samples, py::none(), py::none(), true, correction, alpha), scores);
+            py::dict clusters;
+            for (py::handle entry : tested["results"]) {
+              const py::object metric = entry["metric"];
+              if (!clusters.contains(metric)) clusters[metric] = py::list();
+              py::list(clusters[metric])
+                  .append(py::make_tuple(entry["system"], entry["rank"], entry["cluster"]));
+            }
+            for (auto [metric, systems] : clusters) {
+              py::list ranked = py::reinterpret_borrow<py::list>(systems);
+              ranked.attr("sort")(py::arg("key") =
+                                      py::module_::import("operator").attr("itemgetter")(1));
+            }
+            return clusters;
+          },
+          py::arg("hypotheses"), py::arg("references"), py::arg("samples") = 1000, py::kw_only(),
+          py::arg("correction") = py::none(), py::arg("alpha") = py::none(),
+          py::arg("scores") = py::none(),
+          R"(The ranking clusters of --paired-all by the paired bootstrap: per metric a list of
+(system, rank, cluster), best first.)")
+      .def(
           "corpus",
           [](const Scorer& scorer, py::handle hypotheses, py::handle references, py::handle conf,
              py::handle confidenceLevel) {
@@ -390,6 +552,26 @@ list of strings (one per reference).)")
           py::arg("hypotheses"), py::arg("references"),
           R"(Every segment's scores: a NumPy array, segments x metrics (a dict of them for
 a dict of hypotheses), computed on every thread.)")
+      .def(
+          "pairwise",
+          [](Scorer& scorer, py::handle hypotheses, py::handle references, py::handle metric) {
+            TextArguments arguments;
+            const TextSegments hyps = arguments.segments(hypotheses, "hypotheses");
+            const TextSegments refs = arguments.segments(references, "references");
+            const size_t m = metricIndex(scorer, metric);
+            py::array_t<double> matrix({hyps.size(), refs.size()});
+            double* out = matrix.mutable_data();
+            {
+              py::gil_scoped_release unlocked;
+              scorer.pairwise(hyps, refs, m, out);
+            }
+            return matrix;
+          },
+          py::arg("hypotheses"), py::arg("references"), py::arg("metric") = py::none(),
+          R"(The sentence score of every hypothesis against every reference alone, for
+reranking and minimum-Bayes-risk decoding (one list against itself): a NumPy array,
+hypotheses x references, computed on every thread without the interpreter lock.
+metric: the metric's name as metrics lists it, or its index; None for a scorer of one metric.)")
       .def(
           "statistics",
           [](Scorer& scorer, py::handle hypotheses, py::handle references) {

@@ -9,8 +9,13 @@ from support import BINARY, EXAMPLE, SOURCE
 
 def test_every_metric_is_listed():
     assert list(quorvan.METRIC_OPTIONS) == [
-        "bleu", "nist", "per", "fmeasure", "wer", "gtm", "ter", "chrf", "chrf++", "meteor",
-        "semantic-pos-overlap", "functor-overlap", "void-overlap"]
+        "bleu", "nist", "per", "fmeasure", "wer", "gtm", "ter", "chrf", "chrf++", "wer-j", "mer",
+        "wil", "wip", "cer", "character", "eed", "ribes", "meteor", "semantic-pos-overlap",
+        "functor-overlap", "void-overlap"]
+
+
+# The metrics whose definitions know one reference per segment.
+ONE_REFERENCE = {"wer-j", "mer", "wil", "wip", "cer", "character", "eed"}
 
 
 @pytest.mark.parametrize("name,forms", quorvan.METRIC_OPTIONS.items())
@@ -23,8 +28,9 @@ def test_each_name_reaches_the_same_metric_from_both_front_ends(name, forms):
         assert str(error) == (
             f"ERROR: {name} needs tree-layer input (-LDR), which text does not have")
         return
+    references = EXAMPLE.references[:1] if name in ONE_REFERENCE else EXAMPLE.references
     for form in forms:
-        command = [BINARY, "-c", EXAMPLE.candidates[0], "-r", *EXAMPLE.references, form,
+        command = [BINARY, "-c", EXAMPLE.candidates[0], "-r", *references, form,
                    "--format", "json"]
         done = subprocess.run(command, cwd=SOURCE, capture_output=True, text=True)
         assert done.returncode == 0, done.stderr

@@ -1,23 +1,28 @@
 #include "api/scorer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "cli/options.h"
 #include "metrics/metricRegistry.h"
 #include "metrics/nist.h"
-#include "text/corpus.h"
-#include "cli/options.h"
-#include "util/diagnostics.h"
-#include "util/parallel.h"
 #include "metrics/segmentEvaluator.h"
 #include "run/settingsValidation.h"
 #include "run/signature.h"
-#include "util/support.h"
+#include "stats/pairwise.h"
+#include "text/corpus.h"
 #include "text/textStore.h"
 #include "tokenizers/segmentTokenizer.h"
 #include "tokenizers/tokenizerRegistry.h"
+#include "util/diagnostics.h"
+#include "util/parallel.h"
+#include "util/sha256.h"
+#include "util/support.h"
+#include "util/version.h"
+#include "writers/jsonReport.h"
 
 namespace quorvan {
 
@@ -78,8 +83,8 @@ void addMetric(RunSettings& settings, const std::string& setting) {
   if (colon != std::string::npos && !row->takesArgument) {
     refuse("ERROR: " + name + " takes no value");
   }
-  MetricSpec spec{row->kind, colon == std::string::npos ? row->defaultArgument
-                                                        : setting.substr(colon + 1)};
+  MetricSpec spec{row->kind,
+                  colon == std::string::npos ? row->defaultArgument : setting.substr(colon + 1)};
   try {
     makeMetric(spec);
   } catch (const Refusal& refusal) {
@@ -109,6 +114,15 @@ RunSettings runSettingsOf(const ScorerSettings& given) {
     refuse(refusal->refusal.lines());
   }
   return settings;
+}
+
+// The reference sets as a run reads text streams, named by their place.
+std::vector<Run::TextStream> namedReferences(const std::vector<TextSegments>& references) {
+  std::vector<Run::TextStream> streams;
+  for (size_t r = 0; r < references.size(); ++r) {
+    streams.push_back(Run::TextStream{"references[" + std::to_string(r) + "]", references[r]});
+  }
+  return streams;
 }
 
 // Every stream as long as the first reference; at least one reference.
@@ -231,16 +245,13 @@ std::vector<std::vector<CorpusScore>> Scorer::corpus(
     const std::vector<Run::TextStream>& systems, const std::vector<TextSegments>& references,
     const std::string& samples, const std::optional<std::string>& level) const {
   checkLengths(systems, references);
+  checkReferenceCount(references.size());
   if (systems.empty()) return {};
   if (references.front().empty()) refuse("ERROR: No segments to score");
   RunSettings runSettings = settings;
   applyOption(runSettings, "-conf", samples);
   if (level) applyOption(runSettings, "-cl", level);
-  std::vector<Run::TextStream> referenceStreams;
-  for (size_t r = 0; r < references.size(); ++r) {
-    referenceStreams.push_back(
-        Run::TextStream{"references[" + std::to_string(r) + "]", references[r]});
-  }
+  const std::vector<Run::TextStream> referenceStreams = namedReferences(references);
   // The streams were checked above, and a scorer runs no paired test and writes no file:
   // nothing is left that could refuse the run or warn.
   std::ostringstream messages;
@@ -270,11 +281,76 @@ std::vector<std::vector<CorpusScore>> Scorer::corpus(
   return scores;
 }
 
+std::string Scorer::pairedTests(const std::vector<Run::TextStream>& systems,
+                                const std::vector<TextSegments>& references,
+                                const PairedRequest& request) const {
+  checkLengths(systems, references);
+  if (references.front().empty()) refuse("ERROR: No segments to score");
+  RunSettings runSettings = settings;
+  if (request.bootstrapSamples) applyOption(runSettings, "--paired-bs", request.bootstrapSamples);
+  if (request.randomizationTrials) {
+    applyOption(runSettings, "--paired-ar", request.randomizationTrials);
+  }
+  if (request.baseline) applyOption(runSettings, "--baseline", request.baseline);
+  if (request.everyPair) applyOption(runSettings, "--paired-all", std::nullopt);
+  if (request.correction) applyOption(runSettings, "--correction", request.correction);
+  if (request.alpha) applyOption(runSettings, "--alpha", request.alpha);
+  for (const auto& [nameAndDirection, scores] : request.scores) {
+    const ScoresRequest named = parseScoresRequest(nameAndDirection, {"(given)"});
+    if (scores.size() != systems.size()) {
+      refuse("ERROR: The scores for '" + named.name + "' have " + std::to_string(scores.size()) +
+             " systems for " + std::to_string(systems.size()));
+    }
+    // The digest of the plain files that would hold the same numbers, one per line.
+    Sha256 digest;
+    for (size_t j = 0; j < scores.size(); ++j) {
+      if (scores[j].size() != references.front().size()) {
+        refuse("ERROR: The scores for '" + named.name + "' of " + systems[j].name + " have " +
+               std::to_string(scores[j].size()) + " segments for " +
+               std::to_string(references.front().size()));
+      }
+      for (const double score : scores[j]) {
+        if (!std::isfinite(score)) {
+          refuse("ERROR: The scores for '" + named.name + "' of " + systems[j].name +
+                 " hold a value that is not a finite number");
+        }
+        digest.update(shortestNumber(score) + '\n');
+      }
+    }
+    runSettings.importedScores.push_back(ImportedScoreTable{named.name, named.lowerIsBetter, scores,
+                                                            digest.hexDigest().substr(0, 12)});
+  }
+  if (const auto refusal = validateSettings(runSettings, InputSource::TEXT)) {
+    refuse(refusal->refusal.lines());
+  }
+  const std::vector<Run::TextStream> referenceStreams = namedReferences(references);
+  std::ostringstream messages;
+  Run run(std::move(runSettings), messages);
+  run.readTexts(systems, referenceStreams);
+  run.computeMTValues();
+  const ReportHeader header{{},
+                            0,
+                            0,
+                            quorvanVersion(),
+                            runSignature(run.getSettings(), run.getMetrics(), run.getResult())};
+  return JsonReport().write(run.getResult(), header);
+}
+
 void Scorer::requireWeights() const {
   if (!hasWeights()) {
     refuse(
         "ERROR: NIST weighs n-grams by every reference of the corpus: fit the references "
         "first (fit_references)");
+  }
+}
+
+void Scorer::checkReferenceCount(size_t count) const {
+  if (count <= 1) return;
+  for (size_t m = 0; m < metrics.size(); ++m) {
+    if (metricRow(settings.metrics[m].kind).oneReference) {
+      refuse("ERROR: " + columns[m].name + " takes one reference per segment, not " +
+             std::to_string(count));
+    }
   }
 }
 
@@ -302,6 +378,7 @@ template <class Emit>
 void Scorer::forEachSegment(const std::vector<Run::TextStream>& systems,
                             const std::vector<TextSegments>& references, Emit emit) {
   checkLengths(systems, references);
+  checkReferenceCount(references.size());
   const size_t segments = references.front().size();
   const size_t grain = std::clamp<size_t>(segments / (size_t{threadCount} * 8), 1, 256);
   const size_t chunks = (segments + grain - 1) / grain;
@@ -343,6 +420,7 @@ void Scorer::sentences(const std::vector<Run::TextStream>& systems,
 
 std::vector<double> Scorer::sentence(std::string_view hypothesis, const TextSegments& references) {
   if (references.empty()) refuse("ERROR: Reference translation(s) are missing");
+  checkReferenceCount(references.size());
   std::shared_lock<std::shared_mutex> lock(weightsLock);
   requireWeights();
   std::unique_ptr<Worker> worker = takeWorker();
@@ -355,6 +433,24 @@ std::vector<double> Scorer::sentence(std::string_view hypothesis, const TextSegm
   worker->endSegment();
   giveBack(std::move(worker));
   return scores;
+}
+
+// The sentences are read once on one worker, whose texts live until the matrix is done; the
+// cells are computed on every thread.
+void Scorer::pairwise(const TextSegments& hypotheses, const TextSegments& references, size_t m,
+                      double* out) {
+  const MetricRow& row = metricRow(settings.metrics[m].kind);
+  if ((row.translationKind & PLAIN_SENTENCES) == 0) {
+    refuse("ERROR: pairwise takes a metric of plain text, not " + columns[m].name);
+  }
+  std::shared_lock<std::shared_mutex> lock(weightsLock);
+  requireWeights();
+  Worker reader(*this);
+  std::vector<const SentenceBlock<SimpleWord>*> hyps;
+  std::vector<const SentenceBlock<SimpleWord>*> refs;
+  for (std::string_view hypothesis : hypotheses) hyps.push_back(&reader.read(hypothesis));
+  for (std::string_view reference : references) refs.push_back(&reader.read(reference));
+  pairwiseScores(*metrics[m], hyps, refs, threadCount, out);
 }
 
 std::vector<double> Scorer::scoreStatistics(std::span<const double> sums) const {

@@ -59,6 +59,20 @@ struct NistWeights {
   std::vector<int32_t> sentences;
 };
 
+// The paired tests a scorer runs over given systems, in the command line's terms: the values of
+// --paired-bs, --paired-ar, --baseline, --correction and --alpha as their option texts, and
+// --paired-all; scores holds metrics computed elsewhere, each as NAME[:lower] (as --scores takes
+// it) and its segment scores per system in the systems' order.
+struct PairedRequest {
+  std::optional<std::string> bootstrapSamples;
+  std::optional<std::string> randomizationTrials;
+  std::optional<std::string> baseline;
+  bool everyPair = false;
+  std::optional<std::string> correction;
+  std::optional<std::string> alpha;
+  std::vector<std::pair<std::string, std::vector<std::vector<double>>>> scores;
+};
+
 // Segments of one stream, UTF-8, one entry each.
 using TextSegments = std::vector<std::string_view>;
 
@@ -92,6 +106,12 @@ class Scorer {
                                                const std::string& samples,
                                                const std::optional<std::string>& level) const;
 
+  // The paired tests of the systems, with the extra scores as metrics after the scorer's own:
+  // the command line's JSON document for the same settings.
+  std::string pairedTests(const std::vector<Run::TextStream>& systems,
+                          const std::vector<TextSegments>& references,
+                          const PairedRequest& request) const;
+
   // Each system's statistics, segments x statisticsWidth(), written to out[system].
   void statistics(const std::vector<Run::TextStream>& systems,
                   const std::vector<TextSegments>& references, std::span<double* const> out);
@@ -100,6 +120,10 @@ class Scorer {
                  const std::vector<TextSegments>& references, std::span<double* const> out);
   // One segment's scores, one per metric.
   std::vector<double> sentence(std::string_view hypothesis, const TextSegments& references);
+  // The segment score of metric m for every hypothesis against every reference alone, row by
+  // hypothesis, written to out (hypotheses.size() x references.size()), on every thread.
+  void pairwise(const TextSegments& hypotheses, const TextSegments& references, size_t m,
+                double* out);
   // The scores of statistics summed over any segments, one per metric.
   std::vector<double> scoreStatistics(std::span<const double> sums) const;
 
@@ -116,6 +140,8 @@ class Scorer {
   struct Worker;
 
   void requireWeights() const;
+  // Refuses more references than a metric's definition knows.
+  void checkReferenceCount(size_t count) const;
   // Every segment of every system against its references, on the worker threads:
   // emit(system, segment, statistics side by side).
   template <class Emit>

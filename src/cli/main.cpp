@@ -15,6 +15,14 @@ int evaluate(int argc, char** argv) {
   if (int scan = quorvan.getParameters(argc, argv); scan != 0) return scan == 3 ? 0 : 1;
   std::time_t start = std::time(nullptr);
   Run run(quorvan.getSettings(), std::cerr);
+  if (!quorvan.getSettings().pairwiseFile.empty()) {
+    try {
+      return quorvan.outputPairwise(run.computePairwise()) ? 0 : 1;
+    } catch (const Refusal& refusal) {
+      std::cerr << refusal.lines();
+      return refusal.status();
+    }
+  }
   try {
     run.readInputFiles();
     run.computeMTValues();

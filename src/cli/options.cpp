@@ -1,16 +1,20 @@
 #include "cli/options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/quorvan.h"
 #include "metrics/metricRegistry.h"
+#include "text/snowballStemmer.h"
+#include "tokenizers/tokenizerRegistry.h"
 #include "util/diagnostics.h"
 #include "util/support.h"
-#include "tokenizers/tokenizerRegistry.h"
 #include "util/version.h"
 
 namespace quorvan {
@@ -123,6 +127,12 @@ ScanStep format(RunSettings& settings, Values values, std::ostream& messages) {
     settings.format = ReportFormat::JSON;
   } else if (name == "tsv") {
     settings.format = ReportFormat::TSV;
+  } else if (name == "table") {
+    settings.format = ReportFormat::TABLE;
+  } else if (name == "markdown") {
+    settings.format = ReportFormat::MARKDOWN;
+  } else if (name == "latex") {
+    settings.format = ReportFormat::LATEX;
   } else {
     messages << "ERROR: Bad usage of --format\n";
     return ScanStep::REFUSED;
@@ -152,9 +162,66 @@ ScanStep pairedCount(int& count, Values values, int fallback, std::ostream& mess
   return ScanStep::CONTINUE;
 }
 
+ScanStep scores(RunSettings& settings, Values values, std::ostream& messages) {
+  try {
+    const std::vector<std::string> files(values.begin() + (values.empty() ? 0 : 1), values.end());
+    settings.scores.push_back(parseScoresRequest(valueOr(values, ""), files));
+  } catch (const Refusal& refusal) {
+    messages << refusal.lines();
+    return ScanStep::REFUSED;
+  }
+  return ScanStep::CONTINUE;
+}
+
+ScanStep names(RunSettings& settings, Values values, std::ostream& messages) {
+  if (values.empty()) {
+    messages << "ERROR: Bad usage of --names\n";
+    return ScanStep::REFUSED;
+  }
+  settings.systemNames.insert(settings.systemNames.end(), values.begin(), values.end());
+  return ScanStep::CONTINUE;
+}
+
+ScanStep correction(RunSettings& settings, Values values, std::ostream& messages) {
+  const std::optional<Correction> named = correctionNamed(valueOr(values, ""));
+  if (!named) {
+    messages << "ERROR: Bad usage of --correction\n";
+    return ScanStep::REFUSED;
+  }
+  settings.correction = *named;
+  settings.hasCorrection = true;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep alpha(RunSettings& settings, Values values, std::ostream& messages) {
+  char* end = nullptr;
+  const char* text = valueOr(values, "");
+  const double level = std::strtod(text, &end);
+  if (*text == '\0' || *end != '\0' || !(level > 0 && level < 1)) {
+    messages << "ERROR: Bad usage of --alpha\n";
+    return ScanStep::REFUSED;
+  }
+  settings.alpha = level;
+  settings.hasAlpha = true;
+  return ScanStep::CONTINUE;
+}
+
 ScanStep help(RunSettings&, Values, std::ostream&) {
   Quorvan::printHelp();
   return ScanStep::HELP;
+}
+
+bool isStemmerLanguage(std::string_view name) {
+  const std::vector<std::string> known = SnowballStemmer::languages();
+  return std::find(known.begin(), known.end(), name) != known.end();
+}
+
+std::string stemmerLanguages() {
+  std::string names;
+  for (const std::string& name : SnowballStemmer::languages()) {
+    names += (names.empty() ? "" : ", ") + name;
+  }
+  return names;
 }
 
 ScanStep tokenizer(RunSettings& settings, Values values, std::ostream& messages) {
@@ -244,11 +311,13 @@ const Option OPTIONS[] = {
        s.joinDocs = true;
        return ScanStep::CONTINUE;
      },
-     "", "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
+     "",
+     "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
      "\t\t\treference documents taken in the candidate's docid order"},
-    {nullptr, "--format", ValueKind::REQUIRED, format, "text|json|tsv",
+    {nullptr, "--format", ValueKind::REQUIRED, format, "text|json|tsv|table|markdown|latex",
      "Write the report as text (default), as one JSON document, or as tab-separated\n"
-     "\t\t\tvalues; JSON and TSV give every number in full and the run's signature"},
+     "\t\t\tvalues; JSON and TSV give every number in full and the run's signature;\n"
+     "\t\t\ttable, markdown and latex write one table, a row per system, best first"},
     {nullptr, "--digits", ValueKind::REQUIRED, digits, "N",
      "Significant digits of the numbers of the text report, 1 to 17 (default 4); 17\n"
      "\t\t\tgives each number in full, as short as it reads back the same"},
@@ -318,6 +387,35 @@ const Option OPTIONS[] = {
      "\t\t\tper system and metric the mean over runs, s_sel (-conf resamples per run,\n"
      "\t\t\tdefault 10000), s_opt and the p of a stratified randomization test against\n"
      "\t\t\tthe baseline (--paired-ar shuffles, default 10000)"},
+    {nullptr, "--paired-all", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.pairedAll = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "With --paired-bs or --paired-ar: test every pair of systems on the same draws, and\n"
+     "\t\t\trank the systems of each metric in clusters"},
+    {nullptr, "--correction", ValueKind::REQUIRED, correction, "none|holm|bonferroni",
+     "With --paired-all: adjust the p-values over the pairs of each metric and test\n"
+     "\t\t\t(default none)"},
+    {nullptr, "--alpha", ValueKind::REQUIRED, alpha, "P",
+     "With --paired-all: a new ranking cluster starts where the adjusted p-value\n"
+     "\t\t\tagainst the cluster's best system is below P (default 0.05)"},
+    {nullptr, "--human-agreement", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.humanAgreement = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "With --paired-all: the share of human judgements that agree with each pair's\n"
+     "\t\t\tdifference of BLEU, chrF2 and comet22 (Kocmi et al. 2024)"},
+    {nullptr, "--names", ValueKind::LIST, names, "N1 N2 ...",
+     "Name the candidate systems, one name per system in -c order, in every report,\n"
+     "\t\t\twriter and --baseline"},
+    {nullptr, "--scores", ValueKind::LIST, scores, "NAME[:lower] FILE...",
+     "A metric computed by another tool: the mean of its segment scores, read from one\n"
+     "\t\t\tfile with every system (comet-score JSON or text, mt-metrics-eval, a TSV\n"
+     "\t\t\tsystem/segment/score) or one file per candidate; :lower when lower is better"},
     {nullptr, "--output_bs_scores", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        s.getBootstrap = true;
@@ -331,12 +429,67 @@ const Option OPTIONS[] = {
 };
 
 const Option CHRF_WHITESPACE = {
-    nullptr, "--chrf-whitespace", ValueKind::NONE,
+    nullptr,
+    "--chrf-whitespace",
+    ValueKind::NONE,
     [](RunSettings& s, Values, std::ostream&) {
       s.chrfWhitespace = true;
       return ScanStep::CONTINUE;
     },
-    "", "chrF keeps white space in its character n-grams, except at the end of a segment"};
+    "",
+    "chrF keeps white space in its character n-grams, except at the end of a segment"};
+
+// The four rates of jiwer at once, in its order.
+const Option JIWER = {nullptr,
+                      "--jiwer",
+                      ValueKind::NONE,
+                      [](RunSettings& s, Values, std::ostream& messages) {
+                        for (MetricKind kind : {MetricKind::WER_J, MetricKind::MER, MetricKind::WIL,
+                                                MetricKind::WIP}) {
+                          applyMetric(metricRow(kind), s, {}, messages);
+                        }
+                        return ScanStep::CONTINUE;
+                      },
+                      "",
+                      "The same as --wer-j --mer --wil --wip"};
+
+const Option METRIC_SETTINGS[] = {
+    CHRF_WHITESPACE,
+    {nullptr, "--ribes-skip-empty", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.ribesSkipEmpty = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "RIBES passes empty references over and leaves a segment whose references are\n"
+     "\t\t\tall empty out of the mean, instead of refusing them"},
+    {nullptr, "--meteor-language", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       if (values.empty() || (SnowballStemmer::available() && !isStemmerLanguage(values.front()))) {
+         messages << "ERROR: Bad usage of --meteor-language (the languages: " << stemmerLanguages()
+                  << ")\n";
+         return ScanStep::REFUSED;
+       }
+       s.meteorLanguage = values.front();
+       return ScanStep::CONTINUE;
+     },
+     "LANG",
+     "METEOR on input without lemmas (plain text, SGML) matches Snowball stems of\n"
+     "\t\t\tthis language (default english) in its second pass"},
+    {nullptr, "--pairwise", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       if (values.empty()) {
+         messages << "ERROR: Bad usage of --pairwise\n";
+         return ScanStep::REFUSED;
+       }
+       s.pairwiseFile = values.front();
+       return ScanStep::CONTINUE;
+     },
+     "FILE",
+     "Instead of a report, write the sentence score of every candidate segment against\n"
+     "\t\t\tevery reference segment, one metric, one candidate and one reference file: a\n"
+     "\t\t\tmatrix as NumPy .npy when FILE ends in .npy, else as tab-separated lines"},
+};
 
 // The fixed rows, then a row per metric, then the settings of the metrics.
 std::vector<Option> buildOptions() {
@@ -346,8 +499,9 @@ std::vector<Option> buildOptions() {
     Option option{row.shortForm, row.longForm, kind, nullptr, row.valueHelp, row.help};
     option.metric = &row;
     options.push_back(option);
+    if (row.kind == MetricKind::WIP) options.push_back(JIWER);
   }
-  options.push_back(CHRF_WHITESPACE);
+  options.insert(options.end(), std::begin(METRIC_SETTINGS), std::end(METRIC_SETTINGS));
   return options;
 }
 

@@ -1,6 +1,9 @@
 #include "cli/quorvan.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +15,8 @@
 #include "run/signature.h"
 #include "util/version.h"
 #include "writers/jsonReport.h"
+#include "writers/scoreMatrix.h"
+#include "writers/scoreTable.h"
 #include "writers/textReport.h"
 #include "writers/tsvReport.h"
 
@@ -70,12 +75,22 @@ int Quorvan::getParameters(int argc, char** argv) {
   return refusal->refusal.status();
 }
 
+std::string Quorvan::tableOf(const RunResult& result) const {
+  const TableStyle style = settings.format == ReportFormat::TABLE      ? TableStyle::TEXT
+                           : settings.format == ReportFormat::MARKDOWN ? TableStyle::MARKDOWN
+                                                                       : TableStyle::LATEX;
+  return ScoreTable(style, settings.precision).write(result, result.comparisons);
+}
+
 std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) const {
   const ReportHeader header{settings.arguments, start, end, quorvanVersion(),
                             runSignature(settings, run.getMetrics(), run.getResult())};
   switch (settings.format) {
     case ReportFormat::JSON: return JsonReport().write(run.getResult(), header);
     case ReportFormat::TSV: return TsvReport().write(run.getResult(), header);
+    case ReportFormat::TABLE:
+    case ReportFormat::MARKDOWN:
+    case ReportFormat::LATEX: return tableOf(run.getResult());
     case ReportFormat::TEXT: break;
   }
   const TextOptions text{settings.precision, settings.showDetails, settings.showSignature};
@@ -93,9 +108,33 @@ bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) 
     return written;
   }
   std::FILE* file = std::fopen(settings.outputFile.c_str(), "w");
-  bool written = file != nullptr && std::fwrite(report.data(), 1, report.size(), file) == report.size();
+  bool written =
+      file != nullptr && std::fwrite(report.data(), 1, report.size(), file) == report.size();
   if (file != nullptr && std::fclose(file) != 0) written = false;
   if (!written) std::cerr << "ERROR: on writing results to " << settings.outputFile << '\n';
+  return written;
+}
+
+bool Quorvan::outputPairwise(const Run::PairwiseMatrix& matrix) const {
+  const std::string& path = settings.pairwiseFile;
+  const ScoreMatrix scores{matrix.values, matrix.rows, matrix.columns};
+  const std::string bytes = path.ends_with(".npy") ? matrixNpy(scores) : matrixTsv(scores);
+  // A link planted where the file is to be written is not followed.
+  const int fd = path == "-" ? STDOUT_FILENO
+                             : ::open(path.c_str(),
+                                      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  bool written = fd >= 0;
+  for (size_t done = 0; written && done < bytes.size();) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    written = wrote > 0;
+    if (written) done += static_cast<size_t>(wrote);
+  }
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (!written) {
+    std::cerr << "ERROR: on writing the pairwise scores to "
+              << (path == "-" ? std::string("standard output") : path) << '\n';
+  }
   return written;
 }
 

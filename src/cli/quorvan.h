@@ -20,8 +20,13 @@ class Quorvan {
 
   // The report of a finished run in the chosen form.
   std::string report(const Run& run, std::time_t start, std::time_t end) const;
+  // The one table of --format table, markdown or latex.
+  std::string tableOf(const RunResult& result) const;
   // Writes the report of a finished run; false when it could not be written.
   bool outputRatings(const Run& run, std::time_t start, std::time_t end) const;
+  // Writes the --pairwise matrix to its file, or standard output for "-"; false, with the
+  // message printed, when that fails.
+  bool outputPairwise(const Run::PairwiseMatrix& matrix) const;
 
  private:
   RunSettings settings;

@@ -32,7 +32,8 @@ void Meteor::prepare(const Corpus& corpus, RunResources& resources) {
       for (const MeteorWord* word : ref->words) {
         const size_t cut = word->lemma->find(U'_');
         if (cut == string_T::npos) continue;
-        const SimpleWord stem = resources.words().addWord(stringView_T(*word->lemma).substr(0, cut));
+        const SimpleWord stem =
+            resources.words().addWord(stringView_T(*word->lemma).substr(0, cut));
         const int synset = synsetOf(stem);
         if (synset != -1) cutLemmaSynsets.emplace(word->lemma, synset);
       }
@@ -106,17 +107,10 @@ void Meteor::prepareModule(int moduleNum, MeteorData& data) const {
   data.choicePositions.clear();
   data.groups.clear();
   switch (moduleNum) {
-    case 0:
-      prepareExactModule(&MeteorWord::word, data);
-      break;
-    case 1:
-      prepareExactModule(&MeteorWord::lemma, data);
-      break;
-    case 2:
-      prepareSynonymModule(data);
-      break;
-    default:
-      std::cerr << "ERROR: Unknown Meteor module\n";
+    case 0: prepareExactModule(&MeteorWord::word, data); break;
+    case 1: prepareExactModule(&MeteorWord::lemma, data); break;
+    case 2: prepareSynonymModule(data); break;
+    default: std::cerr << "ERROR: Unknown Meteor module\n";
   }
 }
 
@@ -253,12 +247,12 @@ void Meteor::getBestMatch(MeteorData& data) const {
         data.scoreSoFar = frame.previousScore;
         data.path.pop_back();
         continue;
-      case Frame::CHOOSING:
-        break;
+      case Frame::CHOOSING: break;
     }
     int choice = firstUnpruned(frame.next, group, frame.previousScore, data);
     int score = 0;
-    for (; choice < group.end; choice = firstUnpruned(choice + 1, group, frame.previousScore, data)) {
+    for (; choice < group.end;
+         choice = firstUnpruned(choice + 1, group, frame.previousScore, data)) {
       score = frame.previousScore + getCrossScore(frame.index, choice, data);
       if (data.bestScoreSoFar == -1 || score < data.bestScoreSoFar) break;
     }
@@ -474,7 +468,8 @@ Details Meteor::details(const double* sums) const {
 
 std::string Meteor::signatureField() const {
   return "meteor:" + weights +
-         (synonyms != nullptr && !synonyms->empty() ? ",synonyms" : ",no-synonyms");
+         (synonyms != nullptr && !synonyms->empty() ? ",synonyms" : ",no-synonyms") +
+         (stemLanguage.empty() ? "" : ",stem:snowball-" + stemLanguage);
 }
 
 }  // namespace quorvan

@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "metrics/metric.h"
@@ -47,6 +48,8 @@ class Meteor : public Metric {
   static int computeNumChunks(const std::vector<int>& finalAlignment);
   // The dictionary that the synonym pass uses; an empty one leaves the pass out.
   void useSynonyms(const SynonymMap* map) { synonyms = map; }
+  // Lemmas are Snowball stems of that language (plain input), named in the signature.
+  void useStems(std::string language) { stemLanguage = std::move(language); }
 
   // Search steps allowed per reference over all passes; -1 for no limit.
   int maxComputations = 10000;
@@ -113,8 +116,8 @@ class Meteor : public Metric {
     int countAnew(int index, int pos) const;
 
     bool cached = false;
-    std::vector<int> cacheStart;  // per list position: where its choices' counts are
-    std::vector<int> cache;       // -1 until counted
+    std::vector<int> cacheStart;   // per list position: where its choices' counts are
+    std::vector<int> cache;        // -1 until counted
     std::vector<int> fixedBefore;  // per list position
     std::vector<int> fixedBelow;   // per candidate position
     // The candidate positions of the fixed entries by rank in the list, as a Fenwick
@@ -176,6 +179,7 @@ class Meteor : public Metric {
   double beta = 0.83;
   double gamma = 0.28;
   std::string weights = "default";
+  std::string stemLanguage;  // empty: lemmas come with the input
   std::vector<int> modules{0, 1, 2};
   const SynonymMap* synonyms = nullptr;
   // A reference lemma is looked up without what follows its first '_': the synset of

@@ -53,6 +53,8 @@ class RunResources {
   virtual WordStorage& words() = 0;
   // The worker threads the run may use, for work that prepare splits up.
   virtual unsigned threads() const { return 1; }
+  // The input that reference r (0-based) was read from, for messages; empty when unknown.
+  virtual std::string referenceSource(size_t) const { return {}; }
 };
 
 // A metric turns one segment into a fixed-length vector of numbers, its statistics, and

@@ -3,13 +3,17 @@
 #include <algorithm>
 
 #include "metrics/bleu.h"
+#include "metrics/characTer.h"
 #include "metrics/chrf.h"
+#include "metrics/eed.h"
 #include "metrics/fmeasure.h"
 #include "metrics/functor.h"
 #include "metrics/gtm.h"
+#include "metrics/jiwer.h"
 #include "metrics/meteor.h"
 #include "metrics/nist.h"
 #include "metrics/per.h"
+#include "metrics/ribes.h"
 #include "metrics/semPos.h"
 #include "metrics/ter.h"
 #include "metrics/void.h"
@@ -41,6 +45,21 @@ std::unique_ptr<Metric> makeChrF(const MetricSpec& spec) {
   return metric;
 }
 
+template <JiwerRate::Measure measure>
+std::unique_ptr<Metric> makeJiwer(const MetricSpec&) {
+  return std::make_unique<JiwerRate>(measure);
+}
+
+std::unique_ptr<Metric> makeRibes(const MetricSpec& spec) {
+  return std::make_unique<Ribes>(spec.skipEmptyReferences);
+}
+
+std::unique_ptr<Metric> makeMeteor(const MetricSpec& spec) {
+  auto metric = std::make_unique<Meteor>(spec.argument);
+  if (!spec.stemLanguage.empty()) metric->useStems(spec.stemLanguage);
+  return metric;
+}
+
 // In the order of the option table; the report orders by rank.
 const MetricRow ROWS[] = {
     {MetricKind::BLEU, "-b", "--bleu", true, "bleu", "1-4", ReportRank::NGRAM, makeWithText<Bleu>,
@@ -66,9 +85,37 @@ const MetricRow ROWS[] = {
     {MetricKind::CHRF_PLUS_PLUS, nullptr, "--chrf++", false, "chrf++", "6,2,2", ReportRank::NGRAM,
      makeChrF, "ERROR: Bad usage of --chrf (metric will not be computed)", false, SEGMENT_TEXT, "",
      "The same as --chrf 6,2,2"},
-    {MetricKind::METEOR, "-m", "--meteor", true, "meteor", "", ReportRank::METEOR,
-     makeWithString<Meteor>, "ERROR: Bad usage of -m parameter (metric will not be computed)",
-     false, METEOR_WORDS},
+    {MetricKind::WER_J, nullptr, "--wer-j", false, "wer-j", "", ReportRank::DISTANCE,
+     makeJiwer<JiwerRate::Measure::WER>, "", true, SEGMENT_TEXT, "",
+     "WER_j, the word error rate as jiwer 4.0 computes it on each segment's text\n"
+     "\t\t\t(one reference per segment); --jiwer adds it with MER, WIL and WIP",
+     true},
+    {MetricKind::MER, nullptr, "--mer", false, "mer", "", ReportRank::DISTANCE,
+     makeJiwer<JiwerRate::Measure::MER>, "", true, SEGMENT_TEXT, "",
+     "MER, jiwer's match error rate", true},
+    {MetricKind::WIL, nullptr, "--wil", false, "wil", "", ReportRank::DISTANCE,
+     makeJiwer<JiwerRate::Measure::WIL>, "", true, SEGMENT_TEXT, "",
+     "WIL, jiwer's word information lost", true},
+    {MetricKind::WIP, nullptr, "--wip", false, "wip", "", ReportRank::DISTANCE,
+     makeJiwer<JiwerRate::Measure::WIP>, "", false, SEGMENT_TEXT, "",
+     "WIP, jiwer's word information preserved (higher is better)", true},
+    {MetricKind::CER, nullptr, "--cer", false, "cer", "", ReportRank::DISTANCE,
+     makeJiwer<JiwerRate::Measure::CER>, "", true, SEGMENT_TEXT, "",
+     "CER, jiwer 4.0's character error rate (one reference per segment)", true},
+    {MetricKind::CHARACTER, nullptr, "--character", false, "character", "", ReportRank::DISTANCE,
+     makePlain<CharacTer>, "", true, SEGMENT_TEXT, "",
+     "CharacTER as its published scorer computes it (one reference per segment)", true},
+    {MetricKind::EED, nullptr, "--eed", false, "eed", "", ReportRank::DISTANCE, makePlain<Eed>, "",
+     true, SEGMENT_TEXT, "",
+     "EED as its compiled scorer computes it, English preprocessing included (one\n"
+     "\t\t\treference per segment)",
+     true},
+    {MetricKind::RIBES, nullptr, "--ribes", false, "ribes", "", ReportRank::DISTANCE, makeRibes, "",
+     false, SEGMENT_TEXT, "",
+     "RIBES 1.03.1 as the official scorer computes it: the best reference per\n"
+     "\t\t\tsegment, the mean over segments; an empty reference is refused"},
+    {MetricKind::METEOR, "-m", "--meteor", true, "meteor", "", ReportRank::METEOR, makeMeteor,
+     "ERROR: Bad usage of -m parameter (metric will not be computed)", false, METEOR_WORDS},
     {MetricKind::SEMPOS, "-sempos", "--semantic-pos-overlap", true, "semantic-pos-overlap", "",
      ReportRank::TREE_NODE, makeWithString<SemPOS>,
      "ERROR: Bad usage of -sempos parameter (metric will not be computed)", false, LEMETRIC_WORDS},

@@ -22,6 +22,14 @@ enum class MetricKind {
   TER,
   CHRF,
   CHRF_PLUS_PLUS,
+  WER_J,
+  MER,
+  WIL,
+  WIP,
+  CER,
+  CHARACTER,
+  EED,
+  RIBES,
   METEOR,
   SEMPOS,
   FUNCTOR,
@@ -35,6 +43,10 @@ struct MetricSpec {
   std::string argument;
   // chrF: white space stays in the character n-grams.
   bool keepWhiteSpace = false;
+  // RIBES: empty references are passed over instead of refused.
+  bool skipEmptyReferences = false;
+  // METEOR on plain input: the Snowball language of its lemmas; empty when the input brings them.
+  std::string stemLanguage;
 };
 
 // Where a metric's results stand in the report: by rank, then in the order the metrics were
@@ -60,6 +72,8 @@ struct MetricRow {
   // For the options beyond the classic help text: the value's name and what it does.
   const char* valueHelp = nullptr;
   const char* help = nullptr;
+  // Its definition knows one reference per segment; more are refused.
+  bool oneReference = false;
 };
 
 std::span<const MetricRow> metricRows();

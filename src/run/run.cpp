@@ -10,8 +10,14 @@
 #include "stats/pairedTests.h"
 #include "stats/runsPerSystem.h"
 #include "util/parallel.h"
+#include "input/stemmedLemmas.h"
 #include "metrics/segmentEvaluator.h"
+#include "stats/bootstrap.h"
+#include "stats/everyPair.h"
+#include "stats/pairedTests.h"
+#include "stats/pairwise.h"
 #include "util/diagnostics.h"
+#include "util/parallel.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -45,11 +51,17 @@ void checkGroup(const List& candidates, const List& references, unsigned& senten
   systems = static_cast<unsigned>(candidates.size());
 }
 
-// --chrf-whitespace holds for every chrF of the run, wherever it stands on the command line.
+// --chrf-whitespace and --ribes-skip-empty hold for every chrF and RIBES of the run, wherever
+// they stand on the command line; METEOR on input without lemmas names its stemmer.
 std::vector<MetricSpec> specsToBuild(const RunSettings& settings) {
   std::vector<MetricSpec> specs = settings.metrics;
-  if (!settings.chrfWhitespace) return specs;
-  for (MetricSpec& spec : specs) spec.keepWhiteSpace = true;
+  for (MetricSpec& spec : specs) {
+    spec.keepWhiteSpace = settings.chrfWhitespace;
+    spec.skipEmptyReferences = settings.ribesSkipEmpty;
+    if (spec.kind == MetricKind::METEOR && settings.stemsMeteorLemmas()) {
+      spec.stemLanguage = settings.stemLanguage();
+    }
+  }
   return specs;
 }
 
@@ -62,11 +74,16 @@ Run::Run(RunSettings runSettings, std::ostream& messages)
       messages(messages),
       threadCount(
           std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS)),
-      readContext{wordStorage, wordRecords, placeholders, settings.storeTransl(),
-                  settings.caseSensitive, settings.joinDocs},
+      readContext{wordStorage,
+                  wordRecords,
+                  placeholders,
+                  settings.storeTransl(),
+                  settings.caseSensitive,
+                  settings.joinDocs},
       collector(settings, threadCount, readContext, wordStorage, messages) {
   ownedMetrics = makeMetricsInReportOrder(specsToBuild(settings));
   for (const auto& metric : ownedMetrics) metrics.push_back(metric.get());
+  textMetrics = metrics.size();
   result.segmentScores = settings.verbose == 1;
   result.rawSamples = settings.getBootstrap;
   result.bootstrapSize = settings.bootstrapSize;
@@ -83,16 +100,52 @@ Run::~Run() {
 }
 
 void Run::readInputFiles() {
+  collectInput();
+  lineUp();
+}
+
+void Run::collectInput() {
   placeholders.word = wordStorage.addWord(adjustType("##defWord##"));
   placeholders.meteorWord = wordRecords.meteorWord(placeholders.word, placeholders.word);
   SimpleWord p = placeholders.word;
   placeholders.node = wordRecords.node(p, p, p, p, p, std::vector<LEMetricWord*>{});
   collector.collect(input);
-  lineUp();
+  if (settings.stemsMeteorLemmas()) stemMeteorLemmas();
+}
+
+// The metric is prepared on the references alone, each its own segment, as NIST weighs by them.
+Run::PairwiseMatrix Run::computePairwise() {
+  collectInput();
+  if (input.candidates.plain.empty() || input.references.plain.empty()) {
+    throw Refusal("ERROR: No translations stored. Probably wrong input format\n");
+  }
+  std::vector<const SentenceBlock<SimpleWord>*> hyps;
+  std::vector<const SentenceBlock<SimpleWord>*> refs;
+  for (const auto& sentence : input.candidates.plain.front()->sentences) hyps.push_back(&sentence);
+  for (const auto& sentence : input.references.plain.front()->sentences) refs.push_back(&sentence);
+  corpus.references.reserve(refs.size(), 1);
+  for (const auto* ref : refs) corpus.references.add({ref});
+  corpus.candidates = corpus.references;
+  corpus.numOfSentences = static_cast<unsigned>(refs.size());
+  corpus.numOfCandidates = 1;
+  Metric& metric = *metrics.front();
+  metric.prepare(corpus, *this);
+  PairwiseMatrix matrix{std::vector<double>(hyps.size() * refs.size()), hyps.size(), refs.size()};
+  pairwiseScores(metric, hyps, refs, threadCount, matrix.values.data());
+  return matrix;
+}
+
+// METEOR's translations made from the plain ones, a word's Snowball stem as its lemma.
+void Run::stemMeteorLemmas() {
+  SnowballStemmer stemmer(settings.stemLanguage());
+  StemmedLemmas lemmas(stemmer, wordStorage, wordRecords);
+  for (CollectedTranslations* side : {&input.candidates, &input.references}) {
+    for (const auto& plain : side->plain) side->meteor.push_back(lemmas.convert(*plain));
+  }
 }
 
 void Run::readTexts(const std::vector<TextStream>& candidates,
-                   const std::vector<TextStream>& references) {
+                    const std::vector<TextStream>& references) {
   const size_t streams = candidates.size() + references.size();
   auto streamAt = [&](size_t k) -> const TextStream& {
     return k < candidates.size() ? candidates[k] : references[k - candidates.size()];
@@ -132,6 +185,10 @@ void Run::lineUp() {
   result.maxSystemNameLength = input.systemNames.longest;
   checkTranslations();
   orderTranslations();
+  const std::vector<string_T> inputNames = result.systemNames;
+  if (settings.runs > 0) nameRuns();
+  applySystemNames();
+  readImportedScores(inputNames);
   if (settings.runs > 0) {
     groupRuns();
   } else {
@@ -139,19 +196,42 @@ void Run::lineUp() {
   }
 }
 
-// Consecutive candidates are the runs of one system, named by its first run.
-void Run::groupRuns() {
+// With --names, a name per system: its runs are named NAME.1, NAME.2 and so on wherever a run
+// stands alone (totals, segments, imported scores).
+void Run::nameRuns() {
   const size_t runs = settings.runs;
   if (corpus.numOfCandidates % runs != 0) {
     throw Refusal("ERROR: --runs " + std::to_string(runs) + " needs a multiple of " +
                   std::to_string(runs) + " candidate systems, not " +
                   std::to_string(corpus.numOfCandidates) + '\n');
   }
+  const std::vector<std::string> given = settings.systemNames;
+  if (given.empty()) return;
+  const size_t systems = corpus.numOfCandidates / runs;
+  if (given.size() != systems) {
+    throw Refusal("ERROR: --names gives " + std::to_string(given.size()) + " names for " +
+                  std::to_string(systems) + " systems of " + std::to_string(runs) + " runs\n");
+  }
+  settings.systemNames.clear();
+  for (const std::string& name : given) {
+    if (std::count(given.begin(), given.end(), name) > 1) {
+      throw Refusal("ERROR: --names gives '" + toUtf8(escapeControls(adjustType(name))) +
+                    "' twice\n");
+    }
+    runSystemNames.push_back(adjustType(name));
+    for (size_t r = 1; r <= runs; ++r) settings.systemNames.push_back(name + '.' + std::to_string(r));
+  }
+}
+
+// Consecutive candidates are the runs of one system, named as given or by its first run.
+void Run::groupRuns() {
+  const size_t runs = settings.runs;
   RunsResult& grouped = result.runs.emplace();
   grouped.runs = runs;
   grouped.resamples = settings.runsResamples();
   grouped.shuffles = settings.runsShuffles();
-  for (size_t first = 0; first < corpus.numOfCandidates; first += runs) {
+  grouped.systemNames = runSystemNames;
+  for (size_t first = 0; runSystemNames.empty() && first < corpus.numOfCandidates; first += runs) {
     grouped.systemNames.push_back(result.systemNames[first]);
   }
   if (!settings.hasBaseline) return;
@@ -161,6 +241,52 @@ void Run::groupRuns() {
     throw Refusal("ERROR: Unknown baseline " + settings.baselineName + '\n');
   }
   grouped.baseline = static_cast<size_t>(found - names.begin());
+}
+
+void Run::applySystemNames() {
+  const std::vector<std::string>& given = settings.systemNames;
+  if (given.empty()) return;
+  if (given.size() != corpus.numOfCandidates) {
+    throw Refusal("ERROR: --names gives " + std::to_string(given.size()) + " names for " +
+                  std::to_string(corpus.numOfCandidates) + " candidate systems\n");
+  }
+  result.systemNames.clear();
+  result.maxSystemNameLength = 0;
+  for (const std::string& name : given) {
+    if (std::count(given.begin(), given.end(), name) > 1) {
+      throw Refusal("ERROR: --names gives '" + toUtf8(escapeControls(adjustType(name))) +
+                    "' twice\n");
+    }
+    result.systemNames.push_back(adjustType(name));
+    result.maxSystemNameLength =
+        std::max(result.maxSystemNameLength, result.systemNames.back().size());
+  }
+}
+
+// Matched to the candidates by the names the input gave them, then by --names.
+void Run::readImportedScores(const std::vector<string_T>& candidateNames) {
+  std::vector<ImportedScoreTable> tables;
+  CandidateSystems candidates{{}, settings.systemNames};
+  for (const string_T& name : candidateNames) candidates.paths.push_back(toUtf8(name));
+  for (const ScoresRequest& request : settings.scores) {
+    tables.push_back(readScoreFiles(request, candidates, corpus.numOfSentences));
+  }
+  tables.insert(tables.end(), settings.importedScores.begin(), settings.importedScores.end());
+  for (ImportedScoreTable& table : tables) {
+    // Results, pairs and the human-agreement curves are found by the metric's name.
+    const string_T name = adjustType(table.name);
+    for (const Metric* metric : metrics) {
+      if (metric->getName() == name) {
+        throw Refusal("ERROR: Cannot use the scores for '" + toUtf8(escapeControls(name)) +
+                      "'\n  the run has a metric of that name already\n");
+      }
+    }
+    auto metric = std::make_unique<ImportedScores>(table.name, table.lowerIsBetter,
+                                                   std::move(table.scores), table.digest);
+    importedMetrics.push_back(metric.get());
+    metrics.push_back(metric.get());
+    ownedMetrics.push_back(std::move(metric));
+  }
 }
 
 void Run::choosePairedBaseline() {
@@ -194,9 +320,9 @@ void Run::checkTranslations() {
   corpus.numOfCandidates = systems;
   result.numOfSentences = sentences;
   result.numOfCandidates = systems;
-  result.numOfReferences = static_cast<unsigned>(
-      std::max({input.references.plain.size(), input.references.meteor.size(),
-                input.references.nodes.size()}));
+  result.numOfReferences =
+      static_cast<unsigned>(std::max({input.references.plain.size(), input.references.meteor.size(),
+                                      input.references.nodes.size()}));
 }
 
 void Run::orderTranslations() {
@@ -213,6 +339,11 @@ void Run::orderTranslations() {
     quorvan::orderTranslations(input.candidates.nodes, corpus.leMetricCandidates);
     quorvan::orderTranslations(input.references.nodes, corpus.leMetricReferences);
   }
+}
+
+std::string Run::referenceSource(size_t reference) const {
+  const vectTr& plain = input.references.plain;
+  return reference < plain.size() ? plain[reference]->source : std::string();
 }
 
 // Reloaded while it is still empty, so that every METEOR metric of a run without a
@@ -238,8 +369,16 @@ void Run::computeMTValues() {
 }
 
 void Run::computeStatistics() {
-  statistics = SegmentEvaluator(metrics).evaluateCorpus(corpus, settings.storeTransl(), threadCount,
-                                                        messages);
+  const std::span<Metric* const> fromText(metrics.data(), textMetrics);
+  statistics = SegmentEvaluator(fromText).evaluateCorpus(corpus, settings.storeTransl(),
+                                                         threadCount, messages);
+  for (const ImportedScores* imported : importedMetrics) {
+    for (size_t j = 0; j < corpus.numOfCandidates; ++j) {
+      SegmentStatistics& own =
+          statistics.emplace_back(corpus.numOfSentences, imported->statisticsSize());
+      for (size_t i = 0; i < corpus.numOfSentences; ++i) imported->fillStatistics(j, i, own.row(i));
+    }
+  }
 }
 
 // Each system's sums in segment order, whatever the number of threads.
@@ -331,7 +470,25 @@ void Run::computeIntervals() {
   });
 }
 
+// On a handful of segments a resample can take only a few forms, so neither test can tell
+// much; the run still reports both, with this said once per test.
+void Run::warnOfLittlePower() const {
+  constexpr unsigned FEWEST_SEGMENTS = 10;
+  const unsigned segments = corpus.numOfSentences;
+  if (segments >= FEWEST_SEGMENTS) return;
+  const std::string count = std::to_string(segments) + (segments == 1 ? " segment" : " segments");
+  if (settings.pairedBootstrapSize > 0) {
+    messages << "Warning: the paired bootstrap has little power on " << count
+             << " (fewer than 10)\n";
+  }
+  if (settings.pairedRandomizationTrials > 0) {
+    messages << "Warning: approximate randomization has little power on " << count
+             << " (fewer than 10)\n";
+  }
+}
+
 void Run::computePairedTests() {
+  warnOfLittlePower();
   PairedTestPlan plan;
   plan.bootstrapSamples = settings.pairedBootstrapSize;
   plan.randomizationTrials = settings.pairedRandomizationTrials;
@@ -340,6 +497,12 @@ void Run::computePairedTests() {
   result.pairedSeed = plan.seed;
   plan.threads = threadCount;
   runPairedTests(metrics, statistics, plan, result.metrics);
+  if (!settings.pairedAll) return;
+  EveryPairPlan everyPair{plan, settings.correction, settings.alpha};
+  result.comparisons = runEveryPair(metrics, statistics, everyPair);
+  result.correction = settings.correction;
+  result.alpha = settings.alpha;
+  result.humanAgreement = settings.humanAgreement;
 }
 
 // The runs' draws come from the paired tests' seed, as the stratified test is one of them.

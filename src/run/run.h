@@ -6,17 +6,18 @@
 #include <string_view>
 #include <vector>
 
-#include "text/corpus.h"
 #include "input/inputCollector.h"
 #include "input/inputParser.h"
+#include "metrics/importedScores.h"
 #include "metrics/synonyms.h"
-#include "stats/results.h"
 #include "run/runSettings.h"
+#include "stats/results.h"
 #include "stats/segmentStatistics.h"
-#include "tokenizers/sentenceTokenizer.h"
+#include "text/corpus.h"
 #include "text/textStore.h"
 #include "text/translation.h"
 #include "text/wordStorage.h"
+#include "tokenizers/sentenceTokenizer.h"
 
 namespace quorvan {
 
@@ -47,6 +48,16 @@ class Run : private RunResources {
   // The statistics of every segment, then the totals and intervals.
   void computeMTValues();
 
+  // --pairwise: reads the one candidate and the one reference file, of any lengths, and
+  // scores every candidate segment against every reference segment alone with the one
+  // metric: the matrix, row by candidate segment.
+  struct PairwiseMatrix {
+    std::vector<double> values;
+    size_t rows = 0;
+    size_t columns = 0;
+  };
+  PairwiseMatrix computePairwise();
+
   const RunSettings& getSettings() const { return settings; }
   const Corpus& getCorpus() const { return corpus; }
   const RunResult& getResult() const { return result; }
@@ -57,27 +68,38 @@ class Run : private RunResources {
   }
 
  private:
+  void collectInput();
   void lineUp();
+  void stemMeteorLemmas();
   void checkTranslations();
   void orderTranslations();
   void choosePairedBaseline();
+  void nameRuns();
   void groupRuns();
+  void applySystemNames();
+  void readImportedScores(const std::vector<string_T>& candidateNames);
 
   void computeStatistics();
   void computeTotals();
   void computeIntervals();
+  void warnOfLittlePower() const;
   void computePairedTests();
   void computeRuns();
 
   const SynonymMap& synonyms() override;
   WordStorage& words() override { return wordStorage; }
   unsigned threads() const override { return threadCount; }
+  std::string referenceSource(size_t reference) const override;
 
   RunSettings settings;
   std::vector<std::unique_ptr<Metric>> ownedMetrics;
   std::ostream& messages;
   unsigned threadCount;
   std::vector<Metric*> metrics;
+  // The metrics computed from the text, before the imported ones in metrics.
+  size_t textMetrics = 0;
+  // In metrics after the text metrics, in --scores order.
+  std::vector<const ImportedScores*> importedMetrics;
   WordStorage wordStorage;
   WordRecords wordRecords;
   Placeholders placeholders;
@@ -90,6 +112,8 @@ class Run : private RunResources {
   std::vector<SegmentStatistics> statistics;
   RunResult result;
   size_t pairedBaseline = 0;
+  // --names of systems of several runs, one per system.
+  std::vector<string_T> runSystemNames;
 };
 
 }  // namespace quorvan

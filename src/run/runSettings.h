@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "input/scoreFiles.h"
 #include "metrics/metricRegistry.h"
+#include "stats/pValueCorrection.h"
 #include "util/typedef.h"
 
 namespace quorvan {
 
 enum class ReaderKind { PLAIN, MTEVAL, LDR };
 enum class TokenizerKind { WHITE_SPACE, MTEVAL };
-enum class ReportFormat { TEXT, JSON, TSV };
+enum class ReportFormat { TEXT, JSON, TSV, TABLE, MARKDOWN, LATEX };
 
 // Everything the command line sets: inputs, reading, the selected metrics, the bootstrap
 // and the report. A run is built from one of these.
@@ -31,6 +33,14 @@ struct RunSettings {
   bool joinDocs = false;
   // --chrf-whitespace, for every chrF metric of the run.
   bool chrfWhitespace = false;
+  // --ribes-skip-empty, for every RIBES metric of the run.
+  bool ribesSkipEmpty = false;
+  // --meteor-language: the Snowball stemmer of METEOR's lemmas on input without lemmas;
+  // empty for English.
+  std::string meteorLanguage;
+  // --pairwise: the file the matrix of sentence scores goes to ("-" for standard output);
+  // empty for a report.
+  std::string pairwiseFile;
   bool caseSensitive = false;
   int verbose = 0;
   bool dirInput = false;
@@ -69,6 +79,23 @@ struct RunSettings {
   int runsShuffles() const {
     return pairedRandomizationTrials > 0 ? pairedRandomizationTrials : RUNS_DEFAULT_DRAWS;
   }
+  // --paired-all: the paired tests also compare every pair of systems, their p-values adjusted
+  // by the correction over each metric's pairs, and rank the systems in clusters split where
+  // an adjusted p-value is below alpha; --human-agreement adds the share of human judgements
+  // that agree with each pair's difference.
+  bool pairedAll = false;
+  Correction correction = Correction::NONE;
+  bool hasCorrection = false;
+  double alpha = 0.05;
+  bool hasAlpha = false;
+  bool humanAgreement = false;
+
+  // --names: one per candidate system in -c order, in place of the names the input gives.
+  std::vector<std::string> systemNames;
+  // --scores: metrics computed by other tools, read from their files after the input.
+  std::vector<ScoresRequest> scores;
+  // Segment scores given as numbers (the Python module), after those of the files.
+  std::vector<ImportedScoreTable> importedScores;
 
   // The selected metrics in command-line order; the run reports them by rank.
   std::vector<MetricSpec> metrics;
@@ -76,9 +103,20 @@ struct RunSettings {
   // The command line after the program name, as typed.
   std::vector<std::string> arguments;
 
-  bool anyMetric() const { return !metrics.empty(); }
-  // The kinds of translation the selected metrics need.
-  unsigned storeTransl() const { return translationKindOf(metrics); }
+  bool anyMetric() const { return !metrics.empty() || !scores.empty(); }
+  // The kinds of translation the selected metrics need. METEOR on input without lemmas
+  // reads the plain words, whose stems become its lemmas; imported scores alone still need
+  // the segments, to be counted.
+  unsigned storeTransl() const {
+    const unsigned kinds = translationKindOf(metrics);
+    if (kinds == 0 && !scores.empty()) return PLAIN_WORDS;
+    return stemsMeteorLemmas() ? kinds | PLAIN_WORDS : kinds;
+  }
+  bool stemsMeteorLemmas() const {
+    return reader != ReaderKind::LDR && (translationKindOf(metrics) & METEOR_WORDS) != 0;
+  }
+  // The Snowball language of METEOR's lemmas when they are stems.
+  std::string stemLanguage() const { return meteorLanguage.empty() ? "english" : meteorLanguage; }
 };
 
 }  // namespace quorvan

@@ -11,9 +11,27 @@ namespace quorvan {
 
 namespace {
 
+// One matrix of one metric's sentence scores: one candidate file, one reference file, a metric
+// of plain sentences, and nothing that belongs to a report.
+std::string refusePairwise(const RunSettings& settings) {
+  const bool plainMetric =
+      settings.metrics.size() == 1 &&
+      (metricRow(settings.metrics.front().kind).translationKind & PLAIN_SENTENCES) != 0;
+  if (!plainMetric || settings.candidateFile.size() != 1 || settings.referenceFile.size() != 1 ||
+      settings.dirInput) {
+    return "ERROR: --pairwise takes one metric of plain text, one candidate file and one "
+           "reference file";
+  }
+  if (settings.bootstrapSize > 0 || settings.pairedTests() || settings.verbose ||
+      settings.hasOutputFile || settings.format != ReportFormat::TEXT) {
+    return "ERROR: --pairwise writes no report: not with -conf, -v, -o, --format or paired tests";
+  }
+  return {};
+}
+
 // Combinations among the options for the scorers' conventions (--tokenizer,
 // --unicode-lowercase, --join-docs, chrF); null when there is none.
-const char* refuseNewCombinations(const RunSettings& settings) {
+std::string refuseNewCombinations(const RunSettings& settings) {
   const bool ldr = (settings.fileFormat & LDR_FORMAT) != 0;
   if (!settings.textTokenizer.empty() && settings.tokenizer == TokenizerKind::MTEVAL) {
     return "ERROR: --tokenizer cannot be combined with -T";
@@ -24,7 +42,8 @@ const char* refuseNewCombinations(const RunSettings& settings) {
   if (settings.joinDocs && (settings.fileFormat & MTEVAL_FORMAT) == 0) {
     return "ERROR: --join-docs needs -M or -MT";
   }
-  if (settings.joinDocs && settings.dirInput) return "ERROR: --join-docs cannot be combined with -d";
+  if (settings.joinDocs && settings.dirInput)
+    return "ERROR: --join-docs cannot be combined with -d";
   // Tree-layer input has no segment text to tokenize, lowercase or read characters of.
   if (ldr && !settings.textTokenizer.empty()) {
     return "ERROR: --tokenizer cannot be combined with -LDR";
@@ -33,7 +52,35 @@ const char* refuseNewCombinations(const RunSettings& settings) {
     return "ERROR: --unicode-lowercase cannot be combined with -LDR";
   }
   if (ldr && (settings.storeTransl() & SEGMENT_TEXT)) {
+    // chrF's message names --chrf for --chrf++ too.
+    for (const MetricSpec& spec : settings.metrics) {
+      const MetricRow& row = metricRow(spec.kind);
+      if (spec.kind == MetricKind::CHRF || spec.kind == MetricKind::CHRF_PLUS_PLUS) break;
+      if (row.translationKind & SEGMENT_TEXT) {
+        return "ERROR: " + std::string(row.longForm) + " cannot be combined with -LDR";
+      }
+    }
     return "ERROR: --chrf cannot be combined with -LDR";
+  }
+  if (!settings.meteorLanguage.empty() && ldr) {
+    return "ERROR: --meteor-language cannot be combined with -LDR";
+  }
+  if (!settings.meteorLanguage.empty() && !(settings.storeTransl() & METEOR_WORDS)) {
+    return "ERROR: --meteor-language needs -m";
+  }
+  if (!settings.pairwiseFile.empty()) return refusePairwise(settings);
+  return {};
+}
+
+const char* refusePairedAll(const RunSettings& settings) {
+  if (settings.pairedAll && !settings.pairedTests()) {
+    return "ERROR: --paired-all needs --paired-bs or --paired-ar";
+  }
+  if (!settings.pairedAll && settings.hasCorrection)
+    return "ERROR: --correction needs --paired-all";
+  if (!settings.pairedAll && settings.hasAlpha) return "ERROR: --alpha needs --paired-all";
+  if (!settings.pairedAll && settings.humanAgreement) {
+    return "ERROR: --human-agreement needs --paired-all";
   }
   return nullptr;
 }
@@ -62,7 +109,7 @@ const char* refuseStandardInput(const RunSettings& settings) {
   return nullptr;
 }
 
-const char* refuseSettings(const RunSettings& settings, InputSource source) {
+std::string refuseSettings(const RunSettings& settings, InputSource source) {
   const bool files = source == InputSource::FILES;
   const unsigned store = settings.storeTransl();
   if ((store & LEMETRIC_WORDS) && (store & (METEOR_WORDS | PLAIN_SENTENCES))) {
@@ -78,11 +125,13 @@ const char* refuseSettings(const RunSettings& settings, InputSource source) {
     return "ERROR: --output_bs_scores needs -conf with at least one sample";
   }
   if (const char* refusal = refuseRuns(settings)) return refusal;
+  if (const char* refusal = refusePairedAll(settings)) return refusal;
   return refuseNewCombinations(settings);
 }
 
 // The report file is created before it is written, so a report over one of the inputs
-// would destroy it; with -d the inputs are the directories' entries.
+// would destroy it; with -d the inputs are the directories' entries. Score files of --scores
+// are inputs too.
 bool outputIsAnInput(const RunSettings& settings) {
   struct stat output {};
   if (!settings.hasOutputFile || ::stat(settings.outputFile.c_str(), &output) != 0 ||
@@ -109,8 +158,14 @@ bool outputIsAnInput(const RunSettings& settings) {
     return fileIsOutput(argument.c_str());
   };
   for (const bool candidate : {true, false}) {
-    for (const std::string& argument : candidate ? settings.candidateFile : settings.referenceFile) {
+    for (const std::string& argument :
+         candidate ? settings.candidateFile : settings.referenceFile) {
       if (namesOutput(argument, candidate)) return true;
+    }
+  }
+  for (const ScoresRequest& request : settings.scores) {
+    for (const std::string& file : request.files) {
+      if (fileIsOutput(file.c_str())) return true;
     }
   }
   return false;
@@ -119,8 +174,8 @@ bool outputIsAnInput(const RunSettings& settings) {
 }  // namespace
 
 std::optional<SettingsRefusal> validateSettings(const RunSettings& settings, InputSource source) {
-  if (const char* refusal = refuseSettings(settings, source)) {
-    return SettingsRefusal{Refusal(std::string(refusal) + '\n'), true};
+  if (const std::string refusal = refuseSettings(settings, source); !refusal.empty()) {
+    return SettingsRefusal{Refusal(refusal + '\n'), true};
   }
   if (source == InputSource::FILES && outputIsAnInput(settings)) {
     return SettingsRefusal{

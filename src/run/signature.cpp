@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tokenizers/tokenizerRegistry.h"
+#include "util/support.h"
 #include "util/version.h"
 
 namespace quorvan {
@@ -62,6 +63,10 @@ std::string runSignature(const RunSettings& settings, const std::vector<Metric*>
     fields.push_back("runs-ar:" + std::to_string(result.runs->shuffles));
   }
   if (result.pairedSeed) fields.push_back("paired-seed:" + std::to_string(*result.pairedSeed));
+  if (settings.pairedAll) {
+    fields.push_back(std::string("pairs:all,") + correctionName(settings.correction) +
+                     ",alpha:" + shortestNumber(settings.alpha));
+  }
 
   std::string signature;
   std::vector<std::string_view> written;

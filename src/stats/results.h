@@ -7,6 +7,8 @@
 
 #include "stats/metricInfo.h"
 #include "stats/runsResult.h"
+#include "stats/pValueCorrection.h"
+#include "stats/pairComparisons.h"
 #include "util/typedef.h"
 
 namespace quorvan {
@@ -51,6 +53,14 @@ struct RunResult {
   std::optional<std::uint64_t> pairedSeed;
   // With --runs.
   std::optional<RunsResult> runs;
+  // With every pair tested: one entry per metric, in report order, and how their p-values
+  // were adjusted.
+  std::vector<MetricComparisons> comparisons;
+  Correction correction = Correction::NONE;
+  // The level below which an adjusted p-value splits a ranking cluster.
+  double alpha = 0.05;
+  // Whether the pairs carry the human agreement of their differences.
+  bool humanAgreement = false;
 };
 
 }  // namespace quorvan

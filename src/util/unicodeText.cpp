@@ -14,16 +14,28 @@ bool isWhiteSpaceBeyondAscii(char_T c) {
   switch (u_charDirection(static_cast<UChar32>(c))) {
     case U_WHITE_SPACE_NEUTRAL:
     case U_BLOCK_SEPARATOR:
-    case U_SEGMENT_SEPARATOR:
-      return true;
-    default:
-      return false;
+    case U_SEGMENT_SEPARATOR: return true;
+    default: return false;
+  }
+}
+
+void splitAtWhiteSpace(stringView_T text, std::vector<stringView_T>& words) {
+  words.clear();
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && isWhiteSpace(text[i])) ++i;
+    const size_t start = i;
+    while (i < text.size() && !isWhiteSpace(text[i])) ++i;
+    if (i > start) words.push_back(text.substr(start, i - start));
   }
 }
 
 bool isPunctuation(char_T c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_P_MASK) != 0; }
 bool isNumber(char_T c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_N_MASK) != 0; }
 bool isSymbol(char_T c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_S_MASK) != 0; }
+bool isDecimalDigit(char_T c) {
+  return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER;
+}
 
 // ICU maps case on UTF-16 text; the two buffers live as long as the lowercaser.
 struct Lowercaser::Buffers {

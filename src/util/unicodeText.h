@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "util/typedef.h"
 
@@ -17,10 +18,15 @@ inline bool isWhiteSpace(char_T c) {
   if (c < 0x80) return c == U' ' || (c >= U'\t' && c <= U'\r') || (c >= 0x1C && c <= 0x1F);
   return isWhiteSpaceBeyondAscii(c);
 }
+// The words of text between runs of white space, as Python's str.split() gives them.
+void splitAtWhiteSpace(stringView_T text, std::vector<stringView_T>& words);
+
 // General category P*, N* and S*.
 bool isPunctuation(char_T c);
 bool isNumber(char_T c);
 bool isSymbol(char_T c);
+// General category Nd: what Python's regular expressions take for \d.
+bool isDecimalDigit(char_T c);
 
 // Unicode's default lowercase mapping with its full (one-to-many) mappings and the final-sigma
 // rule, as Python's str.lower() applies it to a whole text.

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "stats/humanAgreement.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -78,7 +79,8 @@ Json numbers(const std::vector<double>& values) {
   return list;
 }
 
-Json resultObject(const RunResult& result, const MetricResults& metric, size_t system) {
+Json resultObject(const RunResult& result, size_t m, size_t system) {
+  const MetricResults& metric = result.metrics[m];
   const MetricInfo& info = metric.systems[system];
   Json entry;
   entry["system"] = toUtf8(result.systemNames[system]);
@@ -98,6 +100,10 @@ Json resultObject(const RunResult& result, const MetricResults& metric, size_t s
                           {"half_width", info.pairedBootstrap->halfWidth}};
   }
   if (info.pairedRandomizationP) entry["paired_ar"] = {{"p", *info.pairedRandomizationP}};
+  if (!result.comparisons.empty()) {
+    entry["rank"] = result.comparisons[m].ranking[system].rank;
+    entry["cluster"] = result.comparisons[m].ranking[system].cluster;
+  }
   return entry;
 }
 
@@ -136,6 +142,34 @@ Json runsObject(const RunResult& result) {
           {"systems", std::move(systems)}, {"results", std::move(entries)}};
 }
 
+Json testOfPair(std::optional<double> p, std::optional<double> adjusted) {
+  return {{"p", *p}, {"p_adjusted", *adjusted}};
+}
+
+// Every pair of every metric, the first system of each pair before the second in system order.
+Json pairObjects(const RunResult& result) {
+  Json pairs = Json::array();
+  for (size_t m = 0; m < result.metrics.size(); ++m) {
+    const std::string metricName = toUtf8(result.metrics[m].name);
+    for (const PairComparison& pair : result.comparisons[m].pairs) {
+      Json entry;
+      entry["metric"] = metricName;
+      entry["system"] = toUtf8(result.systemNames[pair.first]);
+      entry["versus"] = toUtf8(result.systemNames[pair.second]);
+      entry["difference"] = pair.difference;
+      if (pair.bootstrapP)
+        entry["paired_bs"] = testOfPair(pair.bootstrapP, pair.bootstrapAdjustedP);
+      if (pair.randomizationP) {
+        entry["paired_ar"] = testOfPair(pair.randomizationP, pair.randomizationAdjustedP);
+      }
+      const std::optional<double> agreement = humanAgreementOfScores(metricName, pair.difference);
+      if (result.humanAgreement && agreement) entry["human_agreement"] = *agreement;
+      pairs.push_back(std::move(entry));
+    }
+  }
+  return pairs;
+}
+
 }  // namespace
 
 std::string JsonReport::write(const RunResult& result, const ReportHeader& header) const {
@@ -153,13 +187,18 @@ std::string JsonReport::write(const RunResult& result, const ReportHeader& heade
   for (const string_T& name : result.systemNames) systems.push_back(toUtf8(name));
   document["systems"] = std::move(systems);
   Json results = Json::array();
-  for (const MetricResults& metric : result.metrics) {
-    for (size_t j = 0; j < metric.systems.size(); ++j) {
-      results.push_back(resultObject(result, metric, j));
+  for (size_t m = 0; m < result.metrics.size(); ++m) {
+    for (size_t j = 0; j < result.metrics[m].systems.size(); ++j) {
+      results.push_back(resultObject(result, m, j));
     }
   }
   document["results"] = std::move(results);
   if (result.runs) document["runs"] = runsObject(result);
+  if (!result.comparisons.empty()) {
+    document["correction"] = correctionName(result.correction);
+    document["alpha"] = result.alpha;
+    document["pairs"] = pairObjects(result);
+  }
   std::string out;
   appendValue(out, document, 0);
   out += '\n';

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "util/support.h"
+#include "writers/pairMatrix.h"
 
 namespace quorvan {
 
@@ -46,6 +47,16 @@ std::string TextReport::write(const RunResult& result, const ReportHeader& heade
   if (result.pairedBootstrapSize > 0) writePairedTest(out, result, names, true);
   if (result.pairedRandomizationTrials > 0) writePairedTest(out, result, names, false);
   if (result.runs) writeRuns(out, *result.runs, names);
+  if (!result.comparisons.empty()) {
+    const PairMatrix matrix(names.systems, names.width, precision);
+    if (result.pairedBootstrapSize > 0) {
+      matrix.writeTest(out, result, result.comparisons, result.correction, true);
+    }
+    if (result.pairedRandomizationTrials > 0) {
+      matrix.writeTest(out, result, result.comparisons, result.correction, false);
+    }
+    if (result.humanAgreement) matrix.writeHumanAgreement(out, result, result.comparisons);
+  }
   if (result.segmentScores) writeSegments(out, result, names);
   if (options.signature) out += "Signature: " + header.signature + '\n';
   return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "stats/humanAgreement.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -97,6 +98,27 @@ void addRunCells(Row& row, const RunsResult& runs, size_t metric, size_t file) {
   row.text(own.baseline ? "1" : "0").text(own.medianRun == run ? "1" : "0");
 }
 
+// A row per pair of systems and metric: the raw p-values in the paired tests' columns, the
+// second system under versus, and the difference and adjusted p-values after the ranks.
+void appendPairRows(std::string& out, const RunResult& result, const PairedColumns& paired,
+                    size_t cells, std::string_view signature) {
+  for (size_t m = 0; m < result.metrics.size(); ++m) {
+    const std::string metricName = toUtf8(result.metrics[m].name);
+    for (const PairComparison& pair : result.comparisons[m].pairs) {
+      Row row(out, cells);
+      row.text(toUtf8(result.systemNames[pair.first])).text(metricName).skip(5);
+      if (paired.bootstrap) row.number(*pair.bootstrapP).skip(2);
+      if (paired.randomization) row.number(*pair.randomizationP);
+      row.skip(2).text(toUtf8(result.systemNames[pair.second])).number(pair.difference);
+      if (paired.bootstrap) row.number(*pair.bootstrapAdjustedP);
+      if (paired.randomization) row.number(*pair.randomizationAdjustedP);
+      const std::optional<double> agreement = humanAgreementOfScores(metricName, pair.difference);
+      if (result.humanAgreement && agreement) row.number(*agreement);
+      row.end(signature);
+    }
+  }
+}
+
 }  // namespace
 
 std::string TsvReport::write(const RunResult& result, const ReportHeader& header) const {
@@ -105,6 +127,13 @@ std::string TsvReport::write(const RunResult& result, const ReportHeader& header
   if (paired.bootstrap || paired.randomization) headerLine += "\tbaseline";
   if (paired.bootstrap) headerLine += "\tpaired_bs_p\tpaired_bs_mean\tpaired_bs_half_width";
   if (paired.randomization) headerLine += "\tpaired_ar_p";
+  const bool pairs = !result.comparisons.empty();
+  if (pairs) {
+    headerLine += "\trank\tcluster\tversus\tdifference";
+    if (paired.bootstrap) headerLine += "\tpaired_bs_p_adjusted";
+    if (paired.randomization) headerLine += "\tpaired_ar_p_adjusted";
+    if (result.humanAgreement) headerLine += "\thuman_agreement";
+  }
   if (result.runs) {
     headerLine += "\truns_system\trun\truns_mean\ts_sel\ts_opt\truns_p\truns_baseline\tmedian_run";
   }
@@ -137,10 +166,15 @@ std::string TsvReport::write(const RunResult& result, const ReportHeader& header
       } else if (paired.randomization) {
         row.skip();
       }
+      if (pairs) {
+        const RankedSystem& place = result.comparisons[m].ranking[j];
+        row.text(std::to_string(place.rank)).text(std::to_string(place.cluster));
+      }
       if (result.runs) addRunCells(row, *result.runs, m, j);
       row.end(header.signature);
     }
   }
+  if (pairs) appendPairRows(out, result, paired, cells, header.signature);
   if (!result.segmentScores) return out;
   for (const MetricResults& metric : result.metrics) {
     const std::string metricName = toUtf8(metric.name);

@@ -20,9 +20,6 @@ TEST(MeteorCommandLine, RejectedParameterOnTheCommandLine) {
   EXPECT_EQ(refused.err,
             "ERROR: Bad usage of -m parameter (metric will not be computed)\n"
             "ERROR: No metrics were specified\n");
-  ToolRun plain = runTool({"-c", "c.txt", "-r", "c.txt", "-m", "orig"}, dir);
-  EXPECT_EQ(plain.status, 1);
-  EXPECT_EQ(plain.err, "ERROR: No translations stored. Probably wrong input format\n");
 }
 
 // The program copied into a fresh prefix, so that it finds the prefix's dictionary.

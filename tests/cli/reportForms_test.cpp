@@ -443,8 +443,11 @@ TEST_F(ReportForms, VersionAndRefusedValues) {
 
 TEST_F(ReportForms, HelpListsTheNewOptions) {
   const std::string help = output({"--help"});
-  for (const char* option : {"\t --format text|json|tsv\n", "\t --digits N\n", "\t --details\n",
-                             "\t --signature\n", "\t --version\n", "\t --seed N\n"}) {
+  for (const char* option :
+       {"\t --format text|json|tsv|table|markdown|latex\n", "\t --digits N\n", "\t --details\n",
+        "\t --signature\n", "\t --version\n", "\t --seed N\n", "\t --paired-all\n",
+        "\t --correction none|holm|bonferroni\n", "\t --alpha P\n", "\t --human-agreement\n",
+        "\t --names N1 N2 ...\n", "\t --scores NAME[:lower] FILE...\n"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

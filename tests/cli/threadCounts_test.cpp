@@ -264,6 +264,9 @@ TEST_F(ThreadCounts, ReportFormsAndPairedTests) {
       with(with(GENERATED, ALL_PLAIN), {"--format", "json", "-v", "-conf", "50", "--seed", "4"}));
   expectSameForEveryThreadCount(
       with(GENERATED, {"-b", "-n", "-t", "--format", "tsv", "-v", "--paired-bs", "50"}));
+  expectSameForEveryThreadCount(
+      with(with(GENERATED, ALL_PLAIN), {"--paired-bs", "100", "--paired-ar", "200", "--paired-all",
+                                        "--correction", "holm", "--format", "json"}));
 }
 
 TEST_F(ThreadCounts, OtherInputForms) {

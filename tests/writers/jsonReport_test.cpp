@@ -100,6 +100,30 @@ TEST(JsonReport, PairedTestsMarkTheBaselineAndGiveTheirNumbers) {
 
 // Every number in the shortest form that reads back the same, always as a floating-point
 // number; the library's own printer gives 4.1752050594835004e+78 for the second score.
+TEST(JsonReport, EveryPairGivesRanksAndPairObjects) {
+  const Json document = Json::parse(JsonReport().write(everyPairResult(), sampleHeader()));
+  EXPECT_EQ(document["results"][1]["rank"], 1);
+  EXPECT_EQ(document["results"][3]["rank"], 2);
+  EXPECT_EQ(document["results"][1]["cluster"], 1);
+  EXPECT_EQ(document["correction"], "holm");
+  EXPECT_EQ(document["alpha"], 0.05);
+  const Json& pairs = document["pairs"];
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0]["metric"], "BLEU");
+  EXPECT_EQ(pairs[0]["system"], "base");
+  EXPECT_EQ(pairs[0]["difference"], 0.1 - 4.1752050594835e+78);
+  EXPECT_EQ(pairs[0]["paired_bs"], Json({{"p", 0.015}, {"p_adjusted", 0.03}}));
+  EXPECT_EQ(pairs[0]["paired_ar"], Json({{"p", 0.5}, {"p_adjusted", 0.75}}));
+  // BLEU has a human-agreement curve, TER has none.
+  EXPECT_NEAR(pairs[0]["human_agreement"].get<double>(), 88.333, 1e-9);
+  EXPECT_FALSE(pairs[1].contains("human_agreement"));
+  EXPECT_EQ(pairs[1]["difference"], -1.0 / 3);
+  // Without every pair, neither the fields nor the pairs.
+  const Json single = Json::parse(JsonReport().write(pairedResult(true, true), sampleHeader()));
+  EXPECT_FALSE(single.contains("pairs"));
+  EXPECT_FALSE(single["results"][0].contains("rank"));
+}
+
 TEST(JsonReport, NumbersAreTheShortestRoundTripText) {
   const std::string text = JsonReport().write(sampleResult(), sampleHeader());
   for (const char* number :

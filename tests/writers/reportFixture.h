@@ -51,6 +51,22 @@ inline RunResult pairedResult(bool bootstrap, bool randomization) {
   return result;
 }
 
+// The paired results with both tests over every pair (one pair per metric), Holm-adjusted.
+inline RunResult everyPairResult() {
+  RunResult result = pairedResult(true, true);
+  result.correction = Correction::HOLM;
+  result.humanAgreement = true;
+  for (const MetricResults& metric : result.metrics) {
+    MetricComparisons& pairs = result.comparisons.emplace_back();
+    pairs.systems = 2;
+    pairs.pairs.push_back(PairComparison{
+        0, 1, metric.systems[0].MTrating - metric.systems[1].MTrating, 0.015, 0.03, 0.5, 0.75});
+    pairs.ranking = metric.lowerIsBetter ? std::vector<RankedSystem>{{1, 1}, {2, 1}}
+                                         : std::vector<RankedSystem>{{2, 1}, {1, 1}};
+  }
+  return result;
+}
+
 inline ReportHeader sampleHeader() {
   return {{"-c", "base", "caf\xE9", "-b"}, 0, 2, "1.2.3", "quorvan 1.2.3|refs:1|bleu:1-4"};
 }

@@ -86,6 +86,35 @@ TEST(TextReport, WithoutOptionsNoDetailsAndNoSignature) {
             "other:\t       TER:\t0.3333\n\n");
 }
 
+// Every pair's sections follow the single-baseline ones, a section per test, then the human
+// agreement; the segment blocks come last.
+TEST(TextReport, EveryPairSectionsBeforeTheSegments) {
+  RunResult result = everyPairResult();
+  result.systemNames[1] = U"other";
+  result.pairedBootstrapSize = 1000;
+  result.pairedRandomizationTrials = 100;
+  const std::string report = TextReport(TextOptions{}).write(result, sampleHeader());
+  const size_t single = report.find("Approximate randomization against base");
+  const size_t bootstrap = report.find(
+      "Every pair by paired bootstrap resampling (1000 resamples), p-values adjusted by holm:");
+  const size_t randomization = report.find("Every pair by approximate randomization (100 trials)");
+  const size_t agreement = report.find("Human agreement (Kocmi et al. 2024)");
+  const size_t segments = report.find("base:\t1:\t");
+  EXPECT_LT(single, bootstrap);
+  EXPECT_LT(bootstrap, randomization);
+  EXPECT_LT(randomization, agreement);
+  EXPECT_LT(agreement, segments);
+  ASSERT_NE(segments, std::string::npos);
+  // TER's pair: adjusted p 0.03 by the bootstrap, 0.75 by randomization; BLEU's agreement.
+  EXPECT_NE(report.find("other:\t       TER:\t  2   1      0.3333  *\n", bootstrap),
+            std::string::npos);
+  EXPECT_NE(report.find("other:\t       TER:\t  2   1      0.3333  .\n", randomization),
+            std::string::npos);
+  EXPECT_NE(report.find("base:\t      BLEU:\t  2   1         0.1  88.33\n", agreement),
+            std::string::npos)
+      << report;
+}
+
 }  // namespace
 
 }  // namespace quorvan

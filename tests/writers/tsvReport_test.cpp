@@ -86,6 +86,25 @@ TEST(TsvReport, PairedColumnsOnlyForTheTestsThatRan) {
   }
 }
 
+TEST(TsvReport, EveryPairAddsRanksAndOneRowPerPair) {
+  const std::string text = TsvReport().write(everyPairResult(), sampleHeader());
+  const std::string header =
+      "system\tmetric\tsegment\tscore\tlower\tupper\tbaseline\tpaired_bs_p\tpaired_bs_mean\t"
+      "paired_bs_half_width\tpaired_ar_p\trank\tcluster\tversus\tdifference\t"
+      "paired_bs_p_adjusted\tpaired_ar_p_adjusted\thuman_agreement\tsignature";
+  EXPECT_EQ(text.substr(0, text.find('\n')), header);
+  const std::string rows[] = {
+      "base\tTER\t\t0\t\t\t1\t\t\t\t\t1\t1\t\t\t\t\t\t",
+      ESCAPED_NAME + "\tTER\t\t0.3333333333333333\t\t\t0\t0.015\t0.2\t0.125\t0.5\t2\t1\t\t\t\t\t\t",
+      "base\tTER\t\t\t\t\t\t0.015\t\t\t0.5\t\t\t" + ESCAPED_NAME +
+          "\t-0.3333333333333333\t0.03\t0.75\t\t",
+  };
+  for (const std::string& row : rows) {
+    EXPECT_NE(text.find('\n' + row + SIGNATURE + '\n'), std::string::npos) << row << '\n' << text;
+  }
+  EXPECT_NE(text.find("\t-4.1752050594835e+78\t0.03\t0.75\t88.333\t"), std::string::npos) << text;
+}
+
 TEST(TsvReport, TextCellsEscapeTabsLineEndsAndBackslashes) {
   RunResult result = sampleResult();
   result.systemNames[0] = U"a\\tb\r\tc";

@@ -1,0 +1,162 @@
+#include "writers/scoreTable.h"
+
+#include <algorithm>
+
+#include "util/support.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr double SIGNIFICANCE = 0.05;
+
+// The p-value of the system against the baseline that marks it: the adjusted one of its pair
+// when every pair was tested, the paired bootstrap's when it ran.
+std::optional<double> pAgainstBaseline(const MetricResults& metric,
+                                       std::span<const MetricComparisons> comparisons, size_t m,
+                                       size_t baseline, size_t j) {
+  if (!comparisons.empty()) return comparisons[m].pair(baseline, j).decidingP();
+  const MetricInfo& info = metric.systems[j];
+  if (info.pairedBootstrap) return info.pairedBootstrap->p;
+  return info.pairedRandomizationP;
+}
+
+std::optional<size_t> baselineOf(const RunResult& result) {
+  const std::vector<MetricInfo>& systems = result.metrics.front().systems;
+  for (size_t j = 0; j < systems.size(); ++j) {
+    if (systems[j].baseline) return j;
+  }
+  return std::nullopt;
+}
+
+std::string latexEscaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '\\': out += "\\textbackslash{}"; break;
+      case '~': out += "\\textasciitilde{}"; break;
+      case '^': out += "\\textasciicircum{}"; break;
+      case '&':
+      case '%':
+      case '$':
+      case '#':
+      case '_':
+      case '{':
+      case '}':
+        out += '\\';
+        out += c;
+        break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Characters, not bytes, for the width of a column.
+size_t displayWidth(const std::string& text) {
+  return static_cast<size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+std::string ScoreTable::text(stringView_T name) const {
+  const std::string plain = toUtf8(escapeControls(name));
+  if (style == TableStyle::LATEX) return latexEscaped(plain);
+  if (style == TableStyle::MARKDOWN) {
+    std::string out;
+    for (const char c : plain) {
+      if (c == '|') out += '\\';
+      out += c;
+    }
+    return out;
+  }
+  return plain;
+}
+
+std::string ScoreTable::cell(const RunResult& result,
+                             std::span<const MetricComparisons> comparisons, size_t m,
+                             size_t j) const {
+  const MetricInfo& info = result.metrics[m].systems[j];
+  std::string out = formatNumber(info.MTrating, precision, false);
+  if (info.hasInterval) {
+    out += style == TableStyle::LATEX ? " $\\pm$ " : " \u00b1 ";
+    out += formatNumber((info.upperMTrating - info.lowerMTrating) / 2, precision, false);
+  }
+  if (!comparisons.empty()) out += " (" + std::to_string(comparisons[m].ranking[j].cluster) + ")";
+  return out;
+}
+
+std::string ScoreTable::write(const RunResult& result,
+                              std::span<const MetricComparisons> comparisons) const {
+  if (result.metrics.empty()) return {};
+  const MetricResults& first = result.metrics.front();
+  std::vector<double> firstScores;
+  for (const MetricInfo& info : first.systems) firstScores.push_back(info.MTrating);
+  const std::vector<size_t> order = bestFirst(firstScores, first.lowerIsBetter);
+  const std::optional<size_t> baseline = baselineOf(result);
+
+  std::vector<std::vector<std::string>> rows(1);
+  rows[0].push_back("System");
+  for (const MetricResults& metric : result.metrics) rows[0].push_back(text(metric.name));
+  if (baseline) rows[0].push_back("");
+  for (const size_t j : order) {
+    std::vector<std::string>& row = rows.emplace_back();
+    row.push_back(text(result.systemNames[j]));
+    for (size_t m = 0; m < result.metrics.size(); ++m)
+      row.push_back(cell(result, comparisons, m, j));
+    if (!baseline) continue;
+    bool differs = j != *baseline;
+    for (size_t m = 0; m < result.metrics.size() && differs; ++m) {
+      const std::optional<double> p =
+          pAgainstBaseline(result.metrics[m], comparisons, m, *baseline, j);
+      differs = p && *p < SIGNIFICANCE;
+    }
+    row.push_back(j == *baseline ? "baseline" : differs ? "*" : "");
+  }
+
+  const size_t columns = rows[0].size();
+  std::string out;
+  if (style == TableStyle::LATEX) {
+    out += "\\begin{tabular}{l" + std::string(result.metrics.size(), 'r') + (baseline ? "l" : "") +
+           "}\n\\hline\n";
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t c = 0; c < columns; ++c) out += (c > 0 ? " & " : "") + rows[r][c];
+      out += r == 0 ? " \\\\\n\\hline\n" : " \\\\\n";
+    }
+    return out + "\\hline\n\\end{tabular}\n";
+  }
+  if (style == TableStyle::MARKDOWN) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+      out += '|';
+      for (size_t c = 0; c < columns; ++c) out += ' ' + rows[r][c] + " |";
+      out += '\n';
+      if (r > 0) continue;
+      out += "|---|";
+      for (size_t m = 0; m < result.metrics.size(); ++m) out += "---:|";
+      out += baseline ? "---|\n" : "\n";
+    }
+    return out;
+  }
+  // Plain text: names left-aligned, numbers right-aligned, two spaces between columns.
+  std::vector<size_t> widths(columns, 0);
+  for (const auto& row : rows) {
+    for (size_t c = 0; c < columns; ++c) widths[c] = std::max(widths[c], displayWidth(row[c]));
+  }
+  for (const auto& row : rows) {
+    std::string line;
+    for (size_t c = 0; c < columns; ++c) {
+      const size_t padding = widths[c] - displayWidth(row[c]);
+      const bool left = c == 0 || (baseline && c + 1 == columns);
+      if (c > 0) line += "  ";
+      if (!left) line.append(padding, ' ');
+      line += row[c];
+      if (left) line.append(padding, ' ');
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + '\n';
+  }
+  return out;
+}
+
+}  // namespace quorvan
