@@ -88,7 +88,8 @@ Run::Run(RunSettings runSettings, std::ostream& messages)
   result.rawSamples = settings.getBootstrap;
   result.bootstrapSize = settings.bootstrapSize;
   result.pairedBootstrapSize = settings.pairedBootstrapSize;
-  result.pairedRandomizationTrials = settings.pairedRandomizationTrials;
+  // With --runs, --paired-ar sizes the runs' stratified test instead.
+  result.pairedRandomizationTrials = settings.runs > 0 ? 0 : settings.pairedRandomizationTrials;
 }
 
 // The translations point into the words, and the metrics into both.

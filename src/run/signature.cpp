@@ -54,7 +54,7 @@ std::string runSignature(const RunSettings& settings, const std::vector<Metric*>
   if (settings.pairedBootstrapSize > 0) {
     fields.push_back("paired-bs:" + std::to_string(settings.pairedBootstrapSize));
   }
-  if (settings.pairedRandomizationTrials > 0) {
+  if (settings.pairedRandomizationTrials > 0 && !result.runs) {
     fields.push_back("paired-ar:" + std::to_string(settings.pairedRandomizationTrials));
   }
   if (result.runs) {
