@@ -2,13 +2,13 @@
 # Throughput of every metric over the shared corpora: all systems of a corpus in one run;
 # the converter alone; how runs scale with threads; how time and memory grow with the
 # corpus. Timings are the best of a few runs, as other work on the machine adds noise.
-# Usage: bench/run.sh [corpora-dir] [throughput] [converter] [threads] [sizes] [targets] [pairwise] [pairs]
+# Usage: bench/run.sh [corpora-dir] [throughput] [converter] [threads] [sizes] [targets] [pairwise] [pairs] [runs]
 #   (default: ../shared/corpora beside the checkout, every section)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpora=${1:-$root/../shared/corpora}
 shift $(($# > 0 ? 1 : 0))
-sections=" ${*:-throughput converter threads sizes targets pairwise pairs} "
+sections=" ${*:-throughput converter threads sizes targets pairwise pairs runs} "
 wanted() { [[ $sections == *" $1 "* ]]; }
 if [ ! -d "$corpora" ]; then
   echo "no corpora at $corpora" >&2
@@ -368,5 +368,16 @@ if wanted pairs && [ -d "$corpora/wmt17-en-de" ]; then
   run=("$bin" -c "${cands[@]}" -r "$corpora"/wmt17-en-de/ref.de -b --chrf -t
     --scores comet "${scoreFiles[@]}" --paired-bs 1000 --paired-ar 10000 --paired-all)
   printf '%-12s %-22s %8.3f %8.3f\n' wmt17-en-de "every-pair-4-metrics" \
+    "$(bestSeconds "${run[@]}")" "$(bestSeconds "${run[@]}" --threads 1)"
+fi
+
+# Several training runs per system: 3 systems x 3 runs, 10000 resamples per run and 10000
+# shuffles of the stratified test.
+if wanted runs && [ -d "$corpora/wmt10-lc-tok-en" ]; then
+  echo
+  printf '%-16s %-22s %8s %8s\n' corpus run all 1
+  run=("$bin" -c "$corpora"/wmt10-lc-tok-en/systems/* -r "$corpora"/wmt10-lc-tok-en/ref.en
+    -b -t -p -w --runs 3 -conf 10000 --paired-ar 10000)
+  printf '%-16s %-22s %8.3f %8.3f\n' wmt10-lc-tok-en "runs-3x3-4-metrics" \
     "$(bestSeconds "${run[@]}")" "$(bestSeconds "${run[@]}" --threads 1)"
 fi
