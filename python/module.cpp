@@ -302,7 +302,8 @@ py::object pairedTests(const Scorer& scorer, py::handle hypotheses, py::handle r
   }
   py::dict parsed = py::module_::import("json").attr("loads")(document);
   py::dict result;
-  for (const char* key : {"signature", "systems", "results", "correction", "alpha", "pairs"}) {
+  for (const char* key :
+       {"signature", "systems", "results", "correction", "alpha", "pairs", "runs"}) {
     if (parsed.contains(key)) result[key] = parsed[key];
   }
   return result;
@@ -438,6 +439,27 @@ name -> segment scores; they are tested like the scorer's own metrics (--scores)
 Returns the command line's JSON for the same settings as Python values: "results" (one
 dict per metric and system, with "paired_bs", "paired_ar", "rank", "cluster"), and with
 every_pair "pairs" (raw and adjusted p-values, the difference), "correction", "alpha".)")
+      .def(
+          "runs",
+          [](const Scorer& scorer, py::handle hypotheses, py::handle references, py::handle runs,
+             py::handle samples, py::handle shuffles, py::handle baseline, py::handle names,
+             py::handle scores) {
+            PairedRequest request =
+                pairedRequest(py::none(), shuffles, baseline, false, py::none(), py::none());
+            request.runs = optionText(runs, "runs");
+            request.resamples = optionText(samples, "samples");
+            if (!names.is_none()) request.names = py::cast<std::vector<std::string>>(names);
+            return pairedTests(scorer, hypotheses, references, std::move(request), scores);
+          },
+          py::arg("hypotheses"), py::arg("references"), py::arg("runs"), py::kw_only(),
+          py::arg("samples") = 10000, py::arg("shuffles") = 10000,
+          py::arg("baseline") = py::none(), py::arg("names") = py::none(),
+          py::arg("scores") = py::none(),
+          R"(Systems of several training runs each (--runs, -conf samples, --paired-ar
+shuffles, --baseline, --names): the hypotheses' consecutive groups of `runs` entries are the
+runs of one system, named by names (one per system) or by the first run's key.
+Returns the command line's JSON as Python values, with "runs": per metric and system the
+"mean", "s_sel", "s_opt", "p" against the baseline, "median_run" and "run_scores".)")
       .def(
           "paired_bs",
           [](const Scorer& scorer, py::handle hypotheses, py::handle references, py::handle samples,

@@ -295,6 +295,9 @@ std::string Scorer::pairedTests(const std::vector<Run::TextStream>& systems,
   if (request.everyPair) applyOption(runSettings, "--paired-all", std::nullopt);
   if (request.correction) applyOption(runSettings, "--correction", request.correction);
   if (request.alpha) applyOption(runSettings, "--alpha", request.alpha);
+  if (request.runs) applyOption(runSettings, "--runs", request.runs);
+  if (request.resamples) applyOption(runSettings, "-conf", request.resamples);
+  runSettings.systemNames = request.names;
   for (const auto& [nameAndDirection, scores] : request.scores) {
     const ScoresRequest named = parseScoresRequest(nameAndDirection, {"(given)"});
     if (scores.size() != systems.size()) {

@@ -71,6 +71,10 @@ struct PairedRequest {
   std::optional<std::string> correction;
   std::optional<std::string> alpha;
   std::vector<std::pair<std::string, std::vector<std::vector<double>>>> scores;
+  // --runs, -conf (the resamples per run) and --names (one per system of runs).
+  std::optional<std::string> runs;
+  std::optional<std::string> resamples;
+  std::vector<std::string> names;
 };
 
 // Segments of one stream, UTF-8, one entry each.
