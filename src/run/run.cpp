@@ -518,6 +518,19 @@ void Run::computeRuns() {
   result.pairedSeed = plan.seed;
   plan.threads = threadCount;
   grouped.metrics = evaluateRuns(metrics, statistics, plan);
+  if (!settings.pairedAll || plan.shuffles == 0) return;
+  std::vector<std::vector<double>> means(metrics.size());
+  for (size_t m = 0; m < metrics.size(); ++m) {
+    for (const SystemRuns& system : grouped.metrics[m]) means[m].push_back(system.mean);
+  }
+  grouped.pairs = everyPairOfRuns(metrics, statistics, plan, means);
+  grouped.correction = settings.correction;
+  for (std::vector<RunsPair>& family : grouped.pairs) {
+    std::vector<double> raw;
+    for (const RunsPair& pair : family) raw.push_back(pair.p);
+    const std::vector<double> adjusted = adjustPValues(raw, settings.correction);
+    for (size_t k = 0; k < family.size(); ++k) family[k].adjustedP = adjusted[k];
+  }
 }
 
 }  // namespace quorvan

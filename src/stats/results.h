@@ -29,6 +29,9 @@ struct RunsResult {
   std::vector<string_T> systemNames;
   size_t baseline = 0;
   std::vector<std::vector<SystemRuns>> metrics;
+  // With --paired-all: per metric every pair of systems, the p-values adjusted by correction.
+  std::vector<std::vector<RunsPair>> pairs;
+  Correction correction = Correction::NONE;
 };
 
 // What a run computed, ready for any writer: nothing in it is text of the report.

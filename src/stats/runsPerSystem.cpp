@@ -277,4 +277,26 @@ std::vector<double> stratifiedRandomization(std::span<Metric* const> metrics,
   return RunsEvaluation(metrics, statistics, plan).randomization({system}).front();
 }
 
+std::vector<std::vector<RunsPair>> everyPairOfRuns(std::span<Metric* const> metrics,
+                                                   std::span<const SegmentStatistics> statistics,
+                                                   const RunsPlan& plan,
+                                                   const std::vector<std::vector<double>>& means) {
+  const size_t systems = metrics.empty() ? 0 : statistics.size() / metrics.size() / plan.runs;
+  std::vector<std::vector<RunsPair>> pairs(metrics.size());
+  for (size_t first = 0; first + 1 < systems; ++first) {
+    RunsPlan against = plan;
+    against.baseline = first;
+    std::vector<size_t> later;
+    for (size_t second = first + 1; second < systems; ++second) later.push_back(second);
+    const auto ps = RunsEvaluation(metrics, statistics, against).randomization(later);
+    for (size_t k = 0; k < later.size(); ++k) {
+      for (size_t m = 0; m < metrics.size(); ++m) {
+        const double difference = means[m][first] - means[m][later[k]];
+        pairs[m].push_back({first, later[k], difference, ps[k][m], ps[k][m]});
+      }
+    }
+  }
+  return pairs;
+}
+
 }  // namespace quorvan

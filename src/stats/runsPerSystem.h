@@ -62,4 +62,12 @@ std::vector<double> stratifiedRandomization(std::span<Metric* const> metrics,
                                             std::span<const SegmentStatistics> statistics,
                                             const RunsPlan& plan, size_t system);
 
+// Every pair of systems under every metric by the stratified test, each pair on the same
+// shuffles; per metric, the pairs in order (0, 1), (0, 2), ..., (1, 2), ..., their adjusted
+// p-values left equal to the raw ones. means[m][s] is the mean of system s under metric m.
+std::vector<std::vector<RunsPair>> everyPairOfRuns(std::span<Metric* const> metrics,
+                                                   std::span<const SegmentStatistics> statistics,
+                                                   const RunsPlan& plan,
+                                                   const std::vector<std::vector<double>>& means);
+
 }  // namespace quorvan

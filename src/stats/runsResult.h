@@ -22,4 +22,14 @@ struct SystemRuns {
   bool baseline = false;
 };
 
+// Two systems of runs compared by the stratified test: first before second in system order;
+// the difference is of their means (first minus second).
+struct RunsPair {
+  size_t first = 0;
+  size_t second = 0;
+  double difference = 0;
+  double p = 1;
+  double adjustedP = 1;
+};
+
 }  // namespace quorvan

@@ -137,9 +137,24 @@ Json runsObject(const RunResult& result) {
       entries.push_back(std::move(entry));
     }
   }
-  return {{"runs_per_system", runs.runs},  {"resamples", runs.resamples},
+  Json document = {{"runs_per_system", runs.runs},  {"resamples", runs.resamples},
           {"shuffles", runs.shuffles},     {"baseline", toUtf8(runs.systemNames[runs.baseline])},
           {"systems", std::move(systems)}, {"results", std::move(entries)}};
+  if (runs.pairs.empty()) return document;
+  Json pairs = Json::array();
+  for (size_t m = 0; m < runs.pairs.size(); ++m) {
+    for (const RunsPair& pair : runs.pairs[m]) {
+      pairs.push_back({{"metric", toUtf8(result.metrics[m].name)},
+                       {"system", toUtf8(runs.systemNames[pair.first])},
+                       {"versus", toUtf8(runs.systemNames[pair.second])},
+                       {"difference", pair.difference},
+                       {"p", pair.p},
+                       {"p_adjusted", pair.adjustedP}});
+    }
+  }
+  document["correction"] = correctionName(runs.correction);
+  document["pairs"] = std::move(pairs);
+  return document;
 }
 
 Json testOfPair(std::optional<double> p, std::optional<double> adjusted) {

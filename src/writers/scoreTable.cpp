@@ -58,6 +58,18 @@ size_t displayWidth(const std::string& text) {
       std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
+// The p of a system of runs against the baseline: the adjusted one of its pair when every pair
+// was tested (pairs hold the lower system first).
+std::optional<double> runsPAgainstBaseline(const RunsResult& runs, size_t m, size_t j) {
+  if (runs.pairs.empty()) return runs.metrics[m][j].p;
+  for (const RunsPair& pair : runs.pairs[m]) {
+    if (pair.first == std::min(runs.baseline, j) && pair.second == std::max(runs.baseline, j)) {
+      return pair.adjustedP;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string ScoreTable::text(stringView_T name) const {
@@ -90,6 +102,7 @@ std::string ScoreTable::cell(const RunResult& result,
 std::string ScoreTable::write(const RunResult& result,
                               std::span<const MetricComparisons> comparisons) const {
   if (result.metrics.empty()) return {};
+  if (result.runs) return render(runsRows(result), result.metrics.size(), true);
   const MetricResults& first = result.metrics.front();
   std::vector<double> firstScores;
   for (const MetricInfo& info : first.systems) firstScores.push_back(info.MTrating);
@@ -114,11 +127,45 @@ std::string ScoreTable::write(const RunResult& result,
     }
     row.push_back(j == *baseline ? "baseline" : differs ? "*" : "");
   }
+  return render(rows, result.metrics.size(), baseline.has_value());
+}
 
+// A row per system of runs, best first by the first metric's mean; cells as the text report's
+// line, mean (s_sel/s_opt/p).
+std::vector<std::vector<std::string>> ScoreTable::runsRows(const RunResult& result) const {
+  const RunsResult& runs = *result.runs;
+  std::vector<double> firstMeans;
+  for (const SystemRuns& system : runs.metrics.front()) firstMeans.push_back(system.mean);
+  std::vector<std::vector<std::string>> rows(1);
+  rows[0].push_back("System");
+  for (const MetricResults& metric : result.metrics) rows[0].push_back(text(metric.name));
+  rows[0].push_back("");
+  auto optional = [&](const std::optional<double>& value) {
+    return value ? formatNumber(*value, precision, false) : std::string("-");
+  };
+  for (const size_t j : bestFirst(firstMeans, result.metrics.front().lowerIsBetter)) {
+    std::vector<std::string>& row = rows.emplace_back();
+    row.push_back(text(runs.systemNames[j]));
+    bool differs = j != runs.baseline;
+    for (size_t m = 0; m < result.metrics.size(); ++m) {
+      const SystemRuns& own = runs.metrics[m][j];
+      row.push_back(formatNumber(own.mean, precision, false) + " (" +
+                    formatNumber(own.selectionDeviation, precision, false) + '/' +
+                    optional(own.optimizerDeviation) + '/' + optional(own.p) + ')');
+      const std::optional<double> p = runsPAgainstBaseline(runs, m, j);
+      differs = differs && p && *p < SIGNIFICANCE;
+    }
+    row.push_back(j == runs.baseline ? "baseline" : differs ? "*" : "");
+  }
+  return rows;
+}
+
+std::string ScoreTable::render(const std::vector<std::vector<std::string>>& rows, size_t metrics,
+                               bool baseline) const {
   const size_t columns = rows[0].size();
   std::string out;
   if (style == TableStyle::LATEX) {
-    out += "\\begin{tabular}{l" + std::string(result.metrics.size(), 'r') + (baseline ? "l" : "") +
+    out += "\\begin{tabular}{l" + std::string(metrics, 'r') + (baseline ? "l" : "") +
            "}\n\\hline\n";
     for (size_t r = 0; r < rows.size(); ++r) {
       for (size_t c = 0; c < columns; ++c) out += (c > 0 ? " & " : "") + rows[r][c];
@@ -133,7 +180,7 @@ std::string ScoreTable::write(const RunResult& result,
       out += '\n';
       if (r > 0) continue;
       out += "|---|";
-      for (size_t m = 0; m < result.metrics.size(); ++m) out += "---:|";
+      for (size_t m = 0; m < metrics; ++m) out += "---:|";
       out += baseline ? "---|\n" : "\n";
     }
     return out;

@@ -26,6 +26,10 @@ class ScoreTable {
   std::string cell(const RunResult& result, std::span<const MetricComparisons> comparisons,
                    size_t m, size_t j) const;
   std::string text(stringView_T name) const;
+  std::vector<std::vector<std::string>> runsRows(const RunResult& result) const;
+  // The rows (a header, then one per system) in the table's style.
+  std::string render(const std::vector<std::vector<std::string>>& rows, size_t metrics,
+                     bool baseline) const;
 
   TableStyle style;
   int precision;

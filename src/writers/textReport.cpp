@@ -151,6 +151,30 @@ void TextReport::writeRuns(std::string& out, const RunsResult& runs, const Names
     }
   }
   out += '\n';
+  if (!runs.pairs.empty()) writeRunsPairs(out, runs, names, systems, width);
+}
+
+// Metric after metric, every pair of systems: the difference of their means and both p-values.
+void TextReport::writeRunsPairs(std::string& out, const RunsResult& runs, const Names& names,
+                                const std::vector<string_T>& systems, size_t width) const {
+  out += "Every pair of systems by stratified approximate randomization (" +
+         std::to_string(runs.shuffles) + " shuffles), p-values adjusted by " +
+         correctionName(runs.correction) +
+         ":\nmean of the first minus the second, p, adjusted p (* for adjusted p < 0.05)\n\n";
+  for (size_t m = 0; m < runs.pairs.size(); ++m) {
+    for (const RunsPair& pair : runs.pairs[m]) {
+      appendRightAligned(out, names.metrics[m], 10);
+      out += ":\t";
+      appendRightAligned(out, systems[pair.first], width);
+      out += " vs ";
+      appendUtf8(out, systems[pair.second]);
+      out += ":\t" + formatNumber(pair.difference, precision, true) +
+             "  p = " + formatNumber(pair.p, precision, false) +
+             "  adjusted = " + formatNumber(pair.adjustedP, precision, false);
+      out += pair.adjustedP < 0.05 ? " *\n" : "\n";
+    }
+  }
+  out += '\n';
 }
 
 void TextReport::writeSegments(std::string& out, const RunResult& result,

@@ -33,6 +33,8 @@ class TextReport {
   void writeTotals(std::string& out, const RunResult& result, const Names& names) const;
   void writeDetails(std::string& out, const MetricInfo& info) const;
   void writeRuns(std::string& out, const RunsResult& runs, const Names& names) const;
+  void writeRunsPairs(std::string& out, const RunsResult& runs, const Names& names,
+                      const std::vector<string_T>& systems, size_t width) const;
   void writeSegments(std::string& out, const RunResult& result, const Names& names) const;
   void writePairedTest(std::string& out, const RunResult& result, const Names& names,
                        bool bootstrap) const;

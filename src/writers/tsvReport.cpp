@@ -119,6 +119,22 @@ void appendPairRows(std::string& out, const RunResult& result, const PairedColum
   }
 }
 
+// A row per pair of systems of runs and metric: the first system, the raw p under runs_p, the
+// second under versus, the difference of the means and the adjusted p.
+void appendRunsPairRows(std::string& out, const RunResult& result, size_t cells,
+                        std::string_view signature) {
+  const RunsResult& runs = *result.runs;
+  for (size_t m = 0; m < runs.pairs.size(); ++m) {
+    for (const RunsPair& pair : runs.pairs[m]) {
+      const std::string first = toUtf8(runs.systemNames[pair.first]);
+      Row row(out, cells);
+      row.text(first).text(toUtf8(result.metrics[m].name)).skip(4).text(first).skip(4);
+      row.number(pair.p).skip(2).text(toUtf8(runs.systemNames[pair.second]));
+      row.number(pair.difference).number(pair.adjustedP).end(signature);
+    }
+  }
+}
+
 }  // namespace
 
 std::string TsvReport::write(const RunResult& result, const ReportHeader& header) const {
@@ -136,6 +152,7 @@ std::string TsvReport::write(const RunResult& result, const ReportHeader& header
   }
   if (result.runs) {
     headerLine += "\truns_system\trun\truns_mean\ts_sel\ts_opt\truns_p\truns_baseline\tmedian_run";
+    if (!result.runs->pairs.empty()) headerLine += "\tversus\tdifference\truns_p_adjusted";
   }
   const size_t cells =
       static_cast<size_t>(std::count(headerLine.begin(), headerLine.end(), '\t')) + 1;
@@ -175,6 +192,7 @@ std::string TsvReport::write(const RunResult& result, const ReportHeader& header
     }
   }
   if (pairs) appendPairRows(out, result, paired, cells, header.signature);
+  if (result.runs) appendRunsPairRows(out, result, cells, header.signature);
   if (!result.segmentScores) return out;
   for (const MetricResults& metric : result.metrics) {
     const std::string metricName = toUtf8(metric.name);

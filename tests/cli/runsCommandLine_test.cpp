@@ -162,6 +162,55 @@ TEST_F(RunsCommandLine, SameForEveryThreadCount) {
   EXPECT_EQ(Json::parse(run(one).out)["runs"], Json::parse(run(many).out)["runs"]);
 }
 
+// Three systems of two runs: every pair by the stratified test, each pair as a test against its
+// first system would give it, adjusted over the three pairs; and the one table.
+TEST_F(RunsCommandLine, EveryPairAndTheTable) {
+  const std::vector<std::string> options = {"--runs", "2", "-conf", "50", "--paired-ar", "300"};
+  auto json = [&](std::vector<std::string> extra) {
+    extra.insert(extra.begin(), options.begin(), options.end());
+    extra.insert(extra.end(), {"--format", "json"});
+    const ToolRun done = run(extra);
+    EXPECT_EQ(done.status, 0) << done.err;
+    return Json::parse(done.out)["runs"];
+  };
+  const Json all = json({"--paired-all", "--correction", "bonferroni"});
+  const Json fromFirst = json({});
+  const Json fromSecond = json({"--baseline", "good2.txt"});
+  ASSERT_EQ(all["pairs"].size(), 6U);
+  EXPECT_EQ(all["correction"], "bonferroni");
+  const struct {
+    size_t pair;
+    const Json& single;
+    size_t entry;
+    const char* system;
+    const char* versus;
+  } cases[] = {
+      {0, fromFirst, 1, "good0.txt", "good2.txt"},   // BLEU, systems 0 and 1
+      {1, fromFirst, 2, "good0.txt", "weak1.txt"},   // BLEU, systems 0 and 2
+      {2, fromSecond, 2, "good2.txt", "weak1.txt"},  // BLEU, systems 1 and 2
+      {5, fromSecond, 5, "good2.txt", "weak1.txt"},  // TER, systems 1 and 2
+  };
+  for (const auto& c : cases) {
+    const Json& pair = all["pairs"][c.pair];
+    EXPECT_EQ(pair["system"], c.system);
+    EXPECT_EQ(pair["versus"], c.versus);
+    EXPECT_EQ(pair["p"], c.single["results"][c.entry]["p"]) << pair;
+    EXPECT_EQ(pair["p_adjusted"].get<double>(), std::min(1.0, 3 * pair["p"].get<double>()));
+  }
+
+  std::vector<std::string> asTable = options;
+  asTable.insert(asTable.end(), {"--format", "table", "--digits", "3"});
+  const ToolRun table = run(asTable);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const std::vector<std::string> rows = lines(table.out);
+  ASSERT_EQ(rows.size(), 4U) << table.out;
+  EXPECT_EQ(rows[0].rfind("System ", 0), 0U);
+  // good0's runs score best, and it is the baseline: no p of its own.
+  EXPECT_EQ(rows[1].rfind("good0.txt ", 0), 0U) << table.out;
+  EXPECT_NE(rows[1].find("/-)  "), std::string::npos) << rows[1];
+  EXPECT_EQ(rows[1].substr(rows[1].size() - 8), "baseline");
+}
+
 TEST_F(RunsCommandLine, Refusals) {
   const struct {
     std::vector<std::string> extra;
