@@ -452,9 +452,8 @@ every_pair "pairs" (raw and adjusted p-values, the difference), "correction", "a
             return pairedTests(scorer, hypotheses, references, std::move(request), scores);
           },
           py::arg("hypotheses"), py::arg("references"), py::arg("runs"), py::kw_only(),
-          py::arg("samples") = 10000, py::arg("shuffles") = 10000,
-          py::arg("baseline") = py::none(), py::arg("names") = py::none(),
-          py::arg("scores") = py::none(),
+          py::arg("samples") = 10000, py::arg("shuffles") = 10000, py::arg("baseline") = py::none(),
+          py::arg("names") = py::none(), py::arg("scores") = py::none(),
           R"(Systems of several training runs each (--runs, -conf samples, --paired-ar
 shuffles, --baseline, --names): the hypotheses' consecutive groups of `runs` entries are the
 runs of one system, named by names (one per system) or by the first run's key.

@@ -220,7 +220,8 @@ void Run::nameRuns() {
                     "' twice\n");
     }
     runSystemNames.push_back(adjustType(name));
-    for (size_t r = 1; r <= runs; ++r) settings.systemNames.push_back(name + '.' + std::to_string(r));
+    for (size_t r = 1; r <= runs; ++r)
+      settings.systemNames.push_back(name + '.' + std::to_string(r));
   }
 }
 

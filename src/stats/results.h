@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "stats/metricInfo.h"
-#include "stats/runsResult.h"
 #include "stats/pValueCorrection.h"
 #include "stats/pairComparisons.h"
+#include "stats/runsResult.h"
 #include "util/typedef.h"
 
 namespace quorvan {

@@ -137,9 +137,10 @@ Json runsObject(const RunResult& result) {
       entries.push_back(std::move(entry));
     }
   }
-  Json document = {{"runs_per_system", runs.runs},  {"resamples", runs.resamples},
-          {"shuffles", runs.shuffles},     {"baseline", toUtf8(runs.systemNames[runs.baseline])},
-          {"systems", std::move(systems)}, {"results", std::move(entries)}};
+  Json document = {
+      {"runs_per_system", runs.runs},  {"resamples", runs.resamples},
+      {"shuffles", runs.shuffles},     {"baseline", toUtf8(runs.systemNames[runs.baseline])},
+      {"systems", std::move(systems)}, {"results", std::move(entries)}};
   if (runs.pairs.empty()) return document;
   Json pairs = Json::array();
   for (size_t m = 0; m < runs.pairs.size(); ++m) {

@@ -165,8 +165,8 @@ std::string ScoreTable::render(const std::vector<std::vector<std::string>>& rows
   const size_t columns = rows[0].size();
   std::string out;
   if (style == TableStyle::LATEX) {
-    out += "\\begin{tabular}{l" + std::string(metrics, 'r') + (baseline ? "l" : "") +
-           "}\n\\hline\n";
+    out +=
+        "\\begin{tabular}{l" + std::string(metrics, 'r') + (baseline ? "l" : "") + "}\n\\hline\n";
     for (size_t r = 0; r < rows.size(); ++r) {
       for (size_t c = 0; c < columns; ++c) out += (c > 0 ? " & " : "") + rows[r][c];
       out += r == 0 ? " \\\\\n\\hline\n" : " \\\\\n";
