@@ -9,18 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "support/ratioMetric.h"
+
 namespace quorvan {
 
 namespace {
-
-// errors / length, as the error rates score.
-class RatioMetric : public Metric {
- public:
-  size_t statisticsSize() const override { return 2; }
-  void computeStatistics(const SegmentInput&, MetricScratch*, double*) const override {}
-  double score(const double* sums) const override { return sums[1] == 0 ? 0 : sums[0] / sums[1]; }
-  bool lowerIsBetter() const override { return true; }
-};
 
 // Weighs every column differently, so that a column added to the wrong place shows.
 class WeighedMetric : public Metric {

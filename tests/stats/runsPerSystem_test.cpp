@@ -8,18 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "support/ratioMetric.h"
+
 namespace quorvan {
 
 namespace {
-
-// errors / length, as the error rates score.
-class RatioMetric : public Metric {
- public:
-  size_t statisticsSize() const override { return 2; }
-  void computeStatistics(const SegmentInput&, MetricScratch*, double*) const override {}
-  double score(const double* sums) const override { return sums[1] == 0 ? 0 : sums[0] / sums[1]; }
-  bool lowerIsBetter() const override { return true; }
-};
 
 // Statistics per metric, then per candidate file, as a run keeps them.
 struct Files {
