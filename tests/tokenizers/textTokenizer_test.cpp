@@ -111,6 +111,18 @@ TEST(TextTokenizerTest, CharactersAndNone) {
                        });
 }
 
+// White space at the end of a line is stripped before the step, so it never changes a token.
+TEST(TextTokenizerTest, TrailingWhiteSpaceIsStrippedFirst) {
+  EXPECT_EQ(tokenize("intl", "in 2017. "), "in 2017.");
+  EXPECT_EQ(tokenize("intl", "in 2017."), "in 2017.");
+  for (const char* name : {"13a", "intl", "char"}) {
+    for (const char* text : {"Hello, world.", "It costs 5. ", "a-b 1.5% \"q\"."}) {
+      EXPECT_EQ(tokenize(name, std::string(text) + " \t\u00A0\u3000\u2028"), tokenize(name, text))
+          << name << ": " << text;
+    }
+  }
+}
+
 TEST(TextTokenizerTest, Names) {
   for (const char* name : {"none", "13a", "intl", "char"}) EXPECT_TRUE(isTokenizerName(name));
   for (const char* name : {"", "13A", "zh", "intl ", "None"}) EXPECT_FALSE(isTokenizerName(name));
