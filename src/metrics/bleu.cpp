@@ -41,7 +41,9 @@ void Bleu::computeStatistics(const SegmentInput& segment, MetricScratch*, double
 double Bleu::score(const double* sums) const {
   const double candLength = sums[candLengthAt()];
   const double refLength = sums[refLengthAt()];
-  if (candLength == 0 || refLength == 0) return 0;
+  // An empty closest reference is no reason for 0: the brevity penalty is then 1 and the
+  // precisions say how good the candidate is against all references.
+  if (candLength == 0) return 0;
   double sum = 0;
   bool used = false;
   for (int n : ngrams) {

@@ -86,7 +86,9 @@ TEST(BleuTest, RatingFormula) {
   EXPECT_NEAR(score({5, 4, 3, 2}, {5, 4, 3, 2}, 5, 10), std::exp(-1.0), 1e-15);
   EXPECT_EQ(score({0, 0, 0, 0}, {4, 3, 2, 1}, 4, 4), 0.0);
   EXPECT_EQ(score({0, 0, 0, 0}, {0, 0, 0, 0}, 0, 4), 0.0);
-  EXPECT_EQ(score({1, 0, 0, 0}, {1, 0, 0, 0}, 1, 0), 0.0);
+  // An empty closest reference: no brevity penalty, the precisions decide.
+  EXPECT_EQ(score({1, 0, 0, 0}, {1, 0, 0, 0}, 1, 0), 1.0);
+  EXPECT_EQ(score({0, 0, 0, 0}, {1, 0, 0, 0}, 1, 0), 0.0);
   // The mean divides by the largest order, not by the number of orders.
   Bleu sparse("1,3");
   EXPECT_DOUBLE_EQ(sparse.score(sums(sparse, {2, 1, 1}, {4, 3, 2}, 4, 4).data()),
@@ -103,6 +105,19 @@ TEST(BleuTest, TotalIsComputedFromSummedCounts) {
   EXPECT_DOUBLE_EQ(run.total(bleu), expected);
   EXPECT_EQ(run.segmentScore(bleu, 0), 1.0);
   EXPECT_EQ(run.segmentScore(bleu, 1), 0.0);  // no match
+}
+
+// The closest reference may be empty while another one holds the candidate: the candidate's
+// matches count against all references, the brevity penalty against the empty one is 1.
+TEST(BleuTest, EmptyClosestReferenceDoesNotZeroTheSegment) {
+  MetricRun run({{"a b c d", {"a b c d x y z w", ""}}, {"a b", {"", "a b c d e f"}}, {"a", {""}}});
+  Bleu& bleu = run.add<Bleu>("1-4");
+  Bleu& bigrams = run.add<Bleu>("1-2");
+  run.run();
+  EXPECT_EQ(run.statistics(bleu, 0)[bleu.refLengthAt()], 0.0);
+  EXPECT_DOUBLE_EQ(run.segmentScore(bleu, 0), 1.0);
+  EXPECT_DOUBLE_EQ(run.segmentScore(bigrams, 1), 1.0);
+  EXPECT_EQ(run.segmentScore(bleu, 2), 0.0);  // nothing matches
 }
 
 // A sample that drew the first segment twice and the second never sums it twice.
