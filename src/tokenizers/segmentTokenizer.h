@@ -6,6 +6,7 @@
 #include "tokenizers/sentenceTokenizer.h"
 #include "text/textStore.h"
 #include "text/wordStorage.h"
+#include "tokenizers/textForm.h"
 
 namespace quorvan {
 

@@ -15,6 +15,10 @@ class TerNormalizer : public TextTokenizer {
     bool normalized = false;
     bool noPunctuation = false;
     bool asianSupport = false;
+
+    bool operator==(const Steps&) const = default;
+    // Whether any step beyond lowercasing is asked for.
+    bool reshape() const { return normalized || noPunctuation; }
   };
   explicit TerNormalizer(Steps steps) : steps(steps) {}
   void tokenize(stringView_T text, string_T& out) override;

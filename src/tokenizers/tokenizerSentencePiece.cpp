@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "util/diagnostics.h"
 #include "util/support.h"
 
@@ -25,6 +27,12 @@ std::string_view cachedModelName(std::string_view tokenizer) {
 }
 
 }  // namespace
+
+SentencePieceModelLookup SentencePieceModelLookup::fromEnvironment(std::string modelFile) {
+  const char* sacrebleu = std::getenv("SACREBLEU");
+  const char* home = std::getenv("HOME");
+  return {std::move(modelFile), sacrebleu != nullptr ? sacrebleu : "", home != nullptr ? home : ""};
+}
 
 std::string findSentencePieceModel(std::string_view tokenizer,
                                    const SentencePieceModelLookup& lookup) {

@@ -16,6 +16,9 @@ struct SentencePieceModelLookup {
   std::string modelFile;  // --spm-model; empty: the cached one
   std::string sacrebleuDirectory;  // $SACREBLEU; empty when unset
   std::string homeDirectory;       // $HOME
+
+  // The lookup of this process: $SACREBLEU and $HOME as they are set.
+  static SentencePieceModelLookup fromEnvironment(std::string modelFile = {});
 };
 
 // The model file the tokenizer name reads ("spm", "flores101", "flores200", "spBLEU-1K"); throws

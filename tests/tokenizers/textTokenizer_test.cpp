@@ -124,8 +124,13 @@ TEST(TextTokenizerTest, TrailingWhiteSpaceIsStrippedFirst) {
 }
 
 TEST(TextTokenizerTest, Names) {
-  for (const char* name : {"none", "13a", "intl", "char"}) EXPECT_TRUE(isTokenizerName(name));
-  for (const char* name : {"", "13A", "zh", "intl ", "None"}) EXPECT_FALSE(isTokenizerName(name));
+  for (const char* name : {"none", "13a", "intl", "char", "zh", "ja-mecab", "spm", "flores101",
+                           "flores200", "spBLEU-1K"}) {
+    EXPECT_TRUE(isTokenizerName(name));
+  }
+  for (const char* name : {"", "13A", "ZH", "intl ", "None", "spbleu-1k", "mecab"}) {
+    EXPECT_FALSE(isTokenizerName(name));
+  }
   EXPECT_EQ(makeTextTokenizer("none"), nullptr);
 }
 
