@@ -1,16 +1,21 @@
 #include "tokenizers/segmentTokenizer.h"
 
+#include "tokenizers/tokenizerRegistry.h"
+
 namespace quorvan {
 
-std::unique_ptr<SentenceTokenizer> makeSegmentTokenizer(const RunSettings& settings,
-                                                        WordStorage& words, TextStore& texts) {
+TextForm runTextForm(const RunSettings& settings) {
   TextForm form;
   form.folding = settings.caseSensitive      ? TextForm::Folding::NONE
                  : settings.unicodeLowercase ? TextForm::Folding::UNICODE
                                              : TextForm::Folding::ASCII;
-  form.tokenizer =
-      settings.tokenizer == TokenizerKind::MTEVAL ? "mteval" : settings.textTokenizer;
-  return makeFormTokenizer(form, settings.storeTransl, words, texts, nullptr);
+  form.tokenizer = tokenizerOf(settings).name;
+  return form;
+}
+
+std::unique_ptr<SentenceTokenizer> makeSegmentTokenizer(const RunSettings& settings,
+                                                        WordStorage& words, TextStore& texts) {
+  return makeFormTokenizer(runTextForm(settings), settings.storeTransl(), words, texts, nullptr);
 }
 
 }  // namespace quorvan
