@@ -10,6 +10,7 @@
 #include "stats/pairedTests.h"
 #include "util/parallel.h"
 #include "metrics/segmentEvaluator.h"
+#include "run/metricConventions.h"
 #include "util/diagnostics.h"
 #include "util/support.h"
 
@@ -42,14 +43,6 @@ void checkGroup(const List& candidates, const List& references, unsigned& senten
   }
   sentences = static_cast<unsigned>(count);
   systems = static_cast<unsigned>(candidates.size());
-}
-
-// --chrf-whitespace holds for every chrF of the run, wherever it stands on the command line.
-std::vector<MetricSpec> specsToBuild(const RunSettings& settings) {
-  std::vector<MetricSpec> specs = settings.metrics;
-  if (!settings.chrfWhitespace) return specs;
-  for (MetricSpec& spec : specs) spec.keepWhiteSpace = true;
-  return specs;
 }
 
 const char* const WORDNET_FILE = "../include/quorvan/wncze.xml";
@@ -175,6 +168,7 @@ void Run::orderTranslations() {
   if (store & PLAIN_SENTENCES) {
     quorvan::orderTranslations(input.references.plain, corpus.references);
     quorvan::orderTranslations(input.candidates.plain, corpus.candidates);
+    corpus.tableForms(collector.textForms().forms.size());
   }
   if (store & METEOR_WORDS) {
     quorvan::orderTranslations(input.candidates.meteor, corpus.meteorCandidates);
@@ -205,8 +199,8 @@ void Run::computeMTValues() {
 }
 
 void Run::computeStatistics() {
-  statistics = SegmentEvaluator(metrics).evaluateCorpus(corpus, settings.storeTransl(), threadCount,
-                                                        messages);
+  statistics = SegmentEvaluator(metrics, collector.textForms().formOfReported)
+                   .evaluateCorpus(corpus, settings.storeTransl(), threadCount, messages);
 }
 
 // Each system's sums in segment order, whatever the number of threads.

@@ -1,6 +1,7 @@
 #include "tokenizers/textForm.h"
 
-#include "tokenizers/mtevalTokenizer.h"
+#include "tokenizers/tokenizerRegistry.h"
+#include "tokenizers/tokenizerResources.h"
 #include "tokenizers/segmentPreparer.h"
 #include "tokenizers/unicodeTokenizer.h"
 
@@ -24,9 +25,9 @@ class ChainedSteps : public TextTokenizer {
   string_T between;
 };
 
-std::unique_ptr<TextTokenizer> makeStep(const TextForm& form, TokenizerResources* resources) {
-  std::unique_ptr<TextTokenizer> step = makeTextTokenizer(form.tokenizer, resources);
-  if (!form.ter.reshape()) return step;
+std::unique_ptr<TextTokenizer> makeStep(const TextForm& form, TokenizerResources& resources) {
+  const TokenizerRow& row = *findTokenizer(form.tokenizer);
+  std::unique_ptr<TextTokenizer> step = row.makeStep ? row.makeStep(resources) : nullptr;
   TerNormalizer::Steps ter = form.ter;
   // tercom normalizes lowercased text: folding A-Z after the step would come too late.
   ter.lowercase = form.folding == TextForm::Folding::ASCII;
@@ -40,17 +41,14 @@ std::unique_ptr<TextTokenizer> makeStep(const TextForm& form, TokenizerResources
 std::unique_ptr<SentenceTokenizer> makeFormTokenizer(const TextForm& form, unsigned storeTransl,
                                                      WordStorage& words, TextStore& texts,
                                                      TokenizerResources* resources) {
+  TokenizerResources own;
+  TokenizerResources& shared = resources != nullptr ? *resources : own;
   const bool caseSensitive = form.folding == TextForm::Folding::NONE;
   const bool unicodeLowercase = form.folding == TextForm::Folding::UNICODE;
-  std::unique_ptr<SentenceTokenizer> tokenizer;
-  if (form.tokenizer == "mteval") {
-    tokenizer = std::make_unique<MTevalTokenizer>(&words, caseSensitive);
-  } else if (!form.tokenizer.empty() || form.ter.reshape()) {
-    tokenizer =
-        std::make_unique<UnicodeTokenizer>(&words, caseSensitive, makeStep(form, resources));
-  } else {
-    tokenizer = std::make_unique<WhiteSpaceTokenizer>(&words, caseSensitive);
-  }
+  std::unique_ptr<SentenceTokenizer> tokenizer =
+      form.ter.reshape()
+          ? std::make_unique<UnicodeTokenizer>(&words, caseSensitive, makeStep(form, shared))
+          : findTokenizer(form.tokenizer)->make(&words, caseSensitive, shared);
   const bool keepTexts = (storeTransl & SEGMENT_TEXT) != 0;
   if (!keepTexts && !unicodeLowercase) return tokenizer;
   SegmentPreparer::Steps steps{unicodeLowercase, caseSensitive, keepTexts ? &texts : nullptr,

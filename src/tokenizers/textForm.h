@@ -19,8 +19,8 @@ struct TextForm {
   enum class Folding { ASCII, UNICODE, NONE };  // A-Z only, Unicode's lowercase, case kept
 
   Folding folding = Folding::ASCII;
-  // "" for white space, "mteval" for the mteval rules (-T), else a --tokenizer name.
-  std::string tokenizer;
+  // The tokenizer registry's name: "space", "mteval" (-T) or a --tokenizer name.
+  std::string tokenizer = "space";
   // tercom's normalizer, after the tokenizer; its lowercase step is the folding's.
   TerNormalizer::Steps ter;
 

@@ -41,10 +41,10 @@ using Folding = TextForm::Folding;
 
 TEST_F(TextFormTest, EachFormFoldsAndSplitsItsOwnWay) {
   const TextForm cased13a{Folding::NONE, "13a", {}};
-  const TextForm asciiSpace{Folding::ASCII, "", {}};
-  const TextForm unicodeSpace{Folding::UNICODE, "", {}};
-  const TextForm terNormalized{Folding::ASCII, "", {false, true, false, false}};
-  const TextForm casedTerNoPunct{Folding::NONE, "", {false, false, true, false}};
+  const TextForm asciiSpace{Folding::ASCII, "space", {}};
+  const TextForm unicodeSpace{Folding::UNICODE, "space", {}};
+  const TextForm terNormalized{Folding::ASCII, "space", {false, true, false, false}};
+  const TextForm casedTerNoPunct{Folding::NONE, "space", {false, false, true, false}};
   auto tokenizer = formsOf({cased13a, asciiSpace, unicodeSpace, terNormalized, casedTerNoPunct});
   Translation<SimpleWord> into;
   const auto& sentence = tokenizer->parseSentence(U"Ärger &QUOT;Bob's&QUOT; (x).", into);
@@ -63,7 +63,7 @@ TEST_F(TextFormTest, EachFormFoldsAndSplitsItsOwnWay) {
 // A file is read in pieces that are appended: the further forms stay where the sentences point,
 // and the corpus tables of each form follow the links.
 TEST_F(TextFormTest, AppendedPiecesKeepTheirFormsAndTheCorpusTablesThem) {
-  auto tokenizer = formsOf({{Folding::NONE, "", {}}, {Folding::ASCII, "13a", {}}});
+  auto tokenizer = formsOf({{Folding::NONE, "space", {}}, {Folding::ASCII, "13a", {}}});
   Translation<SimpleWord> whole;
   tokenizer->parseSentence(U"A,b", whole);
   for (const char32_t* line : {U"C.", U"D"}) {
@@ -91,7 +91,7 @@ TEST_F(TextFormTest, AppendedPiecesKeepTheirFormsAndTheCorpusTablesThem) {
 }
 
 TEST_F(TextFormTest, KeptTextsAreFoldedLikeTheirForm) {
-  auto tokenizer = formsOf({{Folding::NONE, "", {}}, {Folding::UNICODE, "", {}}},
+  auto tokenizer = formsOf({{Folding::NONE, "space", {}}, {Folding::UNICODE, "space", {}}},
                            PLAIN_WORDS | SEGMENT_TEXT);
   Translation<SimpleWord> into;
   const auto& sentence = tokenizer->parseSentence(U"Ärger Ab", into);
