@@ -7,9 +7,26 @@
 #include <filesystem>
 #include <string>
 
+#include "metrics/bleu.h"
+#include "run/metricConventions.h"
+
 namespace quorvan {
 
 namespace {
+
+// The Python scorers' BLEU rule walks the orders 1..N; a list with gaps has no such walk.
+const char* refuseSmoothedOrders(const RunSettings& settings) {
+  for (const MetricSpec& spec : specsToBuild(settings)) {
+    if (spec.kind != MetricKind::BLEU || !spec.bleuSmoothing) continue;
+    const std::vector<int> orders = Bleu(spec.argument.c_str()).getNgrams();
+    for (size_t k = 0; k < orders.size(); ++k) {
+      if (orders[k] != static_cast<int>(k) + 1) {
+        return "ERROR: BLEU smoothing and effective order need the orders 1 to N (-b 1-N)";
+      }
+    }
+  }
+  return nullptr;
+}
 
 // Combinations among the options for the scorers' conventions (--tokenizer,
 // --unicode-lowercase, --join-docs, chrF); null when there is none.
@@ -35,7 +52,7 @@ const char* refuseNewCombinations(const RunSettings& settings) {
   if (ldr && (settings.storeTransl() & SEGMENT_TEXT)) {
     return "ERROR: --chrf cannot be combined with -LDR";
   }
-  return nullptr;
+  return refuseSmoothedOrders(settings);
 }
 
 const char* refuseInputFiles(const RunSettings& settings) {
