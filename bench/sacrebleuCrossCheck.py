@@ -5,7 +5,9 @@ the tercom normalizer, on the shared corpora and on generated text.
 Usage: bench/sacrebleuCrossCheck.py [quorvan binary] [corpora dir]"""
 
 import os
+import atexit
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -17,6 +19,7 @@ root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 binary = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "quorvan")
 corpora = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, "..", "shared", "corpora")
 work = tempfile.mkdtemp()
+atexit.register(shutil.rmtree, work, True)
 failures = 0
 
 
