@@ -140,11 +140,27 @@ std::vector<std::string> metricSettings(py::handle metrics) {
 // The keyword arguments that stand for long options of the command line, each named like its
 // option: a flag takes True (False leaves it off), any other a string or number.
 constexpr const char* OPTION_ARGUMENTS[] = {
-    "profile", "scale", "bleu_smooth", "bleu_smooth_value", "bleu_effective_order",
-    "bleu_case_sensitive", "bleu_lowercase", "bleu_tokenizer", "chrf_case_sensitive",
-    "chrf_lowercase", "chrf_whitespace", "chrf_eps_smoothing", "ter_case_sensitive",
-    "ter_lowercase", "ter_tokenizer", "ter_average_ref", "ter_uncapped", "ter_normalized",
-    "ter_no_punct", "ter_asian_support", "spm_model",
+    "profile",
+    "scale",
+    "bleu_smooth",
+    "bleu_smooth_value",
+    "bleu_effective_order",
+    "bleu_case_sensitive",
+    "bleu_lowercase",
+    "bleu_tokenizer",
+    "chrf_case_sensitive",
+    "chrf_lowercase",
+    "chrf_whitespace",
+    "chrf_eps_smoothing",
+    "ter_case_sensitive",
+    "ter_lowercase",
+    "ter_tokenizer",
+    "ter_average_ref",
+    "ter_uncapped",
+    "ter_normalized",
+    "ter_no_punct",
+    "ter_asian_support",
+    "spm_model",
 };
 
 std::vector<std::pair<std::string, std::optional<std::string>>> optionsOf(const py::kwargs& given) {
@@ -211,11 +227,10 @@ py::tuple stateOf(const Scorer& scorer) {
   for (const auto& [option, value] : settings.options) {
     options.append(py::make_tuple(option, optionalText(value)));
   }
-  return py::make_tuple(1, settings.metrics, settings.caseSensitive, settings.unicodeLowercase,
-                        optionalText(settings.tokenizer), optionalText(settings.threads),
-                        optionalText(settings.seed),
-                        scorer.hasWeights() ? py::object(weights) : py::object(py::none()),
-                        options);
+  return py::make_tuple(
+      1, settings.metrics, settings.caseSensitive, settings.unicodeLowercase,
+      optionalText(settings.tokenizer), optionalText(settings.threads), optionalText(settings.seed),
+      scorer.hasWeights() ? py::object(weights) : py::object(py::none()), options);
 }
 
 template <class T>

@@ -5,20 +5,20 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "cli/options.h"
 #include "metrics/metricRegistry.h"
 #include "metrics/nist.h"
-#include "text/corpus.h"
-#include "cli/options.h"
-#include "util/diagnostics.h"
-#include "util/parallel.h"
 #include "metrics/segmentEvaluator.h"
 #include "run/settingsValidation.h"
 #include "run/signature.h"
-#include "util/support.h"
+#include "text/corpus.h"
 #include "text/textStore.h"
 #include "tokenizers/segmentTokenizer.h"
 #include "tokenizers/tokenizerRegistry.h"
 #include "tokenizers/tokenizerResources.h"
+#include "util/diagnostics.h"
+#include "util/parallel.h"
+#include "util/support.h"
 
 namespace quorvan {
 
@@ -79,8 +79,8 @@ void addMetric(RunSettings& settings, const std::string& setting) {
   if (colon != std::string::npos && !row->takesArgument) {
     refuse("ERROR: " + name + " takes no value");
   }
-  MetricSpec spec{row->kind, colon == std::string::npos ? row->defaultArgument
-                                                        : setting.substr(colon + 1)};
+  MetricSpec spec{row->kind,
+                  colon == std::string::npos ? row->defaultArgument : setting.substr(colon + 1)};
   try {
     makeMetric(spec);
   } catch (const Refusal& refusal) {
@@ -255,8 +255,8 @@ Scorer::Scorer(ScorerSettings scorerSettings) : given(std::move(scorerSettings))
 std::unique_ptr<SentenceTokenizer> Scorer::makeTokenizer(TextStore& texts) {
   std::vector<std::unique_ptr<SentenceTokenizer>> tokenizers;
   for (size_t k = 0; k < forms.forms.size(); ++k) {
-    tokenizers.push_back(makeFormTokenizer(forms.forms[k], forms.store[k], words, texts,
-                                           tokenizerResources.get()));
+    tokenizers.push_back(
+        makeFormTokenizer(forms.forms[k], forms.store[k], words, texts, tokenizerResources.get()));
   }
   if (tokenizers.size() == 1) return std::move(tokenizers.front());
   return std::make_unique<FormsTokenizer>(&words, std::move(tokenizers));

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "metrics/metric.h"
-#include "run/run.h"
 #include "run/metricConventions.h"
+#include "run/run.h"
 #include "run/runSettings.h"
 #include "text/wordStorage.h"
 

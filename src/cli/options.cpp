@@ -8,9 +8,9 @@
 
 #include "cli/quorvan.h"
 #include "metrics/metricRegistry.h"
+#include "tokenizers/tokenizerRegistry.h"
 #include "util/diagnostics.h"
 #include "util/support.h"
-#include "tokenizers/tokenizerRegistry.h"
 #include "util/version.h"
 
 namespace quorvan {
@@ -227,7 +227,8 @@ ScanStep spmModel(RunSettings& settings, Values values, std::ostream& messages) 
 template <MetricKind KIND, bool CASE_SENSITIVE>
 ScanStep metricCase(RunSettings& settings, Values, std::ostream&) {
   settings.metricText[KIND].caseSensitive = CASE_SENSITIVE;
-  if (KIND == MetricKind::CHRF) settings.metricText[MetricKind::CHRF_PLUS_PLUS].caseSensitive = CASE_SENSITIVE;
+  if (KIND == MetricKind::CHRF)
+    settings.metricText[MetricKind::CHRF_PLUS_PLUS].caseSensitive = CASE_SENSITIVE;
   return ScanStep::CONTINUE;
 }
 
@@ -321,7 +322,8 @@ const Option OPTIONS[] = {
        s.joinDocs = true;
        return ScanStep::CONTINUE;
      },
-     "", "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
+     "",
+     "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
      "\t\t\treference documents taken in the candidate's docid order"},
     {nullptr, "--format", ValueKind::REQUIRED, format, "text|json|tsv",
      "Write the report as text (default), as one JSON document, or as tab-separated\n"
@@ -402,7 +404,8 @@ const Option OPTIONS[] = {
        s.bleuEffectiveOrder = true;
        return ScanStep::CONTINUE;
      },
-     "", "BLEU by the Python scorers' rule, its mean only over the orders up to the\n"
+     "",
+     "BLEU by the Python scorers' rule, its mean only over the orders up to the\n"
      "\t\t\tfirst one the candidate has no n-gram of"},
     {nullptr, "--bleu-case-sensitive", ValueKind::NONE, metricCase<MetricKind::BLEU, true>, "",
      "BLEU keeps case, whatever -s says"},
@@ -459,12 +462,15 @@ const Option OPTIONS[] = {
 };
 
 const Option CHRF_WHITESPACE = {
-    nullptr, "--chrf-whitespace", ValueKind::NONE,
+    nullptr,
+    "--chrf-whitespace",
+    ValueKind::NONE,
     [](RunSettings& s, Values, std::ostream&) {
       s.chrfWhitespace = true;
       return ScanStep::CONTINUE;
     },
-    "", "chrF keeps white space in its character n-grams, except at the end of a segment"};
+    "",
+    "chrF keeps white space in its character n-grams, except at the end of a segment"};
 
 // The fixed rows, then a row per metric, then the settings of the metrics.
 std::vector<Option> buildOptions() {

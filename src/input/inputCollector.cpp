@@ -151,7 +151,7 @@ std::vector<InputCollector::InputArgument> InputCollector::listInputs(Side side)
 
 // Tree-layer files are converted before their turn comes, up to one converter per thread.
 bool InputCollector::convertAhead(const std::vector<InputArgument>& candidates,
-                       const std::vector<InputArgument>& references) {
+                                  const std::vector<InputArgument>& references) {
   auto* ldr = dynamic_cast<LDRInputParser*>(inputParser.get());
   if (ldr == nullptr) return true;
   std::vector<std::string> paths;
@@ -169,7 +169,7 @@ bool InputCollector::convertAhead(const std::vector<InputArgument>& candidates,
 // about the same size, which keep every thread busy however many files there are and
 // however large, and each piece a block at a time.
 void InputCollector::readAhead(std::vector<InputArgument>& candidates,
-                    std::vector<InputArgument>& references) {
+                               std::vector<InputArgument>& references) {
   std::vector<FileReading*> files;
   uint64_t pieceBytes = 0;
   for (auto* side : {&candidates, &references}) {
@@ -343,7 +343,7 @@ void InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
 
 // The stream form has run; a reader that works from the file name runs now.
 ReadOutcome InputCollector::readCandTranslation(const std::string& fileName, FileReading& file,
-                                        bool recordNames) {
+                                                bool recordNames) {
   CollectedTranslations& translations = file.translations;
   ReadOutcome code = file.code;
   if (code == ReadOutcome::BY_NAME) {
@@ -387,8 +387,7 @@ bool InputCollector::listDirectory(const std::string& dirName,
 }
 
 int InputCollector::mergeTranslations(CollectedTranslations& globalTrans,
-                                      CollectedTranslations& partialTrans,
-                                      std::ostream& messages) {
+                                      CollectedTranslations& partialTrans, std::ostream& messages) {
   if (!canContinue(globalTrans.plain, partialTrans.plain) ||
       !canContinue(globalTrans.meteor, partialTrans.meteor) ||
       !canContinue(globalTrans.nodes, partialTrans.nodes)) {

@@ -50,8 +50,8 @@ double Bleu::segmentScore(const double* stats) const {
   if (!smoothing || !segmentEffectiveOrder) return score(stats);
   BleuSmoothing rule = *smoothing;
   rule.effectiveOrder = true;
-  return rule.score(stats + matchesAt(1), stats + totalAt(1), maxNgramLength,
-                    stats[candLengthAt()], stats[refLengthAt()]);
+  return rule.score(stats + matchesAt(1), stats + totalAt(1), maxNgramLength, stats[candLengthAt()],
+                    stats[refLengthAt()]);
 }
 
 std::string Bleu::signatureField() const {

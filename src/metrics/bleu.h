@@ -23,8 +23,7 @@ class Bleu : public NgramMetric {
   int getRefCount(int candCount, const vectSb& refs) const override;
 
   size_t statisticsSize() const override { return 2 * static_cast<size_t>(maxNgramLength) + 2; }
-  void computeStatistics(const SegmentInput& segment, MetricScratch*,
-                         double* stats) const override;
+  void computeStatistics(const SegmentInput& segment, MetricScratch*, double* stats) const override;
   double score(const double* sums) const override;
   double segmentScore(const double* stats) const override;
   // The precision of each listed order, the brevity penalty, both lengths and their ratio.

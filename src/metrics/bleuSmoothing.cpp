@@ -24,26 +24,19 @@ std::optional<BleuSmoothing::Method> BleuSmoothing::methodNamed(std::string_view
 
 std::string_view BleuSmoothing::nameOf(Method method) {
   switch (method) {
-    case Method::NONE:
-      return "none";
-    case Method::FLOOR:
-      return "floor";
-    case Method::ADD_K:
-      return "add-k";
-    case Method::EXP:
-      return "exp";
+    case Method::NONE: return "none";
+    case Method::FLOOR: return "floor";
+    case Method::ADD_K: return "add-k";
+    case Method::EXP: return "exp";
   }
   return "none";
 }
 
 double BleuSmoothing::defaultValue(Method method) {
   switch (method) {
-    case Method::FLOOR:
-      return 0.1;
-    case Method::ADD_K:
-      return 1;
-    default:
-      return 0;
+    case Method::FLOOR: return 0.1;
+    case Method::ADD_K: return 1;
+    default: return 0;
   }
 }
 

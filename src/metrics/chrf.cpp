@@ -312,8 +312,8 @@ Details ChrF::details(const double* sums) const {
 }
 
 std::string ChrF::signatureField() const {
-  std::string field = "chrf:" + std::to_string(charOrder) + ',' + std::to_string(wordOrder) +
-                      ',' + std::to_string(beta);
+  std::string field = "chrf:" + std::to_string(charOrder) + ',' + std::to_string(wordOrder) + ',' +
+                      std::to_string(beta);
   if (keepWhiteSpace) field += ",whitespace";
   return epsSmoothing ? field + ",eps" : field;
 }

@@ -23,7 +23,7 @@ class SegmentEvaluator {
   // metric's scratch, and the warnings of the segments it computed, by their key.
   struct Worker {
     SegmentDispatch dispatch;
-    std::vector<SegmentDispatch> formDispatch;  // of text forms 1, 2, ...
+    std::vector<SegmentDispatch> formDispatch;            // of text forms 1, 2, ...
     std::vector<std::unique_ptr<MetricScratch>> scratch;  // per metric
     std::vector<std::pair<size_t, std::string>> warnings;
   };

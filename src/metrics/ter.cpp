@@ -576,7 +576,8 @@ void TER::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
   stats[1] = refWords;
   if (!averageReference) return;
   double lengths = 0;
-  for (const auto* reference : *segment.refs) lengths += static_cast<double>(reference->words.size());
+  for (const auto* reference : *segment.refs)
+    lengths += static_cast<double>(reference->words.size());
   stats[1] = lengths / static_cast<double>(segment.refs->size());
 }
 

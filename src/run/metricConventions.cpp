@@ -36,11 +36,10 @@ std::vector<MetricSpec> specsToBuild(const RunSettings& settings) {
         const bool effective = settings.bleuEffectiveOrder.value_or(false);
         if (!settings.bleuSmoothing && !effective && !profile) break;
         BleuSmoothing smoothing;
-        smoothing.method =
-            chosen(settings.bleuSmoothing, profile, BleuSmoothing::Method::EXP,
-                   BleuSmoothing::Method::NONE);
-        smoothing.value = settings.bleuSmoothingValue.value_or(
-            BleuSmoothing::defaultValue(smoothing.method));
+        smoothing.method = chosen(settings.bleuSmoothing, profile, BleuSmoothing::Method::EXP,
+                                  BleuSmoothing::Method::NONE);
+        smoothing.value =
+            settings.bleuSmoothingValue.value_or(BleuSmoothing::defaultValue(smoothing.method));
         smoothing.effectiveOrder = effective;
         spec.bleuSmoothing = smoothing;
         // The Python scorers' sentence BLEU uses effective order, their corpus BLEU does not.
@@ -55,8 +54,7 @@ std::vector<MetricSpec> specsToBuild(const RunSettings& settings) {
         spec.averageReference = chosen(settings.terAverageReference, profile, true, false);
         spec.uncapped = chosen(settings.terUncapped, profile, true, false);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return specs;

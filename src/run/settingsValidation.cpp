@@ -41,7 +41,8 @@ const char* refuseNewCombinations(const RunSettings& settings) {
   if (settings.joinDocs && (settings.fileFormat & MTEVAL_FORMAT) == 0) {
     return "ERROR: --join-docs needs -M or -MT";
   }
-  if (settings.joinDocs && settings.dirInput) return "ERROR: --join-docs cannot be combined with -d";
+  if (settings.joinDocs && settings.dirInput)
+    return "ERROR: --join-docs cannot be combined with -d";
   // Tree-layer input has no segment text to tokenize, lowercase or read characters of.
   if (ldr && !settings.textTokenizer.empty()) {
     return "ERROR: --tokenizer cannot be combined with -LDR";
@@ -116,7 +117,8 @@ bool outputIsAnInput(const RunSettings& settings) {
     return fileIsOutput(argument.c_str());
   };
   for (const bool candidate : {true, false}) {
-    for (const std::string& argument : candidate ? settings.candidateFile : settings.referenceFile) {
+    for (const std::string& argument :
+         candidate ? settings.candidateFile : settings.referenceFile) {
       if (namesOutput(argument, candidate)) return true;
     }
   }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "tokenizers/tokenizerRegistry.h"
 #include "run/metricConventions.h"
 #include "tokenizers/segmentTokenizer.h"
 #include "tokenizers/tokenizerJaMecab.h"
+#include "tokenizers/tokenizerRegistry.h"
 #include "util/version.h"
 
 namespace quorvan {
@@ -81,8 +81,8 @@ std::string runSignature(const RunSettings& settings, const std::vector<Metric*>
   fields.push_back(std::string("quorvan ") + quorvanVersion());
   fields.push_back("refs:" + std::to_string(result.numOfReferences));
   fields.push_back(settings.caseSensitive      ? "case:mixed"
-                    : settings.unicodeLowercase ? "case:unicode-lc"
-                                                : "case:ascii-lc");
+                   : settings.unicodeLowercase ? "case:unicode-lc"
+                                               : "case:ascii-lc");
   fields.push_back(inputField(settings));
   if (settings.joinDocs) fields.push_back("docs:joined");
   if (settings.reader != ReaderKind::LDR) {

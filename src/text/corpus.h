@@ -103,7 +103,8 @@ struct Corpus {
     std::vector<const SentenceBlock<SimpleWord>*> sentences;
     for (SegmentSentences<SimpleWord> segment : table) {
       sentences.clear();
-      for (const SentenceBlock<SimpleWord>* sentence : segment) sentences.push_back(sentence->otherForm);
+      for (const SentenceBlock<SimpleWord>* sentence : segment)
+        sentences.push_back(sentence->otherForm);
       next.add(SegmentSentences<SimpleWord>(sentences.data(), sentences.size()));
     }
     return next;

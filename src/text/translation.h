@@ -158,7 +158,11 @@ struct LEMetricWord {
 
   LEMetricWord(SimpleWord t_lemma, SimpleWord sempos, SimpleWord functor, SimpleWord parent,
                SimpleWord formeme, std::vector<LEMetricWord*> sons)
-      : t_lemma(t_lemma), sempos(sempos), functor(functor), parent(parent), formeme(formeme),
+      : t_lemma(t_lemma),
+        sempos(sempos),
+        functor(functor),
+        parent(parent),
+        formeme(formeme),
         sons(std::move(sons)) {}
 };
 

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "run/runSettings.h"
-#include "tokenizers/sentenceTokenizer.h"
 #include "text/textStore.h"
 #include "text/wordStorage.h"
+#include "tokenizers/sentenceTokenizer.h"
 #include "tokenizers/textForm.h"
 
 namespace quorvan {

@@ -18,10 +18,8 @@ bool isWesternPunctuation(char_T c) {
     case U'!':
     case U'"':
     case U'(':
-    case U')':
-      return true;
-    default:
-      return false;
+    case U')': return true;
+    default: return false;
   }
 }
 
@@ -40,11 +38,9 @@ bool TerNormalizer::isAsianPunctuation(char_T c) {
     case 0xFF01:
     case 0xFF02:
     case 0xFF08:
-    case 0xFF09:
-      return true;
+    case 0xFF09: return true;
     default:
-      return inRange(c, 0x3008, 0x3011) || inRange(c, 0x3014, 0x301F) ||
-             inRange(c, 0xFF61, 0xFF65);
+      return inRange(c, 0x3008, 0x3011) || inRange(c, 0x3014, 0x301F) || inRange(c, 0xFF61, 0xFF65);
   }
 }
 

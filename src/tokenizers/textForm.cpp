@@ -1,8 +1,8 @@
 #include "tokenizers/textForm.h"
 
+#include "tokenizers/segmentPreparer.h"
 #include "tokenizers/tokenizerRegistry.h"
 #include "tokenizers/tokenizerResources.h"
-#include "tokenizers/segmentPreparer.h"
 #include "tokenizers/unicodeTokenizer.h"
 
 namespace quorvan {

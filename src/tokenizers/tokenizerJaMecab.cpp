@@ -46,8 +46,7 @@ std::shared_ptr<const TokenizerJaMecab::Dictionary> loadDictionary() {
   MeCab::Model* model = MeCab::createModel("-Owakati");
   if (model == nullptr) {
     throw Refusal("ERROR: MeCab cannot load its dictionary for --tokenizer ja-mecab (" +
-                  std::string(MeCab::getLastError()) +
-                  "); install mecab-ipadic-utf8\n");
+                  std::string(MeCab::getLastError()) + "); install mecab-ipadic-utf8\n");
   }
   auto dictionary = std::make_shared<TokenizerJaMecab::Dictionary>(model);
   const MeCab::DictionaryInfo* info = model->dictionary_info();

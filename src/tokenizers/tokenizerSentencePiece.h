@@ -13,7 +13,7 @@ namespace quorvan {
 // cache for the tokenizer's name under $SACREBLEU/models/ (else ~/.sacrebleu/models/). Nothing is
 // ever downloaded.
 struct SentencePieceModelLookup {
-  std::string modelFile;  // --spm-model; empty: the cached one
+  std::string modelFile;           // --spm-model; empty: the cached one
   std::string sacrebleuDirectory;  // $SACREBLEU; empty when unset
   std::string homeDirectory;       // $HOME
 

@@ -52,8 +52,8 @@ TEST_F(SacrebleuConventions, WordSaladAndSmoothingFromTheCommandLine) {
 TEST_F(SacrebleuConventions, ProfileIsTheExplicitOptionsItStandsFor) {
   const std::string explicitOptions =
       scores({"-b", "--chrf", "-t", "--bleu-tokenizer", "13a", "--bleu-case-sensitive",
-              "--bleu-smooth", "exp", "--chrf-case-sensitive", "--ter-lowercase",
-              "--ter-tokenizer", "none", "--ter-average-ref", "--ter-uncapped", "--scale", "100"});
+              "--bleu-smooth", "exp", "--chrf-case-sensitive", "--ter-lowercase", "--ter-tokenizer",
+              "none", "--ter-average-ref", "--ter-uncapped", "--scale", "100"});
   const std::string profile = scores({"-b", "--chrf", "-t", "--profile", "sacrebleu"});
   // Segment BLEU differs only where effective order counts: the segment too short for 4-grams.
   auto withoutShortSegments = [](const std::string& rows) {
@@ -109,8 +109,8 @@ TEST_F(SacrebleuConventions, TerLengthAndCap) {
   writeFile(dir + "/long.txt", "a b c d e f g h\nx\ny\n");
   writeFile(dir + "/short.txt", "a\nx\ny\n");
   auto total = [&](std::vector<std::string> options) {
-    options.insert(options.begin(), {"-c", "long.txt", "-r", "short.txt", "r2.txt", "-t",
-                                     "--format", "tsv"});
+    options.insert(options.begin(),
+                   {"-c", "long.txt", "-r", "short.txt", "r2.txt", "-t", "--format", "tsv"});
     const ToolRun result = runTool(options, dir);
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string row = result.out.substr(result.out.find('\n') + 1);

@@ -57,7 +57,8 @@ TEST_F(TextFormTest, EachFormFoldsAndSplitsItsOwnWay) {
             "Ärger &QUOTBob's&QUOT x\n");
   ASSERT_EQ(into.sentences.size(), 1u);
   EXPECT_EQ(&into.formStore(0).sentences.front(), sentence.otherForm);
-  EXPECT_EQ(&into.formStore(3).sentences.front(), sentence.otherForm->otherForm->otherForm->otherForm);
+  EXPECT_EQ(&into.formStore(3).sentences.front(),
+            sentence.otherForm->otherForm->otherForm->otherForm);
 }
 
 // A file is read in pieces that are appended: the further forms stay where the sentences point,

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "util/support.h"
+#include "text/wordStorage.h"
 #include "tokenizers/tokenizerRegistry.h"
 #include "tokenizers/unicodeTokenizer.h"
-#include "text/wordStorage.h"
+#include "util/support.h"
 
 namespace quorvan {
 

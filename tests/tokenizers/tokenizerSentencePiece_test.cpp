@@ -64,10 +64,9 @@ TEST(SentencePieceModelTest, LooksWhereThePeersCacheTheirModels) {
 TEST(TokenizerSentencePieceTest, PiecesAsSentencePieceEncodes) {
   const std::string dir = makeTempDir();
   const ToolRun trained = runProgram(
-      QUORVAN_SPM_TRAIN,
-      {"--input=" QUORVAN_SOURCE_DIR "/tests/tokenizers/fixtures/spm-train.txt",
-       "--model_prefix=" + dir + "/m", "--vocab_size=40", "--model_type=bpe",
-       "--character_coverage=1.0", "--num_threads=1"});
+      QUORVAN_SPM_TRAIN, {"--input=" QUORVAN_SOURCE_DIR "/tests/tokenizers/fixtures/spm-train.txt",
+                          "--model_prefix=" + dir + "/m", "--vocab_size=40", "--model_type=bpe",
+                          "--character_coverage=1.0", "--num_threads=1"});
   ASSERT_EQ(trained.status, 0) << trained.err;
 
   const std::string lines = "the cat sat on the floor\n  dogs   and cats \nZürich, 東京!\n\n";
