@@ -43,6 +43,13 @@ void appendSplittingMarks(stringView_T text, string_T& out) {
   }
 }
 
+void padAndSplitMarks(stringView_T text, string_T& out) {
+  out.clear();
+  out.push_back(U' ');
+  appendSplittingMarks(text, out);
+  out.push_back(U' ');
+}
+
 void splitPeriodsCommasHyphens(string_T& text, string_T& spare) {
   pairPass(
       text, spare, [](char_T a, char_T b) { return !isDigit(a) && isPeriodOrComma(b); },

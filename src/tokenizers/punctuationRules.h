@@ -23,6 +23,8 @@ void decodeBasicEntities(string_T& text, string_T& spare);
 
 // Appends text to out with a blank before and after every ASCII split mark.
 void appendSplittingMarks(stringView_T text, string_T& out);
+// Writes text to out with a blank at both ends and around every ASCII split mark.
+void padAndSplitMarks(stringView_T text, string_T& out);
 
 // A period or comma after a non-digit gets a blank on both sides, then one before a non-digit
 // does, then a hyphen after a digit; the result is left in text.

@@ -66,10 +66,7 @@ void TerNormalizer::normalize(string_T& text, string_T& spare) const {
   replaceIn(text, U"\n", U" ", spare);
   decodeBasicEntities(text, spare);
 
-  spare.clear();
-  spare.push_back(U' ');
-  appendSplittingMarks(text, spare);
-  spare.push_back(U' ');
+  padAndSplitMarks(text, spare);
   text.swap(spare);
 
   replaceIn(text, U"'s ", U" 's ", spare);

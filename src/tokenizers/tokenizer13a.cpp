@@ -11,10 +11,7 @@ void Tokenizer13a::tokenize(stringView_T text, string_T& out) {
   replaceIn(work, U"\n", U" ", out);
   decodeBasicEntities(work, out);
 
-  out.clear();
-  out.push_back(U' ');
-  appendSplittingMarks(work, out);
-  out.push_back(U' ');
+  padAndSplitMarks(work, out);
   splitPeriodsCommasHyphens(out, work);
 }
 

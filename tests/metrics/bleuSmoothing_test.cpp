@@ -25,6 +25,15 @@ BleuSmoothing with(Method method, bool effectiveOrder = false) {
   return {method, BleuSmoothing::defaultValue(method), effectiveOrder};
 }
 
+template <size_t N>
+void expectScores(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    EXPECT_NEAR(c.smoothing.score(c.matches.data(), c.totals.data(), 4, c.candLength, c.refLength),
+                c.expected, 1e-15)
+        << c.what;
+  }
+}
+
 TEST(BleuSmoothingTest, EachMethodOnTheSameCounts) {
   const double fourthRoot = 0.25;
   const Case cases[] = {
@@ -108,11 +117,7 @@ TEST(BleuSmoothingTest, EachMethodOnTheSameCounts) {
        0,
        1},
   };
-  for (const Case& c : cases) {
-    EXPECT_NEAR(c.smoothing.score(c.matches.data(), c.totals.data(), 4, c.candLength, c.refLength),
-                c.expected, 1e-15)
-        << c.what;
-  }
+  expectScores(cases);
 }
 
 // Orders past the first one without any n-gram have precision 0, which the mean takes in unless
@@ -153,11 +158,7 @@ TEST(BleuSmoothingTest, EffectiveOrderStopsAtTheFirstEmptyOrder) {
        6,
        std::pow(1.0 * (1.0 / 5) * (1.0 / 8) * (1.0 / 12), 0.25)},
   };
-  for (const Case& c : cases) {
-    EXPECT_NEAR(c.smoothing.score(c.matches.data(), c.totals.data(), 4, c.candLength, c.refLength),
-                c.expected, 1e-15)
-        << c.what;
-  }
+  expectScores(cases);
 }
 
 TEST(BleuSmoothingTest, MethodNamesAndDefaults) {

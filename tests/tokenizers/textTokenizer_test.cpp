@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/wordStorage.h"
+#include "tokenizers/tokenWords.h"
 #include "tokenizers/tokenizerRegistry.h"
 #include "tokenizers/unicodeTokenizer.h"
 #include "util/support.h"
@@ -21,16 +22,7 @@ struct Case {
 
 // The words of text under the named --tokenizer, case kept.
 std::string tokenize(const char* name, const std::string& text) {
-  WordStorage words;
-  UnicodeTokenizer tokenizer(&words, true, makeTextTokenizer(name));
-  Translation<SimpleWord> translation;
-  const auto& sentence = tokenizer.parseSentence(adjustType(text), translation);
-  std::string joined;
-  for (SimpleWord word : sentence.words) {
-    if (!joined.empty()) joined += ' ';
-    joined += toUtf8(*word);
-  }
-  return joined;
+  return tokenWords(makeTextTokenizer(name), text);
 }
 
 void expectTokens(const char* name, const std::vector<Case>& cases) {
