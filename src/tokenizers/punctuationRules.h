@@ -23,6 +23,19 @@ void decodeBasicEntities(string_T& text, string_T& spare);
 
 // Appends text to out with a blank before and after every ASCII split mark.
 void appendSplittingMarks(stringView_T text, string_T& out);
+// Writes text to out with a blank before and after every character for which apart holds.
+template <class Apart>
+void setApart(stringView_T text, string_T& out, Apart apart) {
+  out.clear();
+  for (char_T c : text) {
+    if (apart(c)) {
+      out.append({U' ', c, U' '});
+    } else {
+      out.push_back(c);
+    }
+  }
+}
+
 // Writes text to out with a blank at both ends and around every ASCII split mark.
 void padAndSplitMarks(stringView_T text, string_T& out);
 

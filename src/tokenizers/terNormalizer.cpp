@@ -74,14 +74,7 @@ void TerNormalizer::normalize(string_T& text, string_T& spare) const {
   splitPeriodsCommasHyphens(text, spare);
 
   if (!steps.asianSupport) return;
-  spare.clear();
-  for (char_T c : text) {
-    if (isAsianCharacter(c)) {
-      spare.append({U' ', c, U' '});
-    } else {
-      spare.push_back(c);
-    }
-  }
+  setApart(text, spare, isAsianCharacter);
   text.swap(spare);
 }
 

@@ -37,14 +37,7 @@ bool TokenizerZh::isChineseCharacter(char_T c) {
 void TokenizerZh::tokenize(stringView_T text, string_T& out) {
   while (!text.empty() && unicode::isWhiteSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && unicode::isWhiteSpace(text.back())) text.remove_suffix(1);
-  work.clear();
-  for (char_T c : text) {
-    if (isChineseCharacter(c)) {
-      work.append({U' ', c, U' '});
-    } else {
-      work.push_back(c);
-    }
-  }
+  setApart(text, work, isChineseCharacter);
   out.clear();
   appendSplittingMarks(work, out);
   splitPeriodsCommasHyphens(out, work);
