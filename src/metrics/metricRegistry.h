@@ -39,7 +39,7 @@ struct MetricSpec {
   bool keepWhiteSpace = false;
   // BLEU: the Python scorers' rule with this smoothing instead of ours; effective order for
   // the segment scores alone when segmentEffectiveOrder is set.
-  std::optional<BleuSmoothing> bleuSmoothing;
+  std::optional<BleuSmoothing> bleuSmoothing = std::nullopt;
   bool segmentEffectiveOrder = false;
   // chrF: the F-score of every order, eps for the empty ones, averaged.
   bool epsSmoothing = false;
