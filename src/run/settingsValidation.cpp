@@ -53,6 +53,10 @@ const char* refuseNewCombinations(const RunSettings& settings) {
   if (ldr && (settings.storeTransl() & SEGMENT_TEXT)) {
     return "ERROR: --chrf cannot be combined with -LDR";
   }
+  const TextForm ter = textFormOf(settings, MetricKind::TER);
+  if (ter.ter.reshape() && ter.tokenizer == "mteval") {
+    return "ERROR: --ter-normalized and --ter-no-punct cannot be combined with -T";
+  }
   return refuseSmoothedOrders(settings);
 }
 

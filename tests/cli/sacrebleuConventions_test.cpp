@@ -167,6 +167,8 @@ TEST_F(SacrebleuConventions, Refusals) {
       {{"-t", "--ter-tokenizer"}, "ERROR: Bad usage of --ter-tokenizer"},
       {{"-b", "1,3", "--bleu-smooth", "exp"},
        "ERROR: BLEU smoothing and effective order need the orders 1 to N (-b 1-N)"},
+      {{"-t", "-T", "--ter-no-punct"},
+       "ERROR: --ter-normalized and --ter-no-punct cannot be combined with -T"},
       {{"-b", "--tokenizer", "flores200"},
        "ERROR: --tokenizer flores200 found no SentencePiece model at " + dir +
            "/home/.sacrebleu/models/flores200sacrebleuspm"},
