@@ -73,6 +73,8 @@ TEST_F(SacrebleuConventions, ProfileIsTheExplicitOptionsItStandsFor) {
   EXPECT_EQ(scores({"-b", "--profile", "sacrebleu", "--bleu-effective-order"}),
             scores({"-b", "--bleu-tokenizer", "13a", "--bleu-case-sensitive", "--bleu-smooth",
                     "exp", "--bleu-effective-order", "--scale", "100"}));
+  // Several forms read on several threads give the same numbers as on one.
+  EXPECT_EQ(profile, scores({"-b", "--chrf", "-t", "--profile", "sacrebleu", "--threads", "1"}));
   // The profile shows the signature.
   const ToolRun text = run({"-b", "--profile", "sacrebleu"});
   EXPECT_NE(text.out.find("\nSignature: quorvan "), std::string::npos) << text.out;
