@@ -96,8 +96,8 @@ TEST_F(TextFormTest, KeptTextsAreFoldedLikeTheirForm) {
                            PLAIN_WORDS | SEGMENT_TEXT);
   Translation<SimpleWord> into;
   const auto& sentence = tokenizer->parseSentence(U"Ärger Ab", into);
-  EXPECT_EQ(sentence.text, U"Ärger Ab");
-  EXPECT_EQ(sentence.otherForm->text, U"ärger ab");
+  EXPECT_EQ(sentence.text, "Ärger Ab");
+  EXPECT_EQ(sentence.otherForm->text, "ärger ab");
 }
 
 }  // namespace
