@@ -35,6 +35,8 @@ metricSets=(
   "F-measure|-f"
   "BLEU+NIST|-b -n"
   "BLEU-13a|-b -s --tokenizer 13a"
+  "13a-B+C+T|--tokenizer 13a -s -b --chrf -t"
+  "sacrebleu-B+C+T|--profile sacrebleu -b --chrf -t"
   "chrF|--chrf"
   "chrF++|--chrf++"
   "jiwer|-s --jiwer"

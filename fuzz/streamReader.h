@@ -32,6 +32,7 @@ inline const MakeTokenizer TOKENIZERS[] = {
     [](WordStorage* words, bool cs) { return textTokenizer("13a", words, cs); },
     [](WordStorage* words, bool cs) { return textTokenizer("intl", words, cs); },
     [](WordStorage* words, bool cs) { return textTokenizer("char", words, cs); },
+    [](WordStorage* words, bool cs) { return textTokenizer("zh", words, cs); },
 };
 
 // A reader of opened files. The first byte chooses the case folding, Unicode lowercasing,

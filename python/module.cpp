@@ -5,11 +5,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "api/scorer.h"
+#include "api/tokenize.h"
 #include "metrics/metricRegistry.h"
 #include "util/diagnostics.h"
 #include "util/version.h"
@@ -135,10 +137,59 @@ std::vector<std::string> metricSettings(py::handle metrics) {
   return settings;
 }
 
+// The keyword arguments that stand for long options of the command line, each named like its
+// option: a flag takes True (False leaves it off), any other a string or number.
+constexpr const char* OPTION_ARGUMENTS[] = {
+    "profile",
+    "scale",
+    "bleu_smooth",
+    "bleu_smooth_value",
+    "bleu_effective_order",
+    "bleu_case_sensitive",
+    "bleu_lowercase",
+    "bleu_tokenizer",
+    "chrf_case_sensitive",
+    "chrf_lowercase",
+    "chrf_whitespace",
+    "chrf_eps_smoothing",
+    "ter_case_sensitive",
+    "ter_lowercase",
+    "ter_tokenizer",
+    "ter_average_ref",
+    "ter_uncapped",
+    "ter_normalized",
+    "ter_no_punct",
+    "ter_asian_support",
+    "spm_model",
+};
+
+std::vector<std::pair<std::string, std::optional<std::string>>> optionsOf(const py::kwargs& given) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> options;
+  for (const auto& [key, value] : given) {
+    const std::string name = py::str(key);
+    if (std::find(std::begin(OPTION_ARGUMENTS), std::end(OPTION_ARGUMENTS), name) ==
+        std::end(OPTION_ARGUMENTS)) {
+      typeError("Scorer() got an unexpected keyword argument '" + name + "'");
+    }
+    std::string option = "--" + name;
+    std::replace(option.begin(), option.end(), '_', '-');
+    if (py::isinstance<py::bool_>(value)) {
+      if (value.cast<bool>()) options.emplace_back(option, std::nullopt);
+    } else if (py::isinstance<py::str>(value) || py::isinstance<py::int_>(value) ||
+               py::isinstance<py::float_>(value)) {
+      options.emplace_back(option, std::string(py::str(value)));
+    } else {
+      typeError(name + " must be a string, a number or a bool, not " + typeName(value));
+    }
+  }
+  return options;
+}
+
 std::unique_ptr<Scorer> makeScorer(py::handle metrics, bool caseSensitive, bool unicodeLowercase,
                                    std::optional<std::string> tokenizer, py::handle threads,
-                                   py::handle seed) {
+                                   py::handle seed, const py::kwargs& options) {
   ScorerSettings settings;
+  settings.options = optionsOf(options);
   settings.metrics = metricSettings(metrics);
   settings.caseSensitive = caseSensitive;
   settings.unicodeLowercase = unicodeLowercase;
@@ -172,10 +223,14 @@ py::tuple stateOf(const Scorer& scorer) {
     entry["sentences"] = py::array_t<int32_t>(saved.sentences.size(), saved.sentences.data());
     weights.append(entry);
   }
-  return py::make_tuple(1, settings.metrics, settings.caseSensitive, settings.unicodeLowercase,
-                        optionalText(settings.tokenizer), optionalText(settings.threads),
-                        optionalText(settings.seed),
-                        scorer.hasWeights() ? py::object(weights) : py::object(py::none()));
+  py::list options;
+  for (const auto& [option, value] : settings.options) {
+    options.append(py::make_tuple(option, optionalText(value)));
+  }
+  return py::make_tuple(
+      1, settings.metrics, settings.caseSensitive, settings.unicodeLowercase,
+      optionalText(settings.tokenizer), optionalText(settings.threads), optionalText(settings.seed),
+      scorer.hasWeights() ? py::object(weights) : py::object(py::none()), options);
 }
 
 template <class T>
@@ -187,7 +242,9 @@ std::vector<T> vectorOf(py::handle array) {
 }
 
 std::unique_ptr<Scorer> scorerOf(const py::tuple& state) {
-  if (state.size() != 8 || !py::isinstance<py::int_>(state[0]) || state[0].cast<int>() != 1) {
+  // A state without options (nine entries) is one of a scorer saved before they existed.
+  if ((state.size() != 8 && state.size() != 9) || !py::isinstance<py::int_>(state[0]) ||
+      state[0].cast<int>() != 1) {
     throw std::invalid_argument("ERROR: The saved state is not one of this version");
   }
   ScorerSettings settings;
@@ -197,6 +254,13 @@ std::unique_ptr<Scorer> scorerOf(const py::tuple& state) {
   settings.tokenizer = state[4].cast<std::optional<std::string>>();
   settings.threads = state[5].cast<std::optional<std::string>>();
   settings.seed = state[6].cast<std::optional<std::string>>();
+  if (state.size() == 9) {
+    for (py::handle item : state[8].cast<py::list>()) {
+      const auto entry = item.cast<py::tuple>();
+      settings.options.emplace_back(entry[0].cast<std::string>(),
+                                    entry[1].cast<std::optional<std::string>>());
+    }
+  }
   auto scorer = std::make_unique<Scorer>(std::move(settings));
   if (state[7].is_none()) return scorer;
   std::vector<NistWeights> weights;
@@ -330,9 +394,16 @@ metrics: metric settings as the command line's options take them, "name" or
 tree-layer files and are refused.
 case_sensitive: keep capitals (-s); by default A-Z are folded.
 unicode_lowercase: fold every letter by Unicode's lowercase mapping (--unicode-lowercase).
-tokenizer: None (white space), "none", "13a", "intl", "char" (--tokenizer), or "mteval" (-T).
+tokenizer: None (white space), "none", "13a", "intl", "char", "zh", "ja-mecab", "spm",
+"flores101", "flores200", "spBLEU-1K" (--tokenizer), or "mteval" (-T).
 threads: worker threads (--threads); None for every core.
 seed: the seed of the bootstrap draws (--seed); None seeds them from the clock.
+Further keywords stand for the long options of the same name: profile="sacrebleu",
+scale=100, bleu_smooth="exp", bleu_smooth_value=0.1, bleu_effective_order=True,
+bleu_case_sensitive, bleu_lowercase, bleu_tokenizer="13a", chrf_case_sensitive,
+chrf_lowercase, chrf_whitespace, chrf_eps_smoothing, ter_case_sensitive, ter_lowercase,
+ter_tokenizer, ter_average_ref, ter_uncapped, ter_normalized, ter_no_punct,
+ter_asian_support (True turns a switch on), spm_model="FILE".
 
 Settings the command line refuses raise ValueError with its message.)";
 
@@ -343,6 +414,15 @@ PYBIND11_MODULE(quorvan, m) {
       "quorvan: machine-translation metrics (BLEU, NIST, PER, F-measure, WER, TER, GTM, "
       "chrF) from C++";
   m.attr("__version__") = quorvanVersion();
+  m.def(
+      "tokenize",
+      [](const std::string& text, const std::string& tokenizer, std::optional<std::string> model) {
+        return tokenizeText(text, tokenizer, model.value_or(""));
+      },
+      py::arg("text"), py::arg("tokenizer"), py::kw_only(), py::arg("spm_model") = py::none(),
+      "The tokens the named tokenizer makes of text, case kept: \"13a\", \"intl\", \"char\", "
+      "\"zh\", \"ja-mecab\", \"spm\", \"flores101\", \"flores200\", \"spBLEU-1K\", \"none\", "
+      "\"space\" or \"mteval\"");
   py::dict metricOptions;
   for (const MetricRow& row : metricRows()) {
     py::list forms;

@@ -17,6 +17,7 @@
 #include "text/textStore.h"
 #include "tokenizers/segmentTokenizer.h"
 #include "tokenizers/tokenizerRegistry.h"
+#include "tokenizers/tokenizerResources.h"
 #include "util/diagnostics.h"
 #include "util/parallel.h"
 #include "util/sha256.h"
@@ -109,6 +110,14 @@ RunSettings runSettingsOf(const ScorerSettings& given) {
   }
   if (given.threads) applyOption(settings, "--threads", given.threads);
   if (given.seed) applyOption(settings, "--seed", given.seed);
+  for (const auto& [option, value] : given.options) {
+    // Only the long options that change how segments are scored: no files, no report.
+    if (option.rfind("--", 0) != 0 || findOption(option.c_str()) == nullptr ||
+        findOption(option.c_str())->help == nullptr) {
+      refuse("ERROR: Unknown option " + option);
+    }
+    applyOption(settings, option.c_str(), value);
+  }
   for (const std::string& metric : given.metrics) addMetric(settings, metric);
   if (const auto refusal = validateSettings(settings, InputSource::TEXT)) {
     refuse(refusal->refusal.lines());
@@ -180,7 +189,7 @@ constexpr size_t KEPT_TEXT_BOUND = size_t{1} << 20;
 struct Scorer::Worker {
   explicit Worker(Scorer& scorer)
       : scorer(scorer),
-        tokenizer(makeSegmentTokenizer(scorer.settings, scorer.words, texts)),
+        tokenizer(scorer.makeTokenizer(texts)),
         lane(scorer.evaluator->newWorker()),
         row(scorer.width) {}
 
@@ -194,12 +203,19 @@ struct Scorer::Worker {
   // Every metric's statistics of the candidate against refs, side by side in row; the
   // warnings of segments given as text go nowhere.
   void compute(const SentenceBlock<SimpleWord>& cand) {
-    const vectSb segmentRefs(refs);
-    SegmentInput segment;
-    segment.cand = &cand;
-    segment.refs = &segmentRefs;
-    scorer.evaluator->evaluate(segment, lane, 0,
-                               [&](size_t m) { return row.data() + scorer.columns[m].first; });
+    const SentenceBlock<SimpleWord>* formCand = &cand;
+    formRefs = refs;
+    for (size_t form = 0; form < scorer.forms.forms.size(); ++form) {
+      const vectSb segmentRefs(formRefs);
+      SegmentInput segment;
+      segment.cand = formCand;
+      segment.refs = &segmentRefs;
+      scorer.evaluator->evaluate(
+          segment, lane, 0, [&](size_t m) { return row.data() + scorer.columns[m].first; }, form);
+      // The next form of each sentence is linked from this one.
+      formCand = formCand->otherForm;
+      for (auto& ref : formRefs) ref = ref->otherForm;
+    }
     lane.warnings.clear();
   }
   // Past the bound the kept sentences and texts go, and with them the scratch: chrF knows
@@ -220,6 +236,7 @@ struct Scorer::Worker {
   std::unique_ptr<SentenceTokenizer> tokenizer;
   string_T line;
   std::vector<const SentenceBlock<SimpleWord>*> refs;
+  std::vector<const SentenceBlock<SimpleWord>*> formRefs;
   SegmentEvaluator::Worker lane;
   std::vector<double> row;
 };
@@ -227,7 +244,14 @@ struct Scorer::Worker {
 Scorer::Scorer(ScorerSettings scorerSettings) : given(std::move(scorerSettings)) {
   settings = runSettingsOf(given);
   reportIndex = reportPlaces(settings.metrics);
-  for (const MetricSpec& spec : settings.metrics) {
+  forms = planTextForms(settings);
+  tokenizerResources = std::make_unique<TokenizerResources>(
+      SentencePieceModelLookup::fromEnvironment(settings.spmModel));
+  std::vector<size_t> formOfMetric;
+  for (size_t m = 0; m < settings.metrics.size(); ++m) {
+    formOfMetric.push_back(forms.formOfReported[reportIndex[m]]);
+  }
+  for (const MetricSpec& spec : specsToBuild(settings)) {
     Metric* metric = ownedMetrics.emplace_back(makeMetric(spec)).get();
     metrics.push_back(metric);
     columns.push_back(Layout{toUtf8(metric->getName()), metric->lowerIsBetter(), width,
@@ -236,7 +260,20 @@ Scorer::Scorer(ScorerSettings scorerSettings) : given(std::move(scorerSettings))
     if (auto* nist = dynamic_cast<Nist*>(metric)) nistMetrics.push_back(nist);
   }
   threadCount = std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS);
-  evaluator = std::make_unique<SegmentEvaluator>(metrics);
+  evaluator = std::make_unique<SegmentEvaluator>(metrics, formOfMetric);
+  // A tokenizer whose model cannot be loaded refuses the scorer now.
+  TextStore probe;
+  makeTokenizer(probe);
+}
+
+std::unique_ptr<SentenceTokenizer> Scorer::makeTokenizer(TextStore& texts) {
+  std::vector<std::unique_ptr<SentenceTokenizer>> tokenizers;
+  for (size_t k = 0; k < forms.forms.size(); ++k) {
+    tokenizers.push_back(
+        makeFormTokenizer(forms.forms[k], forms.store[k], words, texts, tokenizerResources.get()));
+  }
+  if (tokenizers.size() == 1) return std::move(tokenizers.front());
+  return std::make_unique<FormsTokenizer>(&words, std::move(tokenizers));
 }
 
 Scorer::~Scorer() = default;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "metrics/metric.h"
+#include "run/metricConventions.h"
 #include "run/run.h"
 #include "run/runSettings.h"
 #include "text/wordStorage.h"
@@ -20,6 +21,7 @@ namespace quorvan {
 
 class Nist;
 class SegmentEvaluator;
+class TokenizerResources;
 
 // What a scorer is built from, in the command line's terms: metric settings as "bleu",
 // "bleu:1-2", "fmeasure:3,1" ("--bleu 1-2" and so on), and the values of -s,
@@ -32,6 +34,9 @@ struct ScorerSettings {
   std::optional<std::string> tokenizer;
   std::optional<std::string> threads;
   std::optional<std::string> seed;
+  // Further long options of the command line with their values, applied in this order
+  // ("--profile" "sacrebleu", "--ter-case-sensitive" without a value, ...).
+  std::vector<std::pair<std::string, std::optional<std::string>>> options;
 };
 
 // One metric's result for one system, as the command line's JSON gives it.
@@ -149,6 +154,8 @@ class Scorer {
                       const std::vector<TextSegments>& references, Emit emit);
   std::unique_ptr<Worker> takeWorker();
   void giveBack(std::unique_ptr<Worker> worker);
+  // A tokenizer of every text form the metrics read, which keeps the texts in texts.
+  std::unique_ptr<SentenceTokenizer> makeTokenizer(TextStore& texts);
 
   ScorerSettings given;
   RunSettings settings;
@@ -160,6 +167,8 @@ class Scorer {
   unsigned threadCount = 1;
   std::vector<Nist*> nistMetrics;
   std::unique_ptr<SegmentEvaluator> evaluator;
+  TextFormPlan forms;
+  std::unique_ptr<TokenizerResources> tokenizerResources;
   bool fitted = false;
   WordStorage words;
   // Held exclusively while NIST's weights change, shared while anything reads them.

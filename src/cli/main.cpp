@@ -1,5 +1,6 @@
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -14,24 +15,21 @@ int evaluate(int argc, char** argv) {
   Quorvan quorvan;
   if (int scan = quorvan.getParameters(argc, argv); scan != 0) return scan == 3 ? 0 : 1;
   std::time_t start = std::time(nullptr);
-  Run run(quorvan.getSettings(), std::cerr);
-  if (!quorvan.getSettings().pairwiseFile.empty()) {
-    try {
-      return quorvan.outputPairwise(run.computePairwise()) ? 0 : 1;
-    } catch (const Refusal& refusal) {
-      std::cerr << refusal.lines();
-      return refusal.status();
-    }
-  }
+  std::unique_ptr<Run> run;
   try {
-    run.readInputFiles();
-    run.computeMTValues();
+    // Building the run loads the tokenizers' models, which may refuse it too.
+    run = std::make_unique<Run>(quorvan.getSettings(), std::cerr);
+    if (!quorvan.getSettings().pairwiseFile.empty()) {
+      return quorvan.outputPairwise(run->computePairwise()) ? 0 : 1;
+    }
+    run->readInputFiles();
+    run->computeMTValues();
   } catch (const Refusal& refusal) {
     std::cerr << refusal.lines();
     return refusal.status();
   }
   std::time_t end = std::time(nullptr);
-  return quorvan.outputRatings(run, start, end) ? 0 : 1;
+  return quorvan.outputRatings(*run, start, end) ? 0 : 1;
 }
 
 }  // namespace

@@ -233,6 +233,83 @@ ScanStep tokenizer(RunSettings& settings, Values values, std::ostream& messages)
   return ScanStep::CONTINUE;
 }
 
+ScanStep flagOn(bool& flag) {
+  flag = true;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep bleuSmoothing(RunSettings& settings, Values values, std::ostream& messages) {
+  const auto method = BleuSmoothing::methodNamed(valueOr(values, ""));
+  if (!method) {
+    messages << "ERROR: Bad usage of --bleu-smooth\n";
+    return ScanStep::REFUSED;
+  }
+  settings.bleuSmoothing = *method;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep bleuSmoothingValue(RunSettings& settings, Values values, std::ostream& messages) {
+  const char* text = valueOr(values, "");
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (*text == '\0' || *end != '\0' || !(value >= 0) || value > 1e6) {
+    messages << "ERROR: Bad usage of --bleu-smooth-value\n";
+    return ScanStep::REFUSED;
+  }
+  settings.bleuSmoothingValue = value;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep profile(RunSettings& settings, Values values, std::ostream& messages) {
+  if (std::string_view(valueOr(values, "")) != "sacrebleu") {
+    messages << "ERROR: Bad usage of --profile\n";
+    return ScanStep::REFUSED;
+  }
+  settings.sacrebleuProfile = true;
+  settings.showSignature = true;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep scale(RunSettings& settings, Values values, std::ostream& messages) {
+  const std::string_view value = valueOr(values, "");
+  if (value != "1" && value != "100") {
+    messages << "ERROR: Bad usage of --scale\n";
+    return ScanStep::REFUSED;
+  }
+  settings.scale = value == "100" ? 100 : 1;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep spmModel(RunSettings& settings, Values values, std::ostream& messages) {
+  if (values.empty() || *values.front() == '\0') {
+    messages << "ERROR: Bad usage of --spm-model\n";
+    return ScanStep::REFUSED;
+  }
+  settings.spmModel = values.front();
+  return ScanStep::CONTINUE;
+}
+
+// A metric kind's own case (--bleu-case-sensitive, --ter-lowercase, ...); chrF's holds for
+// chrF++ too.
+template <MetricKind KIND, bool CASE_SENSITIVE>
+ScanStep metricCase(RunSettings& settings, Values, std::ostream&) {
+  settings.metricText[KIND].caseSensitive = CASE_SENSITIVE;
+  if (KIND == MetricKind::CHRF)
+    settings.metricText[MetricKind::CHRF_PLUS_PLUS].caseSensitive = CASE_SENSITIVE;
+  return ScanStep::CONTINUE;
+}
+
+template <MetricKind KIND>
+ScanStep metricTokenizer(RunSettings& settings, Values values, std::ostream& messages) {
+  if (values.empty() || !isTokenizerName(values.front())) {
+    messages << "ERROR: Bad usage of --" << (KIND == MetricKind::BLEU ? "bleu" : "ter")
+             << "-tokenizer\n";
+    return ScanStep::REFUSED;
+  }
+  settings.metricText[KIND].tokenizer = values.front();
+  return ScanStep::CONTINUE;
+}
+
 // A refused argument prints the row's line and leaves the metric out; the scan goes on.
 ScanStep applyMetric(const MetricRow& row, RunSettings& settings, Values values,
                      std::ostream& messages) {
@@ -299,7 +376,8 @@ const Option OPTIONS[] = {
      "\t\t\tare the same for every N"},
     {nullptr, "--tokenizer", ValueKind::REQUIRED, tokenizer, "NAME",
      "Tokenize every segment before the word metrics see it: none (split on Unicode\n"
-     "\t\t\twhite space), 13a, intl or char; not with -T"},
+     "\t\t\twhite space), 13a, intl, char, zh, ja-mecab, spm, flores101, flores200 or\n"
+     "\t\t\tspBLEU-1K; not with -T"},
     {nullptr, "--unicode-lowercase", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        s.unicodeLowercase = true;
@@ -406,6 +484,73 @@ const Option OPTIONS[] = {
        s.getBootstrap = true;
        return ScanStep::CONTINUE;
      }},
+    {nullptr, "--profile", ValueKind::REQUIRED, profile, "sacrebleu",
+     "The Python scorers' defaults in one switch: BLEU on 13a, cased, exp smoothing\n"
+     "\t\t\t(effective order for segment scores); chrF cased; TER lowercased, split\n"
+     "\t\t\ton white space, average reference length, uncapped; scores on 0-100; the\n"
+     "\t\t\tsignature shown. Options given explicitly win"},
+    {nullptr, "--scale", ValueKind::REQUIRED, scale, "1|100",
+     "100: every metric scored from 0 to 1 reports from 0 to 100 (NIST stays)"},
+    {nullptr, "--bleu-smooth", ValueKind::REQUIRED, bleuSmoothing, "none|floor|add-k|exp",
+     "BLEU by the Python scorers' rule, orders without matches smoothed: none, floor\n"
+     "\t\t\t(V / total), add-k (k added from order 2 on) or exp (1 / (2^j total))"},
+    {nullptr, "--bleu-smooth-value", ValueKind::REQUIRED, bleuSmoothingValue, "V",
+     "floor's V (default 0.1) or add-k's k (default 1)"},
+    {nullptr, "--bleu-effective-order", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.bleuEffectiveOrder = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "BLEU by the Python scorers' rule, its mean only over the orders up to the\n"
+     "\t\t\tfirst one the candidate has no n-gram of"},
+    {nullptr, "--bleu-case-sensitive", ValueKind::NONE, metricCase<MetricKind::BLEU, true>, "",
+     "BLEU keeps case, whatever -s says"},
+    {nullptr, "--bleu-lowercase", ValueKind::NONE, metricCase<MetricKind::BLEU, false>, "",
+     "BLEU folds case by Unicode's lowercase mapping, whatever -s says"},
+    {nullptr, "--bleu-tokenizer", ValueKind::REQUIRED, metricTokenizer<MetricKind::BLEU>, "NAME",
+     "BLEU's own --tokenizer"},
+    {nullptr, "--chrf-case-sensitive", ValueKind::NONE, metricCase<MetricKind::CHRF, true>, "",
+     "chrF keeps case, whatever -s says"},
+    {nullptr, "--chrf-lowercase", ValueKind::NONE, metricCase<MetricKind::CHRF, false>, "",
+     "chrF folds case by Unicode's lowercase mapping, whatever -s says"},
+    {nullptr, "--chrf-eps-smoothing", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.chrfEpsSmoothing = true;
+       return ScanStep::CONTINUE;
+     },
+     "", "chrF as the mean of every order's F-score, 1e-16 standing in for an empty one"},
+    {nullptr, "--ter-case-sensitive", ValueKind::NONE, metricCase<MetricKind::TER, true>, "",
+     "TER keeps case, whatever -s says"},
+    {nullptr, "--ter-lowercase", ValueKind::NONE, metricCase<MetricKind::TER, false>, "",
+     "TER folds case by Unicode's lowercase mapping, whatever -s says"},
+    {nullptr, "--ter-tokenizer", ValueKind::REQUIRED, metricTokenizer<MetricKind::TER>, "NAME",
+     "TER's own --tokenizer"},
+    {nullptr, "--ter-average-ref", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.terAverageReference = true;
+       return ScanStep::CONTINUE;
+     },
+     "", "TER divides by the average reference length, as tercom does"},
+    {nullptr, "--ter-uncapped", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.terUncapped = true;
+       return ScanStep::CONTINUE;
+     },
+     "", "TER is edits over length, not capped at 1"},
+    {nullptr, "--ter-normalized", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) { return flagOn(s.terNormalized); }, "",
+     "TER reads text normalized as tercom's -N does (entities, punctuation, 's)"},
+    {nullptr, "--ter-no-punct", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) { return flagOn(s.terNoPunctuation); }, "",
+     "TER reads text without the punctuation .,?:;!\"() (tercom's punctuation removal)"},
+    {nullptr, "--ter-asian-support", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) { return flagOn(s.terAsianSupport); }, "",
+     "With --ter-normalized, CJK characters are words of their own; with\n"
+     "\t\t\t--ter-no-punct, Asian punctuation goes too"},
+    {nullptr, "--spm-model", ValueKind::REQUIRED, spmModel, "FILE",
+     "The SentencePiece model of --tokenizer spm, flores101, flores200 and spBLEU-1K\n"
+     "\t\t\t(default: the model the Python scorers cache, never downloaded)"},
     {"-d", "--dir-input", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        s.dirInput = true;

@@ -14,6 +14,7 @@
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "tokenizers/segmentTokenizer.h"
+#include "tokenizers/tokenizerResources.h"
 #include "util/diagnostics.h"
 #include "util/parallel.h"
 #include "util/support.h"
@@ -76,7 +77,19 @@ void SystemNames::record(string_T name) {
 InputCollector::InputCollector(const RunSettings& settings, unsigned threads,
                                const ReadContext& context, WordStorage& words,
                                std::ostream& messages)
-    : settings(settings), threadCount(threads), context(context), words(words), messages(messages) {
+    : settings(settings),
+      threadCount(threads),
+      context(context),
+      words(words),
+      messages(messages),
+      plan(planTextForms(settings)),
+      resources(std::make_unique<TokenizerResources>(
+          SentencePieceModelLookup::fromEnvironment(settings.spmModel))) {
+  // A model that cannot be loaded ends the run here, before any thread reads with it.
+  if (settings.reader == ReaderKind::PLAIN || settings.reader == ReaderKind::MTEVAL) {
+    TextStore probe;
+    makeTokenizer(probe);
+  }
   switch (settings.reader) {
     case ReaderKind::PLAIN: inputParser = std::make_unique<NormalInputParser>(context); break;
     case ReaderKind::MTEVAL: inputParser = std::make_unique<MTevalInputParser>(context); break;
@@ -90,7 +103,12 @@ InputCollector::InputCollector(const RunSettings& settings, unsigned threads,
 InputCollector::~InputCollector() { collected = CollectedInput{}; }
 
 std::unique_ptr<SentenceTokenizer> InputCollector::makeTokenizer(TextStore& texts) const {
-  return makeSegmentTokenizer(settings, words, texts);
+  std::vector<std::unique_ptr<SentenceTokenizer>> forms;
+  for (size_t k = 0; k < plan.forms.size(); ++k) {
+    forms.push_back(makeFormTokenizer(plan.forms[k], plan.store[k], words, texts, resources.get()));
+  }
+  if (forms.size() == 1) return std::move(forms.front());
+  return std::make_unique<FormsTokenizer>(&words, std::move(forms));
 }
 
 void InputCollector::collect(CollectedInput& into) {
@@ -154,7 +172,7 @@ void InputCollector::convertAhead(const std::vector<InputArgument>& candidates,
 // about the same size, which keep every thread busy however many files there are and
 // however large, and each piece a block at a time.
 void InputCollector::readAhead(std::vector<InputArgument>& candidates,
-                    std::vector<InputArgument>& references) {
+                               std::vector<InputArgument>& references) {
   std::vector<FileReading*> files;
   uint64_t pieceBytes = 0;
   for (auto* side : {&candidates, &references}) {
@@ -332,7 +350,7 @@ void InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
 
 // The stream form has run; a reader that works from the file name runs now.
 ReadOutcome InputCollector::readCandTranslation(const std::string& fileName, FileReading& file,
-                                        bool recordNames) {
+                                                bool recordNames) {
   CollectedTranslations& translations = file.translations;
   ReadOutcome code = file.code;
   if (code == ReadOutcome::BY_NAME) {
@@ -376,8 +394,7 @@ bool InputCollector::listDirectory(const std::string& dirName,
 }
 
 int InputCollector::mergeTranslations(CollectedTranslations& globalTrans,
-                                      CollectedTranslations& partialTrans,
-                                      std::ostream& messages) {
+                                      CollectedTranslations& partialTrans, std::ostream& messages) {
   if (!canContinue(globalTrans.plain, partialTrans.plain) ||
       !canContinue(globalTrans.meteor, partialTrans.meteor) ||
       !canContinue(globalTrans.nodes, partialTrans.nodes)) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/inputParser.h"
+#include "run/metricConventions.h"
 #include "run/runSettings.h"
 #include "text/textStore.h"
 #include "text/translation.h"
@@ -15,6 +16,8 @@
 #include "tokenizers/sentenceTokenizer.h"
 
 namespace quorvan {
+
+class TokenizerResources;
 
 // The candidate systems' names in input order, without a ".ldr" ending, and the longest
 // name as given.
@@ -49,8 +52,11 @@ class InputCollector {
 
   // Everything read into `into`; throws a Refusal when a file ends the run.
   void collect(CollectedInput& into);
-  // A tokenizer for segments read outside the files, which keeps their texts in texts.
+  // A tokenizer for segments read outside the files, which keeps their texts in texts: one
+  // form of each segment per distinct text form of the metrics.
   std::unique_ptr<SentenceTokenizer> makeTokenizer(TextStore& texts) const;
+  // The text forms the tokenizers read, and which metric reads which.
+  const TextFormPlan& textForms() const { return plan; }
 
   // A later file of a directory continues the k-th translation of the earlier ones.
   static int mergeTranslations(CollectedTranslations& globalTrans,
@@ -115,6 +121,8 @@ class InputCollector {
   std::ostream& messages;
   std::unique_ptr<InputParser> inputParser;
   CollectedInput collected;
+  TextFormPlan plan;
+  std::unique_ptr<TokenizerResources> resources;
 };
 
 }  // namespace quorvan

@@ -23,11 +23,15 @@ class SegmentEvaluator {
   // metric's scratch, and the warnings of the segments it computed, by their key.
   struct Worker {
     SegmentDispatch dispatch;
+    std::vector<SegmentDispatch> formDispatch;            // of text forms 1, 2, ...
     std::vector<std::unique_ptr<MetricScratch>> scratch;  // per metric
     std::vector<std::pair<size_t, std::string>> warnings;
   };
 
-  explicit SegmentEvaluator(std::span<Metric* const> metrics);
+  // formOfMetric: the text form each metric reads (see Corpus::candidatesIn); empty when
+  // all read form 0.
+  explicit SegmentEvaluator(std::span<Metric* const> metrics,
+                            std::vector<size_t> formOfMetric = {});
 
   Worker newWorker() const;
   // Fresh scratch, for a worker whose segments' texts go away.
@@ -35,13 +39,17 @@ class SegmentEvaluator {
 
   // Writes metric m's statistics of the segment to rowOf(m); the warnings they gave are
   // kept under key, which orders them when they are written.
+  // Only the metrics of text form `form` are computed, from the segment in that form.
   template <class RowOf>
-  void evaluate(SegmentInput segment, Worker& worker, size_t key, RowOf rowOf) const {
-    if (countsOrder > 0 && segment.cand != nullptr) {
-      worker.dispatch.count(*segment.cand, *segment.refs, countsOrder);
-      segment.counts = &worker.dispatch;
+  void evaluate(SegmentInput segment, Worker& worker, size_t key, RowOf rowOf,
+                size_t form = 0) const {
+    if (countsOrder[form] > 0 && segment.cand != nullptr) {
+      SegmentDispatch& dispatch = form == 0 ? worker.dispatch : worker.formDispatch[form - 1];
+      dispatch.count(*segment.cand, *segment.refs, countsOrder[form]);
+      segment.counts = &dispatch;
     }
     for (size_t m = 0; m < metrics.size(); ++m) {
+      if (formOf[m] != form) continue;
       MetricScratch* scratch = worker.scratch[m].get();
       metrics[m]->computeStatistics(segment, scratch, rowOf(m));
       if (scratch != nullptr && !scratch->warnings.empty()) keepWarnings(worker, key, *scratch);
@@ -60,7 +68,8 @@ class SegmentEvaluator {
   static void writeWarnings(std::vector<Worker>& workers, std::ostream& out);
 
   std::vector<Metric*> metrics;
-  int countsOrder = 0;
+  std::vector<size_t> formOf;    // per metric
+  std::vector<int> countsOrder;  // per form
 };
 
 }  // namespace quorvan

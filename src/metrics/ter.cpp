@@ -574,13 +574,27 @@ void TER::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
       static_cast<TERAligner*>(scratch)->alignSegment(*segment.cand, *segment.refs);
   stats[0] = edits;
   stats[1] = refWords;
+  if (!averageReference) return;
+  double lengths = 0;
+  for (const auto* reference : *segment.refs)
+    lengths += static_cast<double>(reference->words.size());
+  stats[1] = lengths / static_cast<double>(segment.refs->size());
 }
 
 double TER::score(const double* sums) const {
   const double numEdits = sums[0];
   const double numWords = sums[1];
   if (numWords <= 0) return numEdits > 0 ? 1.0 : 0.0;
-  return std::min(numEdits / numWords, 1.0);
+  return uncapped ? numEdits / numWords : std::min(numEdits / numWords, 1.0);
+}
+
+std::string TER::signatureField() const {
+  if (!averageReference && !uncapped) return {};
+  std::string field = "ter:";
+  if (averageReference) field += "avg-ref";
+  if (averageReference && uncapped) field += ',';
+  if (uncapped) field += "uncapped";
+  return field;
 }
 
 Details TER::details(const double* sums) const {

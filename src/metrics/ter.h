@@ -249,6 +249,10 @@ class TERAligner : public MetricScratch {
 class TER : public DistanceMetric {
  public:
   TER();
+  // As the Python scorers and tercom count: the length is the average of the segment's
+  // reference lengths, and the score is not capped at 1.
+  void setAverageReference(bool average) { averageReference = average; }
+  void setUncapped(bool noCap) { uncapped = noCap; }
   size_t statisticsSize() const override { return 2; }
   std::unique_ptr<MetricScratch> newScratch() const override;
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
@@ -257,6 +261,12 @@ class TER : public DistanceMetric {
   // The edits (shifts included) and the chosen references' length.
   Details details(const double* sums) const override;
   bool lowerIsBetter() const override { return true; }
+  // "ter:avg-ref,uncapped" with what was set; empty for neither.
+  std::string signatureField() const override;
+
+ private:
+  bool averageReference = false;
+  bool uncapped = false;
 };
 
 }  // namespace quorvan

@@ -8,6 +8,7 @@
 
 #include "input/stemmedLemmas.h"
 #include "metrics/segmentEvaluator.h"
+#include "run/metricConventions.h"
 #include "stats/bootstrap.h"
 #include "stats/everyPair.h"
 #include "stats/pairedTests.h"
@@ -45,20 +46,6 @@ void checkGroup(const List& candidates, const List& references, unsigned& senten
   }
   sentences = static_cast<unsigned>(count);
   systems = static_cast<unsigned>(candidates.size());
-}
-
-// --chrf-whitespace and --ribes-skip-empty hold for every chrF and RIBES of the run, wherever
-// they stand on the command line; METEOR on input without lemmas names its stemmer.
-std::vector<MetricSpec> specsToBuild(const RunSettings& settings) {
-  std::vector<MetricSpec> specs = settings.metrics;
-  for (MetricSpec& spec : specs) {
-    spec.keepWhiteSpace = settings.chrfWhitespace;
-    spec.skipEmptyReferences = settings.ribesSkipEmpty;
-    if (spec.kind == MetricKind::METEOR && settings.stemsMeteorLemmas()) {
-      spec.stemLanguage = settings.stemLanguage();
-    }
-  }
-  return specs;
 }
 
 const char* const WORDNET_FILE = "../include/quorvan/wncze.xml";
@@ -274,6 +261,7 @@ void Run::orderTranslations() {
   if (store & PLAIN_SENTENCES) {
     quorvan::orderTranslations(input.references.plain, corpus.references);
     quorvan::orderTranslations(input.candidates.plain, corpus.candidates);
+    corpus.tableForms(collector.textForms().forms.size());
   }
   if (store & METEOR_WORDS) {
     quorvan::orderTranslations(input.candidates.meteor, corpus.meteorCandidates);
@@ -310,7 +298,7 @@ void Run::computeMTValues() {
 
 void Run::computeStatistics() {
   const std::span<Metric* const> fromText(metrics.data(), textMetrics);
-  statistics = SegmentEvaluator(fromText).evaluateCorpus(corpus, settings.storeTransl(),
+  statistics = SegmentEvaluator(fromText, collector.textForms().formOfReported).evaluateCorpus(corpus, settings.storeTransl(),
                                                          threadCount, messages);
   for (const ImportedScores* imported : importedMetrics) {
     for (size_t j = 0; j < corpus.numOfCandidates; ++j) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "input/scoreFiles.h"
+#include "metrics/bleuSmoothing.h"
 #include "metrics/metricRegistry.h"
 #include "stats/pValueCorrection.h"
 #include "util/typedef.h"
@@ -41,6 +44,30 @@ struct RunSettings {
   // --pairwise: the file the matrix of sentence scores goes to ("-" for standard output);
   // empty for a report.
   std::string pairwiseFile;
+
+  // The settings that give the Python scorers' numbers. Each holds for every metric of its
+  // kind; unset ones take --profile sacrebleu's value under that profile, else the default.
+  bool sacrebleuProfile = false;
+  // A metric kind's own case folding and tokenizer (--bleu-lowercase, --ter-tokenizer, ...);
+  // unset, the run-wide -s, --unicode-lowercase, -T and --tokenizer hold for it.
+  struct MetricText {
+    std::optional<bool> caseSensitive;
+    std::optional<std::string> tokenizer;
+  };
+  std::map<MetricKind, MetricText> metricText;
+  std::optional<BleuSmoothing::Method> bleuSmoothing;
+  std::optional<double> bleuSmoothingValue;
+  std::optional<bool> bleuEffectiveOrder;
+  std::optional<bool> chrfEpsSmoothing;
+  std::optional<bool> terAverageReference;
+  std::optional<bool> terUncapped;
+  bool terNormalized = false;
+  bool terNoPunctuation = false;
+  bool terAsianSupport = false;
+  // --scale 100: every metric scored from 0 to 1 reports from 0 to 100.
+  std::optional<int> scale;
+  // --spm-model: the SentencePiece model of every SentencePiece tokenizer of the run.
+  std::string spmModel;
   bool caseSensitive = false;
   int verbose = 0;
   bool dirInput = false;

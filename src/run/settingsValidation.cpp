@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "metrics/bleu.h"
+#include "run/metricConventions.h"
+
 namespace quorvan {
 
 namespace {
@@ -27,6 +30,20 @@ std::string refusePairwise(const RunSettings& settings) {
     return "ERROR: --pairwise writes no report: not with -conf, -v, -o, --format or paired tests";
   }
   return {};
+}
+
+// The Python scorers' BLEU rule walks the orders 1..N; a list with gaps has no such walk.
+const char* refuseSmoothedOrders(const RunSettings& settings) {
+  for (const MetricSpec& spec : specsToBuild(settings)) {
+    if (spec.kind != MetricKind::BLEU || !spec.bleuSmoothing) continue;
+    const std::vector<int> orders = Bleu(spec.argument.c_str()).getNgrams();
+    for (size_t k = 0; k < orders.size(); ++k) {
+      if (orders[k] != static_cast<int>(k) + 1) {
+        return "ERROR: BLEU smoothing and effective order need the orders 1 to N (-b 1-N)";
+      }
+    }
+  }
+  return nullptr;
 }
 
 // Combinations among the options for the scorers' conventions (--tokenizer,
@@ -62,6 +79,11 @@ std::string refuseNewCombinations(const RunSettings& settings) {
     }
     return "ERROR: --chrf cannot be combined with -LDR";
   }
+  const TextForm ter = textFormOf(settings, MetricKind::TER);
+  if (ter.ter.reshape() && ter.tokenizer == "mteval") {
+    return "ERROR: --ter-normalized and --ter-no-punct cannot be combined with -T";
+  }
+  if (const char* refusal = refuseSmoothedOrders(settings)) return refusal;
   if (!settings.meteorLanguage.empty() && ldr) {
     return "ERROR: --meteor-language cannot be combined with -LDR";
   }
