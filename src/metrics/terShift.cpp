@@ -5,7 +5,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "metrics/ter.h"
+#include "metrics/terAligner.h"
 
 namespace quorvan {
 

@@ -8,11 +8,11 @@ namespace quorvan {
 
 // Word error rate: edit distance to the closest reference over the chosen references' length.
 //
-// Statistics: the edits, the chosen reference's length.
+// Statistics: the edits at editsAt(), the chosen reference's length at refLengthAt().
 class WER : public DistanceMetric {
  public:
   WER();
-  size_t statisticsSize() const override { return 2; }
+  size_t statisticsSize() const override { return SLOTS; }
   std::unique_ptr<MetricScratch> newScratch() const override;
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
@@ -28,6 +28,12 @@ class WER : public DistanceMetric {
   };
   static int computeDistance(const SentenceBlock<SimpleWord>& cand,
                              const SentenceBlock<SimpleWord>& ref, Rows& rows);
+
+  static constexpr size_t editsAt() { return 0; }
+  static constexpr size_t refLengthAt() { return 1; }
+
+ private:
+  static constexpr size_t SLOTS = 2;
 };
 
 }  // namespace quorvan
