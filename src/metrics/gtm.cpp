@@ -40,6 +40,23 @@ double leadingDecimal(const char* text) {
   return std::strtod(std::string(begin, p).c_str(), nullptr);
 }
 
+// The first place of needle in haystack (Knuth, Morris and Pratt), or -1.
+int firstOccurrence(std::span<const SimpleWord> needle, std::span<const SimpleWord> haystack,
+                    std::vector<int>& borders) {
+  const int n = static_cast<int>(needle.size());
+  borders.assign(static_cast<size_t>(n) + 1, 0);
+  borders[0] = -1;
+  for (int i = 1, k = -1; i <= n; ++i) {
+    while (k >= 0 && needle[k] != needle[i - 1]) k = borders[k];
+    borders[i] = ++k;
+  }
+  for (int pos = 0, k = 0; pos < static_cast<int>(haystack.size()); ++pos) {
+    while (k >= 0 && needle[k] != haystack[pos]) k = borders[k];
+    if (++k == n) return pos - n + 1;
+  }
+  return -1;
+}
+
 }  // namespace
 
 GTM::GTM(const char* exponentText) : exponent(leadingDecimal(exponentText)) {
@@ -98,17 +115,41 @@ double GTMMatcher::matchingSize(std::span<const SimpleWord> candWords,
   taken.clear();
   xused.reset(sizeX);
   yused.reset(sizeY);
-  if (!finished()) {
+  if (!finished() && !takeCoveringRun(candWords, refWords)) {
     findChains(candWords, refWords);
     takeLongRuns();
+    if (!finished()) takeSingleHits(candWords);
   }
-  if (!finished()) takeSingleHits(candWords);
   if (std::isfinite(total)) return std::pow(total, 1 / exponent);
   // L^e overflowed: the same sum scaled by the first (longest) run.
   const double longest = taken.front().length;
   double scaled = 0;
   for (const TakenRun& run : taken) scaled += std::pow(run.length / longest, exponent);
   return longest * std::pow(scaled, 1 / exponent);
+}
+
+// A run as long as a whole side is the longest there can be, and the first such in
+// start-cell order is its first place; when it fits within maxHits the search would take
+// it and stop. The sides: the candidate within the references, or the one reference
+// (all but the last position, which matches no candidate word) within the candidate.
+bool GTMMatcher::takeCoveringRun(std::span<const SimpleWord> candWords,
+                                 std::span<const SimpleWord> refWords) {
+  if (maxHits >= sizeY) {
+    const int x = firstOccurrence(candWords, refWords, borders);
+    if (x >= 0) {
+      take(x, 0, sizeY, sizeY);
+      return true;
+    }
+  }
+  const int refRun = sizeX - 1;
+  if (refRun < 1 || maxHits < refRun || refRun > sizeY ||
+      std::find(candWords.begin(), candWords.end(), refWords.back()) != candWords.end()) {
+    return false;
+  }
+  const int y = firstOccurrence(refWords.first(static_cast<size_t>(refRun)), candWords, borders);
+  if (y < 0) return false;
+  take(0, y, refRun, refRun);
+  return true;
 }
 
 // Every maximal diagonal chain of two hits or more, by length and within a length in

@@ -72,6 +72,8 @@ class GTMMatcher : public MetricScratch {
     bool operator()(const Stretch& a, const Stretch& b) const;
   };
 
+  bool takeCoveringRun(std::span<const SimpleWord> candWords,
+                       std::span<const SimpleWord> refWords);
   void findChains(std::span<const SimpleWord> candWords,
                   std::span<const SimpleWord> refWords);
   bool nextStretch(Stretch& next);
@@ -107,6 +109,8 @@ class GTMMatcher : public MetricScratch {
   UsedPositions yused;
   // Reference positions ordered by word, then position: a candidate word's hits.
   std::vector<std::pair<SimpleWord, int>> refByWord;
+  // The prefix table of the run searched for by takeCoveringRun.
+  std::vector<int> borders;
 };
 
 // General text matcher: the F-measure of a maximal matching of candidate words with the
