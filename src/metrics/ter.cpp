@@ -10,10 +10,15 @@ std::unique_ptr<MetricScratch> TER::newScratch() const { return std::make_unique
 
 void TER::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                             double* stats) const {
-  const auto [edits, refWords] =
-      static_cast<TERAligner*>(scratch)->alignSegment(*segment.cand, *segment.refs);
+  TERAligner& aligner = *static_cast<TERAligner*>(scratch);
+  const auto [edits, refWords] = aligner.alignSegment(*segment.cand, *segment.refs);
   stats[editsAt()] = edits;
   stats[refLengthAt()] = refWords;
+  if (aligner.searchCut()) {
+    scratch->warnings +=
+        "Warning: TER: the shift search of a segment stopped at its work budget; "
+        "its edits are an upper bound\n";
+  }
 }
 
 double TER::score(const double* sums) const {

@@ -1,6 +1,7 @@
 #include "metrics/terAligner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -69,8 +70,17 @@ std::pair<int, int> TERAligner::alignSegment(const SentenceBlock<SimpleWord>& ca
   return {totalBestAlign.numEdits, totalBestAlign.numWords};
 }
 
+void TERAligner::setHypothesis(std::span<const SimpleWord> words) {
+  hyp.assign(words.begin(), words.end());
+  segmentWords = hyp.size();
+  work = 0;
+  budgetCut = false;
+}
+
 void TERAligner::setReference(std::span<const SimpleWord> words) {
   ref.assign(words.begin(), words.end());
+  segmentWords += ref.size();
+  workBudget = WORK_FACTOR * segmentWords * static_cast<size_t>(std::bit_width(segmentWords));
   refWordIds.clear();
   for (SimpleWord word : ref) refWordIds.emplace_back(word, 0);
   std::sort(refWordIds.begin(), refWordIds.end(), wordBefore);
@@ -89,6 +99,13 @@ void TERAligner::setReference(std::span<const SimpleWord> words) {
     wordPositions[blockIds[refIds[i]]++] = static_cast<int>(i);
   for (auto& buffer : columnBuffers) buffer.resize(ref.size() + 2);
   baseValid = false;
+  // Every column but the first and the last keeps the expanded rows, the row below them
+  // and the deletions the beam allows; a request asks for a whole column.
+  const size_t rows = ref.size() + 1;
+  const size_t kept = std::min<size_t>(rows, MAX_BEAM_ROWS + BEAM_WIDTH + 2);
+  for (BeamTable* table : {&base, &probeTable, &winnerTable, &spare}) {
+    table->growthLimit = (hyp.size() + 1) * kept + 3 * rows;
+  }
 }
 
 void TERAligner::wordIds(const std::vector<SimpleWord>& words, std::vector<int>& ids) const {
@@ -137,8 +154,9 @@ int TERAligner::runBase(const std::vector<int>& ids) {
   Front front;
   for (int j = 0; j < H; ++j) {
     int unused = 0;
-    const Swept swept = sweepColumn<false>(ids[j], front.lastBest + BEAM_WIDTH, front, nullptr,
-                                           unused, base.room(R + 1 - front.lo));
+    const Swept swept = sweepColumn<false>(ids[j], front.lastBest + BEAM_WIDTH, front,
+                                           centreRow(j, H), nullptr, unused,
+                                           base.room(R + 1 - front.lo));
     keepColumn(base, j, front, swept);
     front = nextFront(swept);
     std::swap(cost, nextCost);
@@ -225,9 +243,9 @@ int TERAligner::sweepProbe(int start, Front front, int limit, bool joinable) {
     Swept swept;
     if (remaining.whole() && shift <= RemainingCostBounds::PAD) {
       const int* bound = remaining.wholeColumn(column) + shift;
-      swept = sweepColumn<true>(probeIds[j], cut, front, bound, lowest, room);
+      swept = sweepColumn<true>(probeIds[j], cut, front, centreRow(j, H), bound, lowest, room);
     } else {
-      swept = sweepColumn<false>(probeIds[j], cut, front, nullptr, lowest, room);
+      swept = sweepColumn<false>(probeIds[j], cut, front, centreRow(j, H), nullptr, lowest, room);
       lowest = swept.firstExpanded < 0 ? std::numeric_limits<int>::max()
                                        : remaining.lowestEnd(cost, cut, swept.firstExpanded,
                                                              swept.lastExpanded, shift, column);
@@ -256,8 +274,8 @@ int TERAligner::sweepProbe(int start, Front front, int limit, bool joinable) {
 // bound (bound[i] for row i), also the least cost that a path through an expanded row
 // of the column ends at.
 template <bool WITH_BOUND>
-TERAligner::Swept TERAligner::sweepColumn(int word, int cut, const Front& front, const int* bound,
-                                          int& lowest, int* kept) {
+TERAligner::Swept TERAligner::sweepColumn(int word, int cut, const Front& front, int centre,
+                                          const int* bound, int& lowest, int* kept) {
   const int R = static_cast<int>(ref.size());
   const int* ids = refIds.data();
   int* c = cost;
@@ -341,8 +359,41 @@ TERAligner::Swept TERAligner::sweepColumn(int word, int cut, const Front& front,
     while (c[last] > cut) --last;
     out.firstExpanded = first;
     out.lastExpanded = last;
+    if (last - first >= MAX_BEAM_ROWS) narrowBeam(word, cut, centre, out);
   }
   return out;
+}
+
+// Keeps the expanded rows of a window of MAX_BEAM_ROWS rows around centre (inside the
+// expanded rows): the next column's cells at the window's edges lose what came from
+// outside, and its beam is cut at the best arrival from inside.
+void TERAligner::narrowBeam(int word, int cut, int centre, Swept& out) const {
+  const int R = static_cast<int>(ref.size());
+  const int* c = cost;
+  int* n = nextCost;
+  int top = std::clamp(centre - MAX_BEAM_ROWS / 2, out.firstExpanded,
+                       out.lastExpanded - MAX_BEAM_ROWS + 1);
+  auto expandedIn = [&](int from) {
+    int first = from;
+    while (first < from + MAX_BEAM_ROWS && c[first] > cut) ++first;
+    return first;
+  };
+  int first = expandedIn(top);
+  if (first == top + MAX_BEAM_ROWS) {
+    top = out.firstExpanded;
+    first = top;
+  }
+  int last = top + MAX_BEAM_ROWS - 1;
+  while (c[last] > cut) --last;
+  auto from = [&](int row) { return c[row] <= cut ? c[row] : UNREACHED; };
+  auto differs = [&](int row) { return refIds[row] != word ? 1 : 0; };
+  n[first] = from(first) + 1;
+  if (last < R) n[last + 1] = from(last) + differs(last);
+  int best = INF;
+  for (int k = first; k <= std::min(last, R - 1); ++k) best = std::min(best, from(k) + differs(k));
+  out.best = best;
+  out.firstExpanded = first;
+  out.lastExpanded = last;
 }
 
 // The last column has no beam: its deletions run down to the last row.
@@ -358,7 +409,12 @@ int TERAligner::sweepLastColumn(const Front& front) {
   return i - 1;
 }
 
-void TERAligner::keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept) const {
+bool TERAligner::overBudget() {
+  budgetCut = budgetCut || work > workBudget;
+  return work > workBudget;
+}
+
+void TERAligner::keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept) {
   BeamTable::Column& column = table.columns[j];
   column.offset = table.used;
   column.lo = front.lo;
@@ -367,10 +423,11 @@ void TERAligner::keepColumn(BeamTable& table, int j, const Front& front, const S
   column.firstExpanded = swept.firstExpanded;
   column.lastExpanded = swept.lastExpanded;
   table.used += static_cast<size_t>(column.count);
+  work += static_cast<size_t>(column.count);
 }
 
 void TERAligner::keepLastColumn(BeamTable& table, int j, const Front& front,
-                                const Swept& swept) const {
+                                const Swept& swept) {
   const int count = std::max(swept.hi - front.lo + 1, 0);
   std::copy_n(cost + front.lo, count, table.room(count));
   keepColumn(table, j, front, swept);
@@ -429,6 +486,7 @@ void RemainingCostBounds::layOut(const BeamTable& run) {
     offset[j] = cells;
     cells += static_cast<size_t>(hi[j] - lo[j] + 1);
   }
+  values.reserve(cells);  // resize alone may double the capacity
   values.resize(cells);
   // Past the last row only insertions remain, whatever the words.
   for (size_t j = 0; j < columns; ++j) {
@@ -529,8 +587,10 @@ void TERAligner::traceBack(const Probe* moved, std::vector<char>& alignment) con
     int diagonal = UNREACHED;
     int insertion = UNREACHED;
     if (j > 0) {
-      const int cut = before.columns[j - 1].lastBest + BEAM_WIDTH;
+      const BeamTable::Column& column = before.columns[j - 1];
+      const int cut = column.lastBest + BEAM_WIDTH;
       auto expanded = [&](int row) {
+        if (row < column.firstExpanded || row > column.lastExpanded) return UNREACHED;
         const int value = before.costAt(row, j - 1, UNREACHED);
         return value <= cut ? value : UNREACHED;
       };

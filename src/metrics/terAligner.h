@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -32,13 +33,20 @@ struct BeamTable {
   }
   // Room for a column of up to count cells, at the end.
   int* room(size_t count) {
-    if (costs.size() < used + count) costs.resize(std::max(2 * costs.size(), used + count));
+    if (costs.size() < used + count) {
+      // reserve first: resize alone would double the capacity past the limit
+      const size_t size = std::max(std::min(2 * costs.size(), growthLimit), used + count);
+      costs.reserve(size);
+      costs.resize(size);
+    }
     return costs.data() + used;
   }
 
   std::vector<Column> columns;
   std::vector<int> costs;  // column after column, up to used
   size_t used = 0;
+  // The most cells a run of the current segment keeps, where doubling the room stops.
+  size_t growthLimit = SIZE_MAX;
 };
 
 // Lower bounds of the edit distance between the reference from a row on and a hypothesis
@@ -116,9 +124,13 @@ class TERAligner : public MetricScratch {
   // (the longest among the references with the fewest edits).
   std::pair<int, int> alignSegment(const SentenceBlock<SimpleWord>& cand, const vectSb& refSent);
 
-  // The candidate of the segment, then each reference in turn.
-  void setHypothesis(std::span<const SimpleWord> words) { hyp.assign(words.begin(), words.end()); }
+  // The candidate of the segment, then each reference in turn; the segment's work budget
+  // grows with each.
+  void setHypothesis(std::span<const SimpleWord> words);
   void setReference(std::span<const SimpleWord> words);
+  // Whether the budget stopped the shift search of the segment so far; its edits are then
+  // an upper bound of what the whole search finds.
+  bool searchCut() const { return budgetCut; }
   void minEditDist(const std::vector<SimpleWord>& curHyp, Alignment& curAlign);
   void calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign,
                      std::pair<Shift, Alignment>& bestAlign);
@@ -137,7 +149,15 @@ class TERAligner : public MetricScratch {
   static constexpr unsigned MAX_SHIFT_DIST = 50;
   static constexpr unsigned MAX_SHIFT_SIZE = 10;
   static constexpr int BEAM_WIDTH = 20;
+  // The most rows of a column that the beam expands, so that memory stays linear in the
+  // length of a segment whose costs are flat (unrelated long lines); wider bands only
+  // occur in such segments.
+  static constexpr int MAX_BEAM_ROWS = 256;
   static constexpr int INF = 999999;
+  // The shift search of a segment of n words (candidate and references) may sweep
+  // WORK_FACTOR * n * log2(n) cells, counting every move gathered as one; the first beam
+  // run of each reference is not cut.
+  static constexpr size_t WORK_FACTOR = 16000;
 
  private:
   // Where a run stands as a column begins: its cells arrived in rows lo .. hi of the
@@ -178,18 +198,29 @@ class TERAligner : public MetricScratch {
   void adoptWinner(int edits);
   void startColumns();
   template <bool WITH_BOUND>
-  Swept sweepColumn(int word, int cut, const Front& front, const int* bound, int& lowest,
-                    int* kept);
+  Swept sweepColumn(int word, int cut, const Front& front, int centre, const int* bound,
+                    int& lowest, int* kept);
+  void narrowBeam(int word, int cut, int centre, Swept& out) const;
+  // The row of column j on the straight line from the first cell to the last.
+  int centreRow(int j, int H) const {
+    return H == 0 ? 0 : static_cast<int>(static_cast<int64_t>(j) * ref.size() / H);
+  }
   int sweepLastColumn(const Front& front);
   // Records column j, whose costs the sweep wrote to the table's room.
-  void keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept) const;
-  void keepLastColumn(BeamTable& table, int j, const Front& front, const Swept& swept) const;
+  void keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept);
+  void keepLastColumn(BeamTable& table, int j, const Front& front, const Swept& swept);
+  // Whether the work so far exceeds the budget, which then marks the segment cut.
+  bool overBudget();
   Front nextFront(const Swept& swept) const;
   bool joinsBase(int j, int cut, const Swept& swept, int& offset) const;
   void traceBack(const Probe* moved, std::vector<char>& alignment) const;
 
   std::vector<SimpleWord> hyp;
   std::vector<SimpleWord> ref;
+  size_t segmentWords = 0;
+  size_t work = 0;
+  size_t workBudget = 0;
+  bool budgetCut = false;
   // Words as small numbers for the beam: a reference word's rank among the reference's
   // distinct words; -1 for a hypothesis word the reference does not hold.
   std::vector<std::pair<SimpleWord, int>> refWordIds;

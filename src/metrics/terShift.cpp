@@ -60,6 +60,7 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
   for (auto& list : shifts) list.clear();
   hypothesisIds(h, blockIds);
   for (int start = 0; start < H; ++start) {
+    if (overBudget()) return;
     if (blockIds[start] < 0) continue;
     // The first word's positions aligned from start - maxDist - 1 to start + maxDist.
     const auto reachFrom = std::lower_bound(rAlign.begin(), rAlign.end(), start - maxDist - 1);
@@ -73,6 +74,7 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
       matches.push_back(*q);
       ok = ok || rAlign[*q] != start;
     }
+    work += matches.size();
     if (!ok) continue;
     bool blockHasError = false;
     for (int end = start; ok && end < H && end < start + maxSize; ++end) {
@@ -96,6 +98,7 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
         }
         ok = true;
         if (!anySet(rerr, moveto, moveto + k)) continue;
+        work += static_cast<size_t>(k) + 2;
         for (int roff = -1; roff <= k; ++roff) {
           if (moveto == 0 && roff == -1) {
             shifts[k].emplace_back(start, end, -1, -1);
@@ -116,6 +119,13 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
 // more than what is already known, so it is not run again.
 void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign,
                                std::pair<Shift, Alignment>& bestAlign) {
+  // Each round costs at least its bookkeeping over both sentences and the base run.
+  work += curHyp.size() + ref.size() + base.used;
+  if (overBudget()) {
+    bestAlign.first.noShift = true;
+    bestAlign.second.noAlignment = true;
+    return;
+  }
   herr.assign(curHyp.size(), 0);
   rerr.assign(ref.size(), 0);
   rAlign.assign(ref.size(), 0);
@@ -136,7 +146,7 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
     };
     if (savedEnough()) break;
     for (const Shift& s : possShifts[i]) {
-      if (savedEnough()) break;
+      if (savedEnough() || overBudget()) break;
       if (!ready) {
         startProbes(curHyp, medAlign);
         ready = true;
