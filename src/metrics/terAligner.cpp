@@ -29,10 +29,6 @@ Costs loadCosts(const int* at) {
 void storeCosts(int* at, Costs costs) { std::memcpy(at, &costs, sizeof costs); }
 Costs least(Costs a, Costs b) { return a < b ? a : b; }
 
-bool wordBefore(const std::pair<SimpleWord, int>& a, const std::pair<SimpleWord, int>& b) {
-  return std::less<SimpleWord>()(a.first, b.first);
-}
-
 }  // namespace
 
 TERAligner::TERAligner(size_t wholeBoundCells)
@@ -81,16 +77,9 @@ void TERAligner::setReference(std::span<const SimpleWord> words) {
   ref.assign(words.begin(), words.end());
   segmentWords += ref.size();
   workBudget = WORK_FACTOR * segmentWords * static_cast<size_t>(std::bit_width(segmentWords));
-  refWordIds.clear();
-  for (SimpleWord word : ref) refWordIds.emplace_back(word, 0);
-  std::sort(refWordIds.begin(), refWordIds.end(), wordBefore);
-  refWordIds.erase(std::unique(refWordIds.begin(), refWordIds.end(),
-                               [](const auto& a, const auto& b) { return a.first == b.first; }),
-                   refWordIds.end());
-  for (size_t k = 0; k < refWordIds.size(); ++k) refWordIds[k].second = static_cast<int>(k);
-  wordIds(ref, refIds);
+  refWordIds.number(ref, refIds);
   // The positions of each word, ascending, word after word.
-  wordStart.assign(refWordIds.size() + 1, 0);
+  wordStart.assign(static_cast<size_t>(refWordIds.count()) + 1, 0);
   for (int id : refIds) ++wordStart[id + 1];
   for (size_t k = 1; k < wordStart.size(); ++k) wordStart[k] += wordStart[k - 1];
   wordPositions.resize(ref.size());
@@ -110,10 +99,25 @@ void TERAligner::setReference(std::span<const SimpleWord> words) {
 
 void TERAligner::wordIds(const std::vector<SimpleWord>& words, std::vector<int>& ids) const {
   ids.resize(words.size());
-  for (size_t k = 0; k < words.size(); ++k) {
-    const auto found = std::lower_bound(refWordIds.begin(), refWordIds.end(),
-                                        std::pair<SimpleWord, int>(words[k], 0), wordBefore);
-    ids[k] = found != refWordIds.end() && found->first == words[k] ? found->second : -1;
+  for (size_t k = 0; k < words.size(); ++k) ids[k] = refWordIds.find(words[k]);
+}
+
+void WordNumbers::number(std::span<const SimpleWord> words, std::vector<int>& ids) {
+  // At most half the slots in use keeps the probe sequences short.
+  if (slots.size() < 2 * words.size() + 2 || ++stamp == 0) {
+    const int bits = std::max(4, static_cast<int>(std::bit_width(2 * words.size() + 1)));
+    slots.assign(size_t{1} << bits, Slot());
+    mask = slots.size() - 1;
+    shift = 64 - bits;
+    stamp = 1;
+  }
+  distinct = 0;
+  ids.resize(words.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    size_t k = slotOf(words[i]);
+    while (slots[k].stamp == stamp && slots[k].word != words[i]) k = (k + 1) & mask;
+    if (slots[k].stamp != stamp) slots[k] = {words[i], distinct++, stamp};
+    ids[i] = slots[k].id;
   }
 }
 
@@ -129,7 +133,7 @@ void TERAligner::minEditDist(const std::vector<SimpleWord>& curHyp, Alignment& c
   wordIds(curHyp, curIds);
   curAlign.numEdits = runBase(curIds);
   baseWords = curHyp;
-  traceBack(nullptr, curAlign.alignment);
+  traceBack(curAlign.alignment);
   curAlign.numWords = static_cast<int>(ref.size());
 }
 
@@ -409,11 +413,6 @@ int TERAligner::sweepLastColumn(const Front& front) {
   return i - 1;
 }
 
-bool TERAligner::overBudget() {
-  budgetCut = budgetCut || work > workBudget;
-  return work > workBudget;
-}
-
 void TERAligner::keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept) {
   BeamTable::Column& column = table.columns[j];
   column.offset = table.used;
@@ -473,6 +472,8 @@ void RemainingCostBounds::keepFrom(int from) {
 void RemainingCostBounds::layOut(const BeamTable& run) {
   const size_t columns = run.columns.size();
   isWhole = static_cast<size_t>(R + 1) * columns <= wholeCells;
+  laidOut = true;
+  filledFrom = H + 1;
   const int margin = static_cast<int>(std::min<size_t>(wholeCells / (2 * columns), R));
   lo.resize(columns);
   hi.resize(columns);
@@ -482,7 +483,10 @@ void RemainingCostBounds::layOut(const BeamTable& run) {
     const BeamTable::Column& column = run.columns[j];
     const bool band = !isWhole && column.count > 0;
     lo[j] = band ? std::max(column.lo - margin, 0) : 0;
-    hi[j] = isWhole ? R + PAD : band ? std::min(column.lo + column.count - 1 + margin, R) : R;
+    // A whole column j is read up to j rows past the last (a probe's moved words lie
+    // before it), and at most PAD.
+    const int pad = std::min(static_cast<int>(j), PAD);
+    hi[j] = isWhole ? R + pad : band ? std::min(column.lo + column.count - 1 + margin, R) : R;
     offset[j] = cells;
     cells += static_cast<size_t>(hi[j] - lo[j] + 1);
   }
@@ -494,8 +498,6 @@ void RemainingCostBounds::layOut(const BeamTable& run) {
       values[offset[j] + (i - lo[j])] = (H - static_cast<int>(j)) + (i - R);
     }
   }
-  laidOut = true;
-  filledFrom = H + 1;
 }
 
 void RemainingCostBounds::fill(int downTo, const BeamTable& run, const std::vector<int>& refIds,
@@ -571,27 +573,22 @@ int RemainingCostBounds::lowestEnd(const int* cost, int cut, int first, int last
 // The letters of the path, worked out from the costs as the beam chose them: a deletion
 // where it was cheaper than what arrived, else the insertion where it was cheaper than the
 // diagonal move.
-void TERAligner::traceBack(const Probe* moved, std::vector<char>& alignment) const {
-  const std::vector<int>& h = moved != nullptr ? probeIds : baseIds;
+void TERAligner::traceBack(std::vector<char>& alignment) const {
+  const std::vector<int>& h = baseIds;
+  const BeamTable& table = base;
   const int R = static_cast<int>(ref.size());
-  auto tableOf = [&](int j) -> const BeamTable& {
-    return moved != nullptr && j >= moved->from && j <= moved->stop ? probeTable : base;
-  };
   alignment.clear();
   int i = R;
   int j = static_cast<int>(h.size());
   while (i > 0 || j > 0) {
-    const BeamTable& table = tableOf(j);
-    // Column j - 1 as the same run saw it: the probe's first column follows the base's.
-    const BeamTable& before = j > 0 && moved != nullptr && j == moved->from ? base : table;
     int diagonal = UNREACHED;
     int insertion = UNREACHED;
     if (j > 0) {
-      const BeamTable::Column& column = before.columns[j - 1];
+      const BeamTable::Column& column = table.columns[j - 1];
       const int cut = column.lastBest + BEAM_WIDTH;
       auto expanded = [&](int row) {
         if (row < column.firstExpanded || row > column.lastExpanded) return UNREACHED;
-        const int value = before.costAt(row, j - 1, UNREACHED);
+        const int value = table.costAt(row, j - 1, UNREACHED);
         return value <= cut ? value : UNREACHED;
       };
       if (i > 0) diagonal = expanded(i - 1) + (refIds[i - 1] != h[j - 1] ? 1 : 0);

@@ -51,7 +51,8 @@ struct BeamTable {
 
 // Lower bounds of the edit distance between the reference from a row on and a hypothesis
 // from a column on: the edit distance of the suffixes, computed from the last column back.
-// A small matrix is held whole, with PAD rows past the last one; a large one in the band
+// A small matrix is held whole, column j with min(j, PAD) rows past the last one (the
+// farthest a probe reads it); a large one in the band
 // of a run of the hypothesis widened by a margin, with weaker bounds outside.
 class RemainingCostBounds {
  public:
@@ -67,7 +68,7 @@ class RemainingCostBounds {
   void fill(int downTo, const BeamTable& run, const std::vector<int>& refIds,
             const std::vector<int>& hypIds);
   bool whole() const { return isWhole; }
-  // A whole table's bounds of column j, for rows 0 .. R + PAD.
+  // A whole table's bounds of column j, for rows 0 .. R + min(j, PAD).
   const int* wholeColumn(int j) const { return values.data() + offset[j]; }
   int at(int row, int j) const;
   // The least of cost[i] + at(i + shift, j) over the rows first .. last with cost at most cut.
@@ -86,6 +87,40 @@ class RemainingCostBounds {
   std::vector<int> hi;
   std::vector<size_t> offset;
   std::vector<int> values;
+};
+
+// The distinct words of a reference numbered in order of first appearance, found again
+// through an open-addressing table of the interned words.
+class WordNumbers {
+ public:
+  // Numbers the words afresh: ids[k] receives the number of words[k].
+  void number(std::span<const SimpleWord> words, std::vector<int>& ids);
+  int count() const { return distinct; }
+  // The number of word, or -1 for a word the numbered ones do not hold.
+  int find(SimpleWord word) const {
+    for (size_t k = slotOf(word);; k = (k + 1) & mask) {
+      const Slot& slot = slots[k];
+      if (slot.stamp != stamp) return -1;
+      if (slot.word == word) return slot.id;
+    }
+  }
+
+ private:
+  struct Slot {
+    SimpleWord word{};
+    int id = 0;
+    uint32_t stamp = 0;  // the slot is free unless it holds the current stamp
+  };
+  size_t slotOf(SimpleWord word) const {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(word) * 0x9e3779b97f4a7c15ULL) >>
+                               shift) & mask;
+  }
+
+  std::vector<Slot> slots;
+  size_t mask = 0;
+  int shift = 64;
+  uint32_t stamp = 0;
+  int distinct = 0;
 };
 
 // The search of translation edit rate for one thread of segments: the beam-limited edit
@@ -210,10 +245,14 @@ class TERAligner : public MetricScratch {
   void keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept);
   void keepLastColumn(BeamTable& table, int j, const Front& front, const Swept& swept);
   // Whether the work so far exceeds the budget, which then marks the segment cut.
-  bool overBudget();
+  bool overBudget() {
+    budgetCut = budgetCut || work > workBudget;
+    return work > workBudget;
+  }
   Front nextFront(const Swept& swept) const;
   bool joinsBase(int j, int cut, const Swept& swept, int& offset) const;
-  void traceBack(const Probe* moved, std::vector<char>& alignment) const;
+  // The letters of the base run's path.
+  void traceBack(std::vector<char>& alignment) const;
 
   std::vector<SimpleWord> hyp;
   std::vector<SimpleWord> ref;
@@ -221,9 +260,9 @@ class TERAligner : public MetricScratch {
   size_t work = 0;
   size_t workBudget = 0;
   bool budgetCut = false;
-  // Words as small numbers for the beam: a reference word's rank among the reference's
+  // Words as small numbers for the beam: a reference word's number among the reference's
   // distinct words; -1 for a hypothesis word the reference does not hold.
-  std::vector<std::pair<SimpleWord, int>> refWordIds;
+  WordNumbers refWordIds;
   std::vector<int> refIds;
   std::vector<int> wordStart;      // the positions of word id k: wordPositions[wordStart[k] ..
   std::vector<int> wordPositions;  // wordStart[k + 1])

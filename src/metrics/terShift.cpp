@@ -167,15 +167,9 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
           bestAlign.first = s;
           curBestShiftCost = s.cost;
           bestEdits = edits;
-          Alignment& best = bestAlign.second;
-          traceBack(&probe, best.alignment);
           std::swap(probeTable, winnerTable);
           previousValid = false;
           winner = probe;
-          winnerIds = probeIds;
-          performShift(curHyp, s, best.afterShift);
-          best.numEdits = edits;
-          best.numWords = static_cast<int>(ref.size());
           anyGain = true;
         }
       }
@@ -184,8 +178,17 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
     }
   }
   if (anyGain) {
+    // The winner's run, adopted as the base, gives the letters its own columns gave.
+    const Shift& s = bestAlign.first;
+    winnerIds = curIds;
+    writeMovedRegion(curIds.data(), movedRegion(s.start, s.end, s.newloc, H), winnerIds.data());
     adoptWinner(bestEdits);
-    baseWords = bestAlign.second.afterShift;
+    Alignment& best = bestAlign.second;
+    traceBack(best.alignment);
+    performShift(curHyp, s, best.afterShift);
+    best.numEdits = bestEdits;
+    best.numWords = static_cast<int>(ref.size());
+    baseWords = best.afterShift;
   } else {
     bestAlign.first.noShift = true;
     bestAlign.second.noAlignment = true;
