@@ -413,36 +413,11 @@ int TERAligner::sweepLastColumn(const Front& front) {
   return i - 1;
 }
 
-void TERAligner::keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept) {
-  BeamTable::Column& column = table.columns[j];
-  column.offset = table.used;
-  column.lo = front.lo;
-  column.count = std::max(swept.hi - front.lo + 1, 0);
-  column.lastBest = front.lastBest;
-  column.firstExpanded = swept.firstExpanded;
-  column.lastExpanded = swept.lastExpanded;
-  table.used += static_cast<size_t>(column.count);
-  work += static_cast<size_t>(column.count);
-}
-
 void TERAligner::keepLastColumn(BeamTable& table, int j, const Front& front,
                                 const Swept& swept) {
   const int count = std::max(swept.hi - front.lo + 1, 0);
   std::copy_n(cost + front.lo, count, table.room(count));
   keepColumn(table, j, front, swept);
-}
-
-TERAligner::Front TERAligner::nextFront(const Swept& swept) const {
-  Front front;
-  front.lastBest = swept.best;
-  if (swept.firstExpanded < 0) {
-    front.lo = 0;
-    front.hi = -1;
-  } else {
-    front.lo = swept.firstExpanded;
-    front.hi = std::min(swept.lastExpanded + 1, static_cast<int>(ref.size()));
-  }
-  return front;
 }
 
 bool TERAligner::joinsBase(int j, int cut, const Swept& swept, int& offset) const {

@@ -242,14 +242,28 @@ class TERAligner : public MetricScratch {
   }
   int sweepLastColumn(const Front& front);
   // Records column j, whose costs the sweep wrote to the table's room.
-  void keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept);
+  void keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept) {
+    BeamTable::Column& column = table.columns[j];
+    column.offset = table.used;
+    column.lo = front.lo;
+    column.count = std::max(swept.hi - front.lo + 1, 0);
+    column.lastBest = front.lastBest;
+    column.firstExpanded = swept.firstExpanded;
+    column.lastExpanded = swept.lastExpanded;
+    table.used += static_cast<size_t>(column.count);
+    work += static_cast<size_t>(column.count);
+  }
   void keepLastColumn(BeamTable& table, int j, const Front& front, const Swept& swept);
   // Whether the work so far exceeds the budget, which then marks the segment cut.
   bool overBudget() {
     budgetCut = budgetCut || work > workBudget;
     return work > workBudget;
   }
-  Front nextFront(const Swept& swept) const;
+  Front nextFront(const Swept& swept) const {
+    if (swept.firstExpanded < 0) return {0, -1, swept.best};
+    return {swept.firstExpanded, std::min(swept.lastExpanded + 1, static_cast<int>(ref.size())),
+            swept.best};
+  }
   bool joinsBase(int j, int cut, const Swept& swept, int& offset) const;
   // The letters of the base run's path.
   void traceBack(std::vector<char>& alignment) const;
