@@ -76,7 +76,9 @@ void TERAligner::setHypothesis(std::span<const SimpleWord> words) {
 void TERAligner::setReference(std::span<const SimpleWord> words) {
   ref.assign(words.begin(), words.end());
   segmentWords += ref.size();
-  workBudget = WORK_FACTOR * segmentWords * static_cast<size_t>(std::bit_width(segmentWords));
+  // n + 1, so that an empty segment still has room for its one cell.
+  const size_t n = segmentWords + 1;
+  workBudget = WORK_FACTOR * n * static_cast<size_t>(std::bit_width(n));
   refWordIds.number(ref, refIds);
   // The positions of each word, ascending, word after word.
   wordStart.assign(static_cast<size_t>(refWordIds.count()) + 1, 0);
@@ -177,22 +179,45 @@ int TERAligner::runBase(const std::vector<int>& ids) {
 // (only reached cells move; the others stay unreached).
 void TERAligner::adoptWinner(int edits) {
   const int H = static_cast<int>(baseIds.size());
-  spare.columns.resize(static_cast<size_t>(H) + 1);
-  spare.used = 0;
-  auto take = [&](const BeamTable& table, int j, int offset) {
-    BeamTable::Column column = table.columns[j];
-    int* to = spare.room(column.count);
-    const int* from = table.costs.data() + column.offset;
-    for (int k = 0; k < column.count; ++k) to[k] = from[k] < UNREACHED ? from[k] + offset : from[k];
+  auto moveBy = [](BeamTable::Column& column, int* cells, int offset) {
+    if (offset == 0) return;
+    for (int k = 0; k < column.count; ++k) cells[k] += cells[k] < UNREACHED ? offset : 0;
     if (column.lastBest < INF) column.lastBest += offset;
-    column.offset = spare.used;
-    spare.used += static_cast<size_t>(column.count);
-    spare.columns[j] = column;
   };
-  for (int j = 0; j < winner.from; ++j) take(base, j, 0);
-  for (int j = winner.from; j <= winner.stop; ++j) take(winnerTable, j, 0);
-  for (int j = winner.stop + 1; j <= H; ++j) take(base, j, winner.offset);
-  std::swap(base, spare);
+  size_t ownCells = 0;
+  for (int j = winner.from; j <= winner.stop; ++j) ownCells += winnerTable.columns[j].count;
+  if (base.used + ownCells <= base.costs.size()) {
+    // In place: the probe's columns go after the base's cells, which the replaced ones
+    // leave unused until the next copy.
+    for (int j = winner.from; j <= winner.stop; ++j) {
+      BeamTable::Column column = winnerTable.columns[j];
+      std::copy_n(winnerTable.costs.data() + column.offset, column.count,
+                  base.costs.data() + base.used);
+      column.offset = base.used;
+      base.used += static_cast<size_t>(column.count);
+      base.columns[j] = column;
+    }
+    for (int j = winner.stop + 1; j <= H; ++j) {
+      BeamTable::Column& column = base.columns[j];
+      moveBy(column, base.costs.data() + column.offset, winner.offset);
+    }
+  } else {
+    spare.columns.resize(static_cast<size_t>(H) + 1);
+    spare.used = 0;
+    auto take = [&](const BeamTable& table, int j, int offset) {
+      BeamTable::Column column = table.columns[j];
+      int* to = spare.room(column.count);
+      std::copy_n(table.costs.data() + column.offset, column.count, to);
+      moveBy(column, to, offset);
+      column.offset = spare.used;
+      spare.used += static_cast<size_t>(column.count);
+      spare.columns[j] = column;
+    };
+    for (int j = 0; j < winner.from; ++j) take(base, j, 0);
+    for (int j = winner.from; j <= winner.stop; ++j) take(winnerTable, j, 0);
+    for (int j = winner.stop + 1; j <= H; ++j) take(base, j, winner.offset);
+    std::swap(base, spare);
+  }
   baseIds = winnerIds;
   baseEnd = edits;
   remaining.keepFrom(winner.to);

@@ -190,8 +190,8 @@ class TERAligner : public MetricScratch {
   static constexpr int MAX_BEAM_ROWS = 256;
   static constexpr int INF = 999999;
   // The shift search of a segment of n words (candidate and references) may sweep
-  // WORK_FACTOR * n * log2(n) cells, counting every move gathered as one; the first beam
-  // run of each reference is not cut.
+  // WORK_FACTOR * (n + 1) * bit_width(n + 1) cells, about WORK_FACTOR * n log2 n,
+  // counting every move gathered as one; the first beam run of each reference is not cut.
   static constexpr size_t WORK_FACTOR = 16000;
 
  private:

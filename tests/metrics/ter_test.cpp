@@ -255,6 +255,8 @@ TEST_F(TERTest, RepetitiveSegmentsStopAtTheBudgetWithAWarning) {
       {threeWordText(400, 0), threeWordText(400, 1000), true},
       {threeWordText(300, 0), threeWordText(300, 1000), false},
       {"the cat sat on the mat", "on the mat the cat sat", false},
+      {"", "", false},
+      {"a", "", false},
   };
   for (const Case& c : cases) {
     const std::vector<const SentenceBlock<SimpleWord>*> refList{sentence(c.ref)};
