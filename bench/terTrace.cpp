@@ -1,33 +1,26 @@
 // Writes what the TER search does for every segment and reference: the accepted block
 // moves in order, the edits, the path letters, and the segment's result. Two builds that
 // write the same trace make the same decisions; bench/terCrossCheck.sh compares them. The
-// metric's own loop over the references is checked by the tests.
+// metric's own loop over the references is checked by the tests. A build whose search has
+// a work budget marks the segments it cut ("segment N cut"): their traces may differ.
 //
 //   terTrace CANDIDATE REFERENCE...   one segment per line of the files
 //   terTrace --generated              degenerate and random segments made here
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "metrics/ter.h"
+#include "traceInput.h"
 #include "util/support.h"
 #include "text/wordStorage.h"
 
 using namespace quorvan;
+using namespace traceInput;
 
 namespace {
-
-using Sentence = std::vector<std::string>;
-
-struct Segment {
-  Sentence cand;
-  std::vector<Sentence> refs;
-};
 
 class Tracer {
  public:
@@ -51,6 +44,7 @@ class Tracer {
       }
     }
     out += " result " + std::to_string(bestEdits) + " " + std::to_string(bestWords) + "\n";
+    if (searchCut()) out.insert(out.find('\n'), " cut");
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
 
@@ -85,6 +79,12 @@ class Tracer {
     return out;
   }
 
+#if __has_include("metrics/terAligner.h")
+  bool searchCut() const { return aligner.searchCut(); }
+#else
+  bool searchCut() const { return false; }
+#endif
+
   std::vector<SimpleWord> intern(const Sentence& sentence) {
     std::vector<SimpleWord> words;
     for (const std::string& word : sentence) words.push_back(storage.addWord(adjustType(word)));
@@ -94,100 +94,6 @@ class Tracer {
   WordStorage storage;
   TERAligner aligner;
 };
-
-Sentence split(const std::string& line) {
-  Sentence words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
-    const size_t start = i;
-    while (i < line.size() && !(line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
-    if (i > start) {
-      std::string word = line.substr(start, i - start);
-      for (char& c : word) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
-      words.push_back(word);
-    }
-  }
-  return words;
-}
-
-int traceFiles(int argc, char** argv) {
-  std::vector<std::unique_ptr<std::ifstream>> files;
-  for (int k = 1; k < argc; ++k) {
-    files.push_back(std::make_unique<std::ifstream>(argv[k]));
-    if (!*files.back()) {
-      std::cerr << "cannot read " << argv[k] << '\n';
-      return 1;
-    }
-  }
-  Tracer tracer;
-  for (size_t number = 0;; ++number) {
-    Segment segment;
-    std::string line;
-    if (!std::getline(*files[0], line)) break;
-    segment.cand = split(line);
-    for (size_t k = 1; k < files.size(); ++k) {
-      if (!std::getline(*files[k], line)) line.clear();
-      segment.refs.push_back(split(line));
-    }
-    tracer.trace(segment, number);
-  }
-  return 0;
-}
-
-// A fixed generator, so that every build sees the same segments.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state(seed) {}
-  uint64_t next() {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-
- private:
-  uint64_t state;
-};
-
-std::string wordOf(int k) { return "w" + std::to_string(k); }
-
-Sentence randomSentence(Random& random, int length, int vocabulary) {
-  Sentence s;
-  for (int k = 0; k < length; ++k) s.push_back(wordOf(random.below(vocabulary)));
-  return s;
-}
-
-Sentence repeated(const std::string& word, int length) { return Sentence(length, word); }
-
-// A copy with a few edits: substitutions, insertions, deletions and block moves (by up to
-// reach positions).
-Sentence perturbed(Random& random, Sentence s, int edits, int vocabulary, int reach = 1 << 30) {
-  for (int e = 0; e < edits; ++e) {
-    const int kind = random.below(4);
-    const int n = static_cast<int>(s.size());
-    if (kind == 0 && n > 0) {
-      s[random.below(n)] = wordOf(random.below(vocabulary));
-    } else if (kind == 1) {
-      s.insert(s.begin() + random.below(n + 1), wordOf(random.below(vocabulary)));
-    } else if (kind == 2 && n > 0) {
-      s.erase(s.begin() + random.below(n));
-    } else if (n > 2) {
-      const int start = random.below(n);
-      const int length = 1 + random.below(std::min(12, n - start));
-      Sentence block(s.begin() + start, s.begin() + start + length);
-      s.erase(s.begin() + start, s.begin() + start + length);
-      const int size = static_cast<int>(s.size());
-      const int to =
-          std::clamp(start - reach + random.below(2 * std::min(reach, size) + 1), 0, size);
-      s.insert(s.begin() + to, block.begin(), block.end());
-    }
-  }
-  return s;
-}
 
 std::vector<Segment> generatedSegments() {
   std::vector<Segment> segments;
@@ -275,5 +181,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: terTrace CANDIDATE REFERENCE... | terTrace --generated\n";
     return 1;
   }
-  return traceFiles(argc, argv);
+  Tracer tracer;
+  return forEachFileSegment(argc, argv,
+                            [&](const Segment& segment, size_t k) { tracer.trace(segment, k); });
 }
