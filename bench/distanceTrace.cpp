@@ -14,9 +14,7 @@
 
 #include "metrics/gtm.h"
 #include "metrics/wer.h"
-#include "text/wordStorage.h"
 #include "traceInput.h"
-#include "util/support.h"
 
 using namespace quorvan;
 using namespace traceInput;
@@ -26,9 +24,9 @@ namespace {
 class Tracer {
  public:
   void trace(const Segment& segment, size_t number) {
-    const std::vector<SimpleWord> cand = intern(segment.cand);
+    const std::vector<SimpleWord> cand = internWords(storage, segment.cand);
     std::vector<std::vector<SimpleWord>> refs;
-    for (const Sentence& ref : segment.refs) refs.push_back(intern(ref));
+    for (const Sentence& ref : segment.refs) refs.push_back(internWords(storage, ref));
     std::string out = "segment " + std::to_string(number) + "\n wer";
     SentenceBlock<SimpleWord> candBlock;
     candBlock.words = cand;
@@ -62,12 +60,6 @@ class Tracer {
   }
 
  private:
-  std::vector<SimpleWord> intern(const Sentence& sentence) {
-    std::vector<SimpleWord> words;
-    for (const std::string& word : sentence) words.push_back(storage.addWord(adjustType(word)));
-    return words;
-  }
-
   WordStorage storage;
   WER::Rows rows;
   GTM gtm{"1"};
@@ -118,15 +110,5 @@ std::vector<Segment> generatedSegments() {
 
 int main(int argc, char** argv) {
   Tracer tracer;
-  if (argc == 2 && std::string(argv[1]) == "--generated") {
-    const std::vector<Segment> segments = generatedSegments();
-    for (size_t k = 0; k < segments.size(); ++k) tracer.trace(segments[k], k);
-    return 0;
-  }
-  if (argc < 3) {
-    std::cerr << "usage: distanceTrace CANDIDATE REFERENCE... | distanceTrace --generated\n";
-    return 1;
-  }
-  return forEachFileSegment(argc, argv,
-                            [&](const Segment& segment, size_t k) { tracer.trace(segment, k); });
+  return runTracer(argc, argv, "distanceTrace", generatedSegments, tracer);
 }

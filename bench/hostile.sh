@@ -46,7 +46,8 @@ PY
 measure() {
   local best="" peak=0 k seconds kilobytes
   for k in 1 2 3; do
-    read -r seconds kilobytes < <({ /usr/bin/time -f "%e %M" "$@" >/dev/null 2>/dev/null; } 2>&1)
+    /usr/bin/time -o "$work/time" -f "%e %M" "$@" >/dev/null 2>&1
+    read -r seconds kilobytes <"$work/time"
     if [ -z "$best" ] || awk "BEGIN { exit !($seconds < $best) }"; then best=$seconds; fi
     peak=$((kilobytes > peak ? kilobytes : peak))
   done

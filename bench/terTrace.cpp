@@ -14,8 +14,6 @@
 
 #include "metrics/ter.h"
 #include "traceInput.h"
-#include "util/support.h"
-#include "text/wordStorage.h"
 
 using namespace quorvan;
 using namespace traceInput;
@@ -25,7 +23,7 @@ namespace {
 class Tracer {
  public:
   void trace(const Segment& segment, size_t number) {
-    const std::vector<SimpleWord> cand = intern(segment.cand);
+    const std::vector<SimpleWord> cand = internWords(storage, segment.cand);
     std::string out = "segment " + std::to_string(number) + "\n";
     aligner.setHypothesis(cand);
     // The segment keeps the first reference with the fewest edits, and among those that
@@ -35,7 +33,7 @@ class Tracer {
     for (size_t r = 0; r < segment.refs.size(); ++r) {
       int edits = 0;
       int words = 0;
-      out += traceReference(cand, intern(segment.refs[r]), r, edits, words);
+      out += traceReference(cand, internWords(storage, segment.refs[r]), r, edits, words);
       if (r == 0 || edits < bestEdits) {
         bestEdits = edits;
         bestWords = words;
@@ -85,11 +83,6 @@ class Tracer {
   bool searchCut() const { return false; }
 #endif
 
-  std::vector<SimpleWord> intern(const Sentence& sentence) {
-    std::vector<SimpleWord> words;
-    for (const std::string& word : sentence) words.push_back(storage.addWord(adjustType(word)));
-    return words;
-  }
 
   WordStorage storage;
   TERAligner aligner;
@@ -171,17 +164,6 @@ std::vector<Segment> generatedSegments() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--generated") {
-    Tracer tracer;
-    const std::vector<Segment> segments = generatedSegments();
-    for (size_t k = 0; k < segments.size(); ++k) tracer.trace(segments[k], k);
-    return 0;
-  }
-  if (argc < 3) {
-    std::cerr << "usage: terTrace CANDIDATE REFERENCE... | terTrace --generated\n";
-    return 1;
-  }
   Tracer tracer;
-  return forEachFileSegment(argc, argv,
-                            [&](const Segment& segment, size_t k) { tracer.trace(segment, k); });
+  return runTracer(argc, argv, "terTrace", generatedSegments, tracer);
 }

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "text/wordStorage.h"
+#include "util/support.h"
+
 namespace traceInput {
 
 using Sentence = std::vector<std::string>;
@@ -115,6 +118,34 @@ inline Sentence perturbed(Random& random, Sentence s, int edits, int vocabulary,
     }
   }
   return s;
+}
+
+// The words of a sentence interned in storage, as the program interns them.
+inline std::vector<quorvan::SimpleWord> internWords(quorvan::WordStorage& storage,
+                                                    const Sentence& sentence) {
+  std::vector<quorvan::SimpleWord> words;
+  for (const std::string& word : sentence) {
+    words.push_back(storage.addWord(quorvan::adjustType(word)));
+  }
+  return words;
+}
+
+// The main function of a trace tool NAME: tracer.trace(segment, number) for every
+// generated segment (--generated) or for the segments of the files named.
+template <class Tracer>
+int runTracer(int argc, char** argv, const std::string& name, std::vector<Segment> (*generated)(),
+              Tracer& tracer) {
+  if (argc == 2 && std::string(argv[1]) == "--generated") {
+    const std::vector<Segment> segments = generated();
+    for (size_t k = 0; k < segments.size(); ++k) tracer.trace(segments[k], k);
+    return 0;
+  }
+  if (argc < 3) {
+    std::cerr << "usage: " << name << " CANDIDATE REFERENCE... | " << name << " --generated\n";
+    return 1;
+  }
+  return forEachFileSegment(argc, argv,
+                            [&](const Segment& segment, size_t k) { tracer.trace(segment, k); });
 }
 
 }  // namespace traceInput
