@@ -234,13 +234,12 @@ void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
   if (invalidAtLine != 0) throw InputReadError(invalidDetail(invalidAtLine, invalidAtByte));
 }
 
-int NormalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
-                                        SentenceTokenizer* sTokenizer) {
+ReadOutcome NormalInputParser::read(const FileToRead& file, CollectedTranslations& translations) {
   auto translation = std::make_unique<Translation<SimpleWord>>();
   // Not a single line: the file is empty.
-  if (!readLines(stream, *translation, sTokenizer, true)) return 2;
-  translations.push_back(std::move(translation));
-  return 0;
+  if (!readLines(*file.stream, *translation, file.tokenizer, true)) return ReadOutcome::EMPTY;
+  translations.plain.push_back(std::move(translation));
+  return ReadOutcome::READ;
 }
 
 bool NormalInputParser::readLines(InputFile& stream, Translation<SimpleWord>& into,
@@ -257,10 +256,6 @@ bool NormalInputParser::readLines(InputFile& stream, Translation<SimpleWord>& in
     sTokenizer->parseSentence(line, into);
   });
   return !firstLine;
-}
-
-int NormalInputParser::parseTranslation(const std::string&, CollectedTranslations&, int) {
-  return -1;
 }
 
 }  // namespace quorvan

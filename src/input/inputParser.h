@@ -125,16 +125,57 @@ struct ReadContext {
   bool joinDocs = false;
 };
 
-// Reads one file into translations; returns the reader's result code.
+// Which side of the evaluation a file is read for.
+enum class Side { CANDIDATE, REFERENCE };
+
+// What a reader made of a file, each with what the run does next.
+enum class ReadOutcome {
+  // Translations stored: the run merges them and goes on.
+  READ,
+  // Not read yet: the reader takes the file by its path, which the run gives it in its turn.
+  BY_NAME,
+  // The syntax is broken: the run says so, keeps what was stored before, and goes on.
+  BAD_SYNTAX,
+  // Not a single line, or the converter found nothing: the run says so and ends (status 1).
+  EMPTY,
+  // Not a tree-layer file name: nothing is stored, and the run goes on.
+  NOT_TREE_LAYER,
+  // The converted file could not be opened, read or taken apart, as the reader said:
+  // nothing is stored, and the run goes on.
+  UNREADABLE_CONVERSION,
+  // Tree nodes were asked for neither side, as the reader said: the plain words are
+  // stored, and the run goes on.
+  UNKNOWN_SIDE,
+  // There is no converter, or it failed, as the reader said: nothing is stored, and the
+  // run goes on.
+  CONVERTER_FAILED,
+  // Tree-node metrics on a level without nodes, as the reader said: what the level has is
+  // stored, and the run goes on.
+  NO_TREE_NODES,
+  // A level the extraction does not know, as the reader said: nothing is stored, and the
+  // run goes on.
+  UNSUPPORTED_LEVEL,
+};
+
+// One file as a reader takes it: its path and the side it is read for and, for a reader of
+// streams, the opened stream and the tokenizer of its segments.
+struct FileToRead {
+  const std::string& path;
+  Side side = Side::CANDIDATE;
+  InputFile* stream = nullptr;
+  SentenceTokenizer* tokenizer = nullptr;
+};
+
+// Reads one file into translations; returns what it made of it.
 class InputParser {
  public:
   explicit InputParser(const ReadContext& context) : context(context) {}
   virtual ~InputParser() = default;
-  virtual int parseTranslation(InputFile& stream, vectTr& translations,
-                               SentenceTokenizer* sTokenizer) = 0;
-  // trType 0 for candidates, 1 for references; fills every kind the run needs.
-  virtual int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
-                               int trType) = 0;
+  // A reader of streams takes a file from its opened bytes, on any thread and before the
+  // file's turn; any other reader is given the file's path alone, in its turn.
+  virtual bool readsStream() const { return true; }
+  // Fills every kind of translation the run needs that the file gives.
+  virtual ReadOutcome read(const FileToRead& file, CollectedTranslations& translations) = 0;
 
  protected:
   const ReadContext& context;
@@ -144,10 +185,7 @@ class InputParser {
 class NormalInputParser : public InputParser {
  public:
   using InputParser::InputParser;
-  int parseTranslation(InputFile& stream, vectTr& translations,
-                       SentenceTokenizer* sTokenizer) override;
-  int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
-                       int trType) override;
+  ReadOutcome read(const FileToRead& file, CollectedTranslations& translations) override;
   // A sentence of into for every line of the stream, which may be a piece of a file;
   // false when there was no line. Only a file's first line can look like SGML.
   static bool readLines(InputFile& stream, Translation<SimpleWord>& into,

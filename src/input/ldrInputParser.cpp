@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "util/diagnostics.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -299,8 +300,9 @@ std::string describe(const ConverterEnd& end) {
 
 }  // namespace
 
-LDRInputParser::LDRInputParser(const ReadContext& context, std::string level)
-    : InputParser(context), LDRLayer(std::move(level)) {
+LDRInputParser::LDRInputParser(const ReadContext& context, std::string level,
+                               std::ostream& messages)
+    : InputParser(context), LDRLayer(std::move(level)), messages(messages) {
   if (LDRLayer.empty()) LDRLayer = "TCzechA";
   switch (LDRLayer.back()) {
     case 'M':
@@ -319,40 +321,35 @@ LDRInputParser::LDRInputParser(const ReadContext& context, std::string level)
 
 LDRInputParser::~LDRInputParser() = default;
 
-int LDRInputParser::parseTranslation(InputFile&, vectTr&, SentenceTokenizer*) { return -1; }
-
 // A tree-layer file converted and read on a background thread: what it printed, its result
 // and its translations wait for its turn. Word records are not shared between threads, so
 // it has its own, which live as long as the reader.
 struct LDRInputParser::ReadAhead {
   WordRecords records;
   std::string messages;
-  int code = 0;
+  ReadOutcome code = ReadOutcome::READ;
   CollectedTranslations translations;
   bool taken = false;
 };
 
-bool LDRInputParser::convertAhead(const std::vector<std::string>& files, unsigned threads) {
-  if (ahead) return true;
+void LDRInputParser::convertAhead(const std::vector<std::string>& files, unsigned threads) {
+  if (ahead) return;
   std::vector<std::string> treeFiles;
   std::copy_if(files.begin(), files.end(), std::back_inserter(treeFiles), isTreeLayerFile);
-  if (treeFiles.empty()) return true;
-  if (converter().empty()) {
-    std::cerr << "ERROR: converter not found; set LDR_ROOT\n";
-    return false;
-  }
+  if (treeFiles.empty()) return;
+  if (converter().empty()) throw Refusal("ERROR: converter not found; set LDR_ROOT\n");
   for (size_t k = 0; k < treeFiles.size(); ++k) readAhead.push_back(std::make_unique<ReadAhead>());
   // Read as a candidate: a reference gives the same translations.
   ahead = std::make_unique<ConversionsAhead>(
       converter(), LDRLayer, std::move(treeFiles), threads,
       [this](size_t k, Conversion& conversion) {
         ReadAhead& file = *readAhead[k];
-        std::ostringstream messages;
-        conversion.replayMessages(messages);
-        file.code = readConverted(conversion, file.records, file.translations, 0, messages);
-        file.messages = messages.str();
+        std::ostringstream printed;
+        conversion.replayMessages(printed);
+        file.code =
+            readConverted(conversion, file.records, file.translations, Side::CANDIDATE, printed);
+        file.messages = printed.str();
       });
-  return true;
 }
 
 const std::string& LDRInputParser::converter() {
@@ -362,8 +359,8 @@ const std::string& LDRInputParser::converter() {
   return *converterPath;
 }
 
-LDRInputParser::ReadAhead* LDRInputParser::takeReadAhead(const std::string& fileName, int trType) {
-  if (!ahead || (trType != 0 && trType != 1)) return nullptr;
+LDRInputParser::ReadAhead* LDRInputParser::takeReadAhead(const std::string& fileName, Side side) {
+  if (!ahead || (side != Side::CANDIDATE && side != Side::REFERENCE)) return nullptr;
   const std::vector<std::string>& files = ahead->files();
   for (size_t k = 0; k < files.size(); ++k) {
     if (files[k] != fileName || readAhead[k]->taken) continue;
@@ -374,58 +371,59 @@ LDRInputParser::ReadAhead* LDRInputParser::takeReadAhead(const std::string& file
   return nullptr;
 }
 
-int LDRInputParser::parseTranslation(const std::string& fileName,
-                                     CollectedTranslations& translations, int trType) {
-  if (!isTreeLayerFile(fileName)) return 4;
-  if (ReadAhead* file = takeReadAhead(fileName, trType)) {
-    std::cerr << file->messages;
+ReadOutcome LDRInputParser::read(const FileToRead& toRead, CollectedTranslations& translations) {
+  const std::string& fileName = toRead.path;
+  const Side side = toRead.side;
+  if (!isTreeLayerFile(fileName)) return ReadOutcome::NOT_TREE_LAYER;
+  if (ReadAhead* file = takeReadAhead(fileName, side)) {
+    messages << file->messages;
     appendAll(translations.plain, file->translations.plain);
     appendAll(translations.meteor, file->translations.meteor);
     appendAll(translations.nodes, file->translations.nodes);
     return file->code;
   }
   if (converter().empty()) {
-    std::cerr << "ERROR: converter not found; set LDR_ROOT\n";
-    return 11;
+    messages << "ERROR: converter not found; set LDR_ROOT\n";
+    return ReadOutcome::CONVERTER_FAILED;
   }
   Conversion conversion(converter(), LDRLayer, fileName);
   conversion.finish();
-  conversion.replayMessages(std::cerr);
-  return readConverted(conversion, context.records, translations, trType, std::cerr);
+  conversion.replayMessages(messages);
+  return readConverted(conversion, context.records, translations, side, messages);
 }
 
-int LDRInputParser::readConverted(Conversion& conversion, WordRecords& records,
-                                  CollectedTranslations& translations, int trType,
-                                  std::ostream& messages) {
+ReadOutcome LDRInputParser::readConverted(Conversion& conversion, WordRecords& records,
+                                          CollectedTranslations& translations, Side side,
+                                          std::ostream& messages) {
   const std::string& fileName = conversion.file();
   const TemporaryFile& converted = conversion.converted();
   if (!converted.exists()) {
     messages << "ERROR: Could not open converted file '" << converted.getPath() << "'\n"
              << inFile(fileName) << ": " << std::strerror(converted.creationError()) << '\n';
-    return 5;
+    return ReadOutcome::UNREADABLE_CONVERSION;
   }
   const ConverterEnd end = conversion.finish();
   const bool exited = end.kind == ConverterEnd::Kind::EXITED;
   if (exited && end.value == 1) {
     messages << "ERROR: ldr layer '" << LDRLayer
              << "' is not supported in ldr_to_quorvan.pl script\n";
-    return 1;
+    return ReadOutcome::BAD_SYNTAX;
   }
-  if (exited && end.value == 2) return 2;
+  if (exited && end.value == 2) return ReadOutcome::EMPTY;
   if (!exited || end.value != 0) {
     messages << "ERROR: converter '" << conversion.converter() << "' failed on '" << fileName
              << "': " << describe(end) << '\n';
-    return 11;
+    return ReadOutcome::CONVERTER_FAILED;
   }
   InputFile input;
   if (!input.open(converted.getPath())) {
     messages << "ERROR: Could not open converted file '" << converted.getPath() << "'\n"
              << inFile(fileName) << '\n';
-    return 5;
+    return ReadOutcome::UNREADABLE_CONVERSION;
   }
   std::string reason;
   try {
-    return extract(fileName, input, records, translations, trType, messages);
+    return extract(fileName, input, records, translations, side, messages);
   } catch (const ConvertedFileError& error) {
     reason = error.detail();
   } catch (const InputReadError&) {
@@ -434,22 +432,22 @@ int LDRInputParser::readConverted(Conversion& conversion, WordRecords& records,
   }
   messages << "ERROR: Could not extract translations from " << LDRLayer << '\n'
            << inFile(fileName) << ": " << reason << '\n';
-  return 5;
+  return ReadOutcome::UNREADABLE_CONVERSION;
 }
 
-int LDRInputParser::extractTranslations(const std::string& fileName, InputFile& input,
-                                        CollectedTranslations& translations, int trType) {
-  return extract(fileName, input, context.records, translations, trType, std::cerr);
+ReadOutcome LDRInputParser::extractTranslations(const std::string& fileName, InputFile& input,
+                                                CollectedTranslations& translations, Side side) {
+  return extract(fileName, input, context.records, translations, side, messages);
 }
 
-int LDRInputParser::extract(const std::string& fileName, InputFile& input, WordRecords& records,
-                            CollectedTranslations& translations, int trType,
-                            std::ostream& messages) {
+ReadOutcome LDRInputParser::extract(const std::string& fileName, InputFile& input,
+                                    WordRecords& records, CollectedTranslations& translations,
+                                    Side side, std::ostream& messages) {
   if (idLevel != MORPHOLOGICAL && idLevel != ANALYTICAL && idLevel != TECTOGRAMMATICAL) {
     messages << "ERROR: LDRTectoInputParser::parseTranslation(...) - data extraction from "
                 "unsupported layer\n"
              << inFile(fileName) << '\n';
-    return 30;
+    return ReadOutcome::UNSUPPORTED_LEVEL;
   }
   ConvertedFileReader reader(context, records, input.text(), adjustType(fileName),
                              idLevel == TECTOGRAMMATICAL);
@@ -458,11 +456,12 @@ int LDRInputParser::extract(const std::string& fileName, InputFile& input, WordR
   if (idLevel == TECTOGRAMMATICAL) reader.readTectogrammatical();
 
   reader.plain.store(translations.plain);
-  if ((reader.meteor.wanted() || reader.nodes.wanted()) && trType != 0 && trType != 1) {
-    messages << "ERROR: bad parameter trType " << trType
+  if ((reader.meteor.wanted() || reader.nodes.wanted()) && side != Side::CANDIDATE &&
+      side != Side::REFERENCE) {
+    messages << "ERROR: bad parameter trType " << static_cast<int>(side)
              << " in function LDRTectoInputParser::parseTranslation(...)\n"
              << inFile(fileName) << '\n';
-    return 10;
+    return ReadOutcome::UNKNOWN_SIDE;
   }
   reader.meteor.store(translations.meteor);
   reader.nodes.store(translations.nodes);
@@ -470,9 +469,9 @@ int LDRInputParser::extract(const std::string& fileName, InputFile& input, WordR
     messages << "ERROR: cannot extract necessary information for syntactic/semantic metrics "
                 "from morphological level\n"
              << inFile(fileName) << '\n';
-    return 20;
+    return ReadOutcome::NO_TREE_NODES;
   }
-  return 0;
+  return ReadOutcome::READ;
 }
 
 LEMetricWord* LDRInputParser::parseSon(const ReadContext& context, stringView_T son) {

@@ -155,18 +155,15 @@ class SetReader {
 
 }  // namespace
 
-int MTevalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
-                                        SentenceTokenizer* sTokenizer) {
+ReadOutcome MTevalInputParser::read(const FileToRead& file, CollectedTranslations& translations) {
   // The lines joined without separator, in the place of the bytes as read.
-  std::string text = stream.takeBytes();
+  std::string text = file.stream->takeBytes();
   requireUtf8(text);
   text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-  if (text.empty()) return 2;
-  return SetReader(text, sTokenizer, context.joinDocs).read(translations, stream);
-}
-
-int MTevalInputParser::parseTranslation(const std::string&, CollectedTranslations&, int) {
-  return -1;
+  if (text.empty()) return ReadOutcome::EMPTY;
+  return SetReader(text, file.tokenizer, context.joinDocs).read(translations.plain, *file.stream) == 0
+             ? ReadOutcome::READ
+             : ReadOutcome::BAD_SYNTAX;
 }
 
 }  // namespace quorvan

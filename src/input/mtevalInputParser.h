@@ -9,10 +9,7 @@ namespace quorvan {
 class MTevalInputParser : public InputParser {
  public:
   using InputParser::InputParser;
-  int parseTranslation(InputFile& stream, vectTr& translations,
-                       SentenceTokenizer* sTokenizer) override;
-  int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
-                       int trType) override;
+  ReadOutcome read(const FileToRead& file, CollectedTranslations& translations) override;
 };
 
 }  // namespace quorvan

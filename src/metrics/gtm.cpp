@@ -385,12 +385,11 @@ double GTM::score(const double* sums) const {
 }
 
 Details GTM::details(const double* sums) const {
-  const double matchSize = sums[matchSizeAt()];
-  return {{"match_size", matchSize},
+  return {{"match_size", sums[matchSizeAt()]},
           {"candidate_length", sums[candLengthAt()]},
           {"reference_length", sums[refLengthAt()]},
-          {"precision", ratioOrZero(matchSize, sums[candLengthAt()])},
-          {"recall", ratioOrZero(matchSize, sums[refLengthAt()])}};
+          {"precision", ratioOrZero(sums[matchSizeAt()], sums[candLengthAt()])},
+          {"recall", ratioOrZero(sums[matchSizeAt()], sums[refLengthAt()])}};
 }
 
 std::string GTM::signatureField() const { return "gtm:" + shortestNumber(exponent); }

@@ -117,14 +117,14 @@ class GTMMatcher : public MetricScratch {
 // words of all references at once, where runs of consecutive matches weigh their length
 // raised to the exponent.
 //
-// Statistics: the matching size at matchSizeAt(), the candidate length at candLengthAt(),
-// the mean reference length at refLengthAt().
+// Statistics: the matching size (matchSizeAt), the candidate length (candLengthAt), the mean
+// reference length (refLengthAt).
 class GTM : public DistanceMetric {
  public:
   // The exponent is the decimal number the text starts with, 1 for 0 or no number;
   // throws BAD_PARAM for an exponent below 1 or too large for a double.
   explicit GTM(const char* exponentText);
-  size_t statisticsSize() const override { return SLOTS; }
+  size_t statisticsSize() const override { return refLengthAt() + 1; }
   std::unique_ptr<MetricScratch> newScratch() const override;
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
@@ -141,7 +141,6 @@ class GTM : public DistanceMetric {
   static constexpr size_t refLengthAt() { return 2; }
 
  private:
-  static constexpr size_t SLOTS = 3;
   double exponent;
   string_T delimiterText = U"#Ref Delimiter#";
   SimpleWord delimiter = &delimiterText;  // not interned, so it matches no word

@@ -11,12 +11,12 @@ namespace quorvan {
 // Translation edit rate: the fewest insertions, deletions, substitutions and block shifts
 // that turn the candidate into a reference, over the chosen references' length.
 //
-// Statistics: the edits (shifts included) at editsAt(), the chosen reference's length at
-// refLengthAt().
+// Statistics: the edits, shifts included (editsAt), the chosen reference's length
+// (refLengthAt).
 class TER : public DistanceMetric {
  public:
   TER();
-  size_t statisticsSize() const override { return SLOTS; }
+  size_t statisticsSize() const override { return refLengthAt() + 1; }
   std::unique_ptr<MetricScratch> newScratch() const override;
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
@@ -27,9 +27,6 @@ class TER : public DistanceMetric {
 
   static constexpr size_t editsAt() { return 0; }
   static constexpr size_t refLengthAt() { return 1; }
-
- private:
-  static constexpr size_t SLOTS = 2;
 };
 
 }  // namespace quorvan

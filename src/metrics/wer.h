@@ -9,11 +9,11 @@ namespace quorvan {
 
 // Word error rate: edit distance to the closest reference over the chosen references' length.
 //
-// Statistics: the edits at editsAt(), the chosen reference's length at refLengthAt().
+// Statistics: the edits (editsAt), the chosen reference's length (refLengthAt).
 class WER : public DistanceMetric {
  public:
   WER();
-  size_t statisticsSize() const override { return SLOTS; }
+  size_t statisticsSize() const override { return refLengthAt() + 1; }
   std::unique_ptr<MetricScratch> newScratch() const override;
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
@@ -32,9 +32,6 @@ class WER : public DistanceMetric {
 
   static constexpr size_t editsAt() { return 0; }
   static constexpr size_t refLengthAt() { return 1; }
-
- private:
-  static constexpr size_t SLOTS = 2;
 };
 
 }  // namespace quorvan
