@@ -83,7 +83,6 @@ class Tracer {
   bool searchCut() const { return false; }
 #endif
 
-
   WordStorage storage;
   TERAligner aligner;
 };

@@ -96,7 +96,8 @@ inline Sentence repeated(const std::string& word, int length) { return Sentence(
 
 // A copy with a few edits: substitutions, insertions, deletions and block moves (by up to
 // reach positions).
-inline Sentence perturbed(Random& random, Sentence s, int edits, int vocabulary, int reach = 1 << 30) {
+inline Sentence perturbed(Random& random, Sentence s, int edits, int vocabulary,
+                          int reach = 1 << 30) {
   for (int e = 0; e < edits; ++e) {
     const int kind = random.below(4);
     const int n = static_cast<int>(s.size());

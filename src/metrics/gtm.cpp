@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "util/support.h"
@@ -166,8 +166,9 @@ void GTMMatcher::findChains(std::span<const SimpleWord> candWords,
   longestChain = 0;
   for (int y = 0; y < sizeY; ++y) {
     const SimpleWord word = candWords[y];
-    auto it = std::lower_bound(refByWord.begin(), refByWord.end(), word,
-                               [&](const auto& entry, SimpleWord w) { return before(entry.first, w); });
+    auto it =
+        std::lower_bound(refByWord.begin(), refByWord.end(), word,
+                         [&](const auto& entry, SimpleWord w) { return before(entry.first, w); });
     for (; it != refByWord.end() && it->first == word; ++it) {
       const int x = it->second;
       if (x > 0 && y > 0 && refWords[x - 1] == candWords[y - 1]) continue;  // not a chain start
@@ -335,8 +336,9 @@ void GTMMatcher::takeSingleHits(std::span<const SimpleWord> candWords) {
   for (int y = 0; y < sizeY && !finished(); ++y) {
     if (yused.test(y)) continue;
     const SimpleWord word = candWords[y];
-    auto it = std::lower_bound(refByWord.begin(), refByWord.end(), word,
-                               [&](const auto& entry, SimpleWord w) { return before(entry.first, w); });
+    auto it =
+        std::lower_bound(refByWord.begin(), refByWord.end(), word,
+                         [&](const auto& entry, SimpleWord w) { return before(entry.first, w); });
     for (; it != refByWord.end() && it->first == word; ++it) {
       if (xused.test(it->second)) continue;
       take(it->second, y, 1, std::min(1.0, maxHits));

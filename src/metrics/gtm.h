@@ -44,8 +44,8 @@ class GTMMatcher : public MetricScratch {
   };
 
   // (sum of the taken lengths raised to the exponent) raised to 1 / exponent.
-  double matchingSize(std::span<const SimpleWord> candWords,
-                      std::span<const SimpleWord> refWords, double maxHits, double exponent);
+  double matchingSize(std::span<const SimpleWord> candWords, std::span<const SimpleWord> refWords,
+                      double maxHits, double exponent);
   // The runs of the last matching, in the order they were taken.
   const std::vector<TakenRun>& takenRuns() const { return taken; }
 
@@ -72,10 +72,8 @@ class GTMMatcher : public MetricScratch {
     bool operator()(const Stretch& a, const Stretch& b) const;
   };
 
-  bool takeCoveringRun(std::span<const SimpleWord> candWords,
-                       std::span<const SimpleWord> refWords);
-  void findChains(std::span<const SimpleWord> candWords,
-                  std::span<const SimpleWord> refWords);
+  bool takeCoveringRun(std::span<const SimpleWord> candWords, std::span<const SimpleWord> refWords);
+  void findChains(std::span<const SimpleWord> candWords, std::span<const SimpleWord> refWords);
   bool nextStretch(Stretch& next);
   void takeLongRuns();
   void visitStretch(const Stretch& stretch);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "metrics/ac.h"
-#include "text/corpus.h"
-#include "stats/metricInfo.h"
 #include "metrics/segmentDispatch.h"
+#include "stats/metricInfo.h"
+#include "text/corpus.h"
 #include "text/translation.h"
 #include "util/typedef.h"
 
@@ -34,6 +34,10 @@ struct SegmentInput {
   const SentenceBlock<LEMetricWord*>* nodeCand = nullptr;
   const vectSbLEMetric* nodeRefs = nullptr;
   const SegmentDispatch* counts = nullptr;
+  // Where the segment stands, for the warnings a metric gives: its index in the corpus
+  // and the index of its candidate system, both from 0.
+  size_t index = 0;
+  unsigned system = 0;
 };
 
 // A metric's working memory for one thread of segments; reused from segment to segment.

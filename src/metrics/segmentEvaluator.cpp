@@ -60,6 +60,8 @@ std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& co
       const size_t i = key / systems;
       const unsigned j = static_cast<unsigned>(key % systems);
       SegmentInput segment;
+      segment.index = i;
+      segment.system = j;
       if (store & PLAIN_SENTENCES) {
         segment.cand = corpus.candidates[i][j];
         refs = corpus.references[i];

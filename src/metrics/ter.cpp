@@ -1,6 +1,7 @@
 #include "metrics/ter.h"
 
 #include <algorithm>
+#include <string>
 
 namespace quorvan {
 
@@ -15,9 +16,10 @@ void TER::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
   stats[editsAt()] = edits;
   stats[refLengthAt()] = refWords;
   if (aligner.searchCut()) {
-    scratch->warnings +=
-        "Warning: TER: the shift search of a segment stopped at its work budget; "
-        "its edits are an upper bound\n";
+    scratch->warnings += "Warning: TER of segment " + std::to_string(segment.index + 1) +
+                         " of system " + std::to_string(segment.system + 1) +
+                         ": the shift search stopped at its work budget, so the edits are "
+                         "an upper bound\n";
   }
 }
 

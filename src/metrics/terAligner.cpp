@@ -160,9 +160,9 @@ int TERAligner::runBase(const std::vector<int>& ids) {
   Front front;
   for (int j = 0; j < H; ++j) {
     int unused = 0;
-    const Swept swept = sweepColumn<false>(ids[j], front.lastBest + BEAM_WIDTH, front,
-                                           centreRow(j, H), nullptr, unused,
-                                           base.room(R + 1 - front.lo));
+    const Swept swept =
+        sweepColumn<false>(ids[j], front.lastBest + BEAM_WIDTH, front, centreRow(j, H), nullptr,
+                           unused, base.room(R + 1 - front.lo));
     keepColumn(base, j, front, swept);
     front = nextFront(swept);
     std::swap(cost, nextCost);
@@ -438,8 +438,7 @@ int TERAligner::sweepLastColumn(const Front& front) {
   return i - 1;
 }
 
-void TERAligner::keepLastColumn(BeamTable& table, int j, const Front& front,
-                                const Swept& swept) {
+void TERAligner::keepLastColumn(BeamTable& table, int j, const Front& front, const Swept& swept) {
   const int count = std::max(swept.hi - front.lo + 1, 0);
   std::copy_n(cost + front.lo, count, table.room(count));
   keepColumn(table, j, front, swept);

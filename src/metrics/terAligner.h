@@ -113,7 +113,8 @@ class WordNumbers {
   };
   size_t slotOf(SimpleWord word) const {
     return static_cast<size_t>((reinterpret_cast<uintptr_t>(word) * 0x9e3779b97f4a7c15ULL) >>
-                               shift) & mask;
+                               shift) &
+           mask;
   }
 
   std::vector<Slot> slots;

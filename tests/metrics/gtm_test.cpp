@@ -99,13 +99,19 @@ TEST_F(GTMTest, NameAndExponentFromTheText) {
     const char* name;
     double exponent;
   };
-  const Case cases[] = {{"1", "GTM", 1.0},       {"1.0", "GTM", 1.0},
-                        {"2", "GTM_e=2", 2.0},   {"0", "GTM_e=0", 1.0},
-                        {"abc", "GTM_e=abc", 1.0}, {"1.5x", "GTM_e=1.5x", 1.5},
-                        {"2e1", "GTM_e=2e1", 20.0}, {"700", "GTM_e=700", 700.0},
+  const Case cases[] = {{"1", "GTM", 1.0},
+                        {"1.0", "GTM", 1.0},
+                        {"2", "GTM_e=2", 2.0},
+                        {"0", "GTM_e=0", 1.0},
+                        {"abc", "GTM_e=abc", 1.0},
+                        {"1.5x", "GTM_e=1.5x", 1.5},
+                        {"2e1", "GTM_e=2e1", 20.0},
+                        {"700", "GTM_e=700", 700.0},
                         // only a decimal number counts: not the other forms of strtod
-                        {"nan", "GTM_e=nan", 1.0}, {"inf", "GTM_e=inf", 1.0},
-                        {"0x2", "GTM_e=0x2", 1.0}, {"2e", "GTM_e=2e", 2.0},
+                        {"nan", "GTM_e=nan", 1.0},
+                        {"inf", "GTM_e=inf", 1.0},
+                        {"0x2", "GTM_e=0x2", 1.0},
+                        {"2e", "GTM_e=2e", 2.0},
                         {"-0", "GTM_e=-0", 1.0}};
   for (const Case& c : cases) {
     GTM metric(c.text);
@@ -278,9 +284,8 @@ TEST_F(GTMTest, RepetitiveSegmentsStayCheap) {
   GTMMatcher matcher;
   GTM metric("2");
   const auto cand = words(many);
-  EXPECT_DOUBLE_EQ(matcher.matchingSize(cand, joined(metric, {many, repeated("a", 1000)}),
-                                        2500.5, 2),
-                   2500.5);
+  EXPECT_DOUBLE_EQ(
+      matcher.matchingSize(cand, joined(metric, {many, repeated("a", 1000)}), 2500.5, 2), 2500.5);
   EXPECT_EQ(matcher.takenRuns(), (TakenRuns{{0, 0, 2500.5}}));
   const auto ab = words(repeated("a b", 1500));
   const auto ba = joined(metric, {repeated("b a", 1500)});
@@ -297,12 +302,12 @@ TEST_F(GTMTest, CoveringRunsAsThePlainMatching) {
   };
   const Case cases[] = {
       {"a b a b c", {"a b a b c"}},
-      {"b c", {"a b c b c", "b c"}},             // its first place, in the first reference
-      {"a b a", {"x a b a b a y"}},              // overlapping places
-      {"a b a b", {"a b a b", "a"}},             // the average length cuts the run
-      {"x a b y a b", {"a b"}},                  // the reference within the candidate
-      {"a a a b", {"a a b"}},                    // after a false start
-      {"a b c", {"a b", "a b c d"}},             // no covering run: the search
+      {"b c", {"a b c b c", "b c"}},  // its first place, in the first reference
+      {"a b a", {"x a b a b a y"}},   // overlapping places
+      {"a b a b", {"a b a b", "a"}},  // the average length cuts the run
+      {"x a b y a b", {"a b"}},       // the reference within the candidate
+      {"a a a b", {"a a b"}},         // after a false start
+      {"a b c", {"a b", "a b c d"}},  // no covering run: the search
   };
   GTMMatcher matcher;
   for (const Case& c : cases) {

@@ -269,7 +269,8 @@ TEST_F(TERTest, RepetitiveSegmentsStopAtTheBudgetWithAWarning) {
     EXPECT_EQ(static_cast<TERAligner&>(*scratch).searchCut(), c.cut);
     EXPECT_EQ(scratch->warnings.find("stopped at its work budget") != std::string::npos, c.cut);
     // Whatever was cut, the edits are those of a real path and moves.
-    EXPECT_LE(stats[TER::editsAt()], static_cast<double>(words(c.hyp).size() + words(c.ref).size()));
+    EXPECT_LE(stats[TER::editsAt()],
+              static_cast<double>(words(c.hyp).size() + words(c.ref).size()));
     scratch->warnings.clear();
   }
 }

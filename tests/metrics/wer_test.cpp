@@ -33,14 +33,14 @@ TEST_F(WerTest, EditDistance) {
     int distance;
   };
   const Case cases[] = {
-      {"", "a b c", 3},          {"a b", "", 2},          {"a b c", "a b c", 0},
-      {"a b c", "a x c", 1},     {"a b c", "b c", 1},     {"b c", "a b c", 1},
-      {"a b a", "b", 2},         {"x y z", "a b", 3},     {"a", "a", 0},
-      {"the cat sat", "cat sat the", 2},
+      {"", "a b c", 3},      {"a b", "", 2},
+      {"a b c", "a b c", 0}, {"a b c", "a x c", 1},
+      {"a b c", "b c", 1},   {"b c", "a b c", 1},
+      {"a b a", "b", 2},     {"x y z", "a b", 3},
+      {"a", "a", 0},         {"the cat sat", "cat sat the", 2},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(distance(c.cand, c.ref), c.distance)
-        << c.cand << " / " << c.ref;
+    EXPECT_EQ(distance(c.cand, c.ref), c.distance) << c.cand << " / " << c.ref;
   }
 }
 
@@ -59,8 +59,8 @@ int tableDistance(const std::vector<int>& a, const std::vector<int>& b) {
   for (size_t i = 1; i <= a.size(); ++i) {
     current[0] = static_cast<int>(i);
     for (size_t j = 1; j <= b.size(); ++j) {
-      current[j] = std::min({previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1), previous[j] + 1,
-                             current[j - 1] + 1});
+      current[j] = std::min(
+          {previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1), previous[j] + 1, current[j - 1] + 1});
     }
     std::swap(previous, current);
   }
@@ -118,8 +118,7 @@ TEST_F(WerTest, ReferenceChoiceAndRatings) {
 }
 
 TEST_F(WerTest, TotalIsRatioOfSums) {
-  EXPECT_DOUBLE_EQ(score({{"a b c d e f g h i x", {"a b c d e f g h i j"}},
-                          {"x y z w", {"x b"}}}),
+  EXPECT_DOUBLE_EQ(score({{"a b c d e f g h i x", {"a b c d e f g h i j"}}, {"x y z w", {"x b"}}}),
                    (1.0 + 3.0) / (10 + 2));
 }
 
