@@ -318,6 +318,7 @@ class TERAligner : public MetricScratch {
   std::vector<int> curIds;
   std::vector<int> blockIds;
   std::vector<int> matches;
+  std::vector<int> errorsBefore;
 
   // Working state of one segment: the best over the references, and the hypothesis
   // shifted towards the current reference with its alignment.

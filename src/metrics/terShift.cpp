@@ -9,13 +9,7 @@
 
 namespace quorvan {
 
-namespace {
-
-bool anySet(const std::vector<char>& flags, int from, int to) {
-  return std::any_of(flags.begin() + from, flags.begin() + to + 1, [](char f) { return f != 0; });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void TERAligner::findAlignErr(const Alignment& align, std::vector<char>& herr,
                               std::vector<char>& rerr, std::vector<int>& rAlign) {
@@ -59,12 +53,21 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
   shifts.resize(MAX_SHIFT_SIZE + 1);
   for (auto& list : shifts) list.clear();
   hypothesisIds(h, blockIds);
+  // errorsBefore[i]: the reference errors before position i, so that a stretch is tested
+  // at once.
+  errorsBefore.resize(rerr.size() + 1);
+  errorsBefore[0] = 0;
+  for (size_t i = 0; i < rerr.size(); ++i) errorsBefore[i + 1] = errorsBefore[i] + (rerr[i] != 0);
+  // The first word's positions aligned from start - maxDist - 1 to start + maxDist, a
+  // stretch that only moves on as start grows.
+  auto reachFrom = rAlign.begin();
+  auto reachTo = rAlign.begin();
   for (int start = 0; start < H; ++start) {
     if (overBudget()) return;
+    while (reachFrom != rAlign.end() && *reachFrom < start - maxDist - 1) ++reachFrom;
+    reachTo = std::max(reachTo, reachFrom);
+    while (reachTo != rAlign.end() && *reachTo <= start + maxDist) ++reachTo;
     if (blockIds[start] < 0) continue;
-    // The first word's positions aligned from start - maxDist - 1 to start + maxDist.
-    const auto reachFrom = std::lower_bound(rAlign.begin(), rAlign.end(), start - maxDist - 1);
-    const auto reachTo = std::upper_bound(reachFrom, rAlign.end(), start + maxDist);
     const auto positions = wordPositions.begin() + wordStart[blockIds[start]];
     const auto positionsEnd = wordPositions.begin() + wordStart[blockIds[start] + 1];
     matches.clear();
@@ -97,7 +100,7 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
           continue;
         }
         ok = true;
-        if (!anySet(rerr, moveto, moveto + k)) continue;
+        if (errorsBefore[moveto + k + 1] == errorsBefore[moveto]) continue;
         work += static_cast<size_t>(k) + 2;
         for (int roff = -1; roff <= k; ++roff) {
           if (moveto == 0 && roff == -1) {
