@@ -42,10 +42,10 @@ r = random.Random(4)
 write("same", ["w%d" % r.randrange(50000) for _ in range(300000)])
 PY
 
-# The best seconds and the largest peak MB of three runs of the arguments.
+# The best seconds and the largest peak MB of RUNS runs (default 3) of the arguments.
 measure() {
   local best="" peak=0 k seconds kilobytes
-  for k in 1 2 3; do
+  for ((k = 0; k < ${RUNS:-3}; ++k)); do
     /usr/bin/time -o "$work/time" -f "%e %M" "$@" >/dev/null 2>&1
     read -r seconds kilobytes <"$work/time"
     if [ -z "$best" ] || awk "BEGIN { exit !($seconds < $best) }"; then best=$seconds; fi
@@ -62,7 +62,8 @@ row() {
 }
 
 cd "$work"
-row "TER, unrelated 40,000-word lines" "under 500 MB" "$bin" -c unrelated.h -r unrelated.r -t
+# Its peak memory is what counts, and one run takes half a minute.
+RUNS=1 row "TER, unrelated 40,000-word lines" "under 500 MB" "$bin" -c unrelated.h -r unrelated.r -t
 row "TER, 3,000 words of {x, y, z}" "under 5 s" "$bin" -c xyz.h -r xyz.r -t
 row "WER, 300,000 identical words" "under 2 s" "$bin" -c same -r same -w
 row "GTM, 300,000 identical words" "under 2 s" "$bin" -c same -r same -g
