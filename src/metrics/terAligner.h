@@ -52,8 +52,8 @@ struct BeamTable {
 // Lower bounds of the edit distance between the reference from a row on and a hypothesis
 // from a column on: the edit distance of the suffixes, computed from the last column back.
 // A small matrix is held whole, column j with min(j, PAD) rows past the last one (the
-// farthest a probe reads it); a large one in the band
-// of a run of the hypothesis widened by a margin, with weaker bounds outside.
+// farthest a probe reads it); a large one in the band of a run of the hypothesis widened
+// by a margin, with weaker bounds outside.
 class RemainingCostBounds {
  public:
   static constexpr int PAD = 64;
@@ -117,10 +117,11 @@ class WordNumbers {
            mask;
   }
 
-  std::vector<Slot> slots;
-  size_t mask = 0;
-  int shift = 64;
-  uint32_t stamp = 0;
+  // Free slots before the first numbering, so that a lookup finds nothing.
+  std::vector<Slot> slots = std::vector<Slot>(16);
+  size_t mask = 15;
+  int shift = 60;
+  uint32_t stamp = 1;
   int distinct = 0;
 };
 
@@ -192,7 +193,8 @@ class TERAligner : public MetricScratch {
   static constexpr int INF = 999999;
   // The shift search of a segment of n words (candidate and references) may sweep
   // WORK_FACTOR * (n + 1) * bit_width(n + 1) cells, about WORK_FACTOR * n log2 n,
-  // counting every move gathered as one; the first beam run of each reference is not cut.
+  // counting every move gathered as one; the first beam run against each reference
+  // counts too, but always completes.
   static constexpr size_t WORK_FACTOR = 16000;
 
  private:
@@ -303,7 +305,7 @@ class TERAligner : public MetricScratch {
   Probe previous;
   std::vector<int> previousWords;
   bool previousValid = false;
-  // The best move so far: its run, and the hypothesis it gives.
+  // The best move so far: its run, and at the end of the round the hypothesis it gives.
   BeamTable winnerTable;
   Probe winner;
   std::vector<int> winnerIds;
