@@ -67,22 +67,16 @@ class Tracer {
 };
 
 std::vector<Segment> generatedSegments() {
-  std::vector<Segment> segments;
+  GeneratedSegments segments;
   Random random(20250101);
-  auto add = [&](Sentence cand, std::vector<Sentence> refs) {
-    segments.push_back({std::move(cand), std::move(refs)});
-  };
-  add({}, {{}});
-  add({}, {{"a", "b"}});
-  add({"a", "b"}, {{}});
   // Small vocabularies: many paths of one length, runs that tie.
   for (int vocabulary : {1, 2, 3, 5}) {
     for (int length : {3, 12, 40, 150}) {
       for (int k = 0; k < 4; ++k) {
         const Sentence ref = randomSentence(random, length, vocabulary);
-        add(randomSentence(random, length + random.below(5), vocabulary), {ref});
-        add(perturbed(random, ref, 1 + length / 10, vocabulary),
-            {ref, randomSentence(random, length / 2 + 1, vocabulary)});
+        segments.add(randomSentence(random, length + random.below(5), vocabulary), {ref});
+        segments.add(perturbed(random, ref, 1 + length / 10, vocabulary),
+                     {ref, randomSentence(random, length / 2 + 1, vocabulary)});
       }
     }
   }
@@ -91,19 +85,19 @@ std::vector<Segment> generatedSegments() {
     const Sentence words = randomSentence(random, length, 4);
     Sentence around = randomSentence(random, 7, 4);
     around.insert(around.begin() + 3, words.begin(), words.end());
-    add(words, {words});
-    add(words, {around});
-    add(around, {words});
-    add(words, {around, words});
-    add(words, {randomSentence(random, length, 4), words});
+    segments.add(words, {words});
+    segments.add(words, {around});
+    segments.add(around, {words});
+    segments.add(words, {around, words});
+    segments.add(words, {randomSentence(random, length, 4), words});
   }
   // Long segments: identical, and a few edits apart.
   for (int vocabulary : {50, 5000}) {
     const Sentence ref = randomSentence(random, 20000, vocabulary);
-    add(ref, {ref});
-    add(perturbed(random, ref, 25, vocabulary, 40), {ref});
+    segments.add(ref, {ref});
+    segments.add(perturbed(random, ref, 25, vocabulary, 40), {ref});
   }
-  return segments;
+  return segments.list;
 }
 
 }  // namespace

@@ -88,31 +88,25 @@ class Tracer {
 };
 
 std::vector<Segment> generatedSegments() {
-  std::vector<Segment> segments;
+  GeneratedSegments segments;
   Random random(20240611);
-  auto add = [&](Sentence cand, std::vector<Sentence> refs) {
-    segments.push_back({std::move(cand), std::move(refs)});
-  };
-  // Empty sides.
-  add({}, {{}});
-  add({}, {{"a", "b"}});
-  add({"a", "b"}, {{}});
-  add({"a"}, {{}, {"a"}, {}});
+  // Empty sides beside others.
+  segments.add({"a"}, {{}, {"a"}, {}});
   // Identical sentences of one word, and runs of one word against other runs.
-  for (int n : {1, 2, 21, 22, 60, 300, 1200}) add(repeated("a", n), {repeated("a", n)});
+  for (int n : {1, 2, 21, 22, 60, 300, 1200}) segments.add(repeated("a", n), {repeated("a", n)});
   for (int n : {5, 40, 130}) {
-    add(repeated("a", n), {repeated("a", n + 7), repeated("a", n / 2)});
-    add(repeated("a", n), {repeated("b", n)});
+    segments.add(repeated("a", n), {repeated("a", n + 7), repeated("a", n / 2)});
+    segments.add(repeated("a", n), {repeated("b", n)});
   }
   // Small vocabularies: independent sentences and near repeats.
   for (int vocabulary : {2, 3, 4, 5}) {
     for (int length : {8, 30, 90, 250}) {
       for (int k = 0; k < 3; ++k) {
-        add(randomSentence(random, length, vocabulary),
-            {randomSentence(random, length, vocabulary)});
+        segments.add(randomSentence(random, length, vocabulary),
+                     {randomSentence(random, length, vocabulary)});
         const Sentence ref = randomSentence(random, length, vocabulary);
-        add(perturbed(random, ref, 1 + length / 10, vocabulary),
-            {ref, perturbed(random, ref, 2, vocabulary)});
+        segments.add(perturbed(random, ref, 1 + length / 10, vocabulary),
+                     {ref, perturbed(random, ref, 2, vocabulary)});
       }
     }
   }
@@ -120,13 +114,13 @@ std::vector<Segment> generatedSegments() {
   for (int period : {2, 3, 7}) {
     Sentence ref;
     for (int k = 0; k < 200; ++k) ref.push_back(wordOf(k % period));
-    add(perturbed(random, ref, 6, period + 1), {ref});
-    add(ref, {perturbed(random, ref, 10, period)});
+    segments.add(perturbed(random, ref, 6, period + 1), {ref});
+    segments.add(ref, {perturbed(random, ref, 10, period)});
   }
   // Long against short.
   for (int vocabulary : {3, 50}) {
-    add(randomSentence(random, 300, vocabulary), {randomSentence(random, 12, vocabulary)});
-    add(randomSentence(random, 12, vocabulary), {randomSentence(random, 300, vocabulary)});
+    segments.add(randomSentence(random, 300, vocabulary), {randomSentence(random, 12, vocabulary)});
+    segments.add(randomSentence(random, 12, vocabulary), {randomSentence(random, 300, vocabulary)});
   }
   // The beam cut: long blocks far apart, a long insertion in the middle, costs that
   // spread more than the beam's width within one column.
@@ -135,12 +129,12 @@ std::vector<Segment> generatedSegments() {
     Sentence xy = x, yx = y;
     xy.insert(xy.end(), y.begin(), y.end());
     yx.insert(yx.end(), x.begin(), x.end());
-    add(xy, {yx});
+    segments.add(xy, {yx});
     Sentence inserted = x;
     const Sentence noise = randomSentence(random, 45, 1000);
     inserted.insert(inserted.begin() + 40, noise.begin(), noise.end());
-    add(inserted, {x});
-    add(x, {inserted});
+    segments.add(inserted, {x});
+    segments.add(x, {inserted});
   }
   // Sentences of many words, mostly distinct, with moved blocks, against several
   // references, as real segments are.
@@ -150,14 +144,14 @@ std::vector<Segment> generatedSegments() {
     std::vector<Sentence> refs{ref};
     const int more = random.below(4);
     for (int r = 0; r < more; ++r) refs.push_back(perturbed(random, ref, 1 + random.below(8), 300));
-    add(perturbed(random, ref, 1 + random.below(10), 300), refs);
+    segments.add(perturbed(random, ref, 1 + random.below(10), 300), refs);
   }
   // Long enough that the bounds of the shift search are held in a band.
   for (int vocabulary : {20, 5000}) {
     const Sentence ref = randomSentence(random, 2100, vocabulary);
-    add(perturbed(random, ref, 12, vocabulary, 40), {ref});
+    segments.add(perturbed(random, ref, 12, vocabulary, 40), {ref});
   }
-  return segments;
+  return segments.list;
 }
 
 }  // namespace

@@ -121,6 +121,20 @@ inline Sentence perturbed(Random& random, Sentence s, int edits, int vocabulary,
   return s;
 }
 
+// The segments a tool makes, beginning with the empty sides every tool must take.
+struct GeneratedSegments {
+  GeneratedSegments() {
+    add({}, {{}});
+    add({}, {{"a", "b"}});
+    add({"a", "b"}, {{}});
+  }
+  void add(Sentence cand, std::vector<Sentence> refs) {
+    list.push_back({std::move(cand), std::move(refs)});
+  }
+
+  std::vector<Segment> list;
+};
+
 // The words of a sentence interned in storage, as the program interns them.
 inline std::vector<quorvan::SimpleWord> internWords(quorvan::WordStorage& storage,
                                                     const Sentence& sentence) {
