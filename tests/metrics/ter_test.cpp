@@ -182,6 +182,22 @@ TEST_F(TERTest, LongSentenceWithAMovedBlock) {
   EXPECT_DOUBLE_EQ(total(metric, {{hyp, {ref}}}), 1.0 / 230);
 }
 
+// Every 60th word shared and the others unrelated: the costs of a column stay flat
+// over more rows than the beam keeps, so it narrows to a window around the diagonal,
+// which still holds the one best path, and the letters are those of that path.
+TEST_F(TERTest, NarrowedBeamKeepsTheDiagonalPath) {
+  std::string hyp, ref, letters;
+  for (int k = 0; k < 1500; ++k) {
+    const bool shared = k % 60 == 0;
+    hyp += (shared ? "w" : "h") + std::to_string(k) + " ";
+    ref += "w" + std::to_string(k) + " ";
+    letters += shared ? ' ' : 'S';
+  }
+  int edits = -1;
+  EXPECT_EQ(alignmentOf(hyp, ref, edits), letters);
+  EXPECT_EQ(edits, 1500 - 25);
+}
+
 // The most memory the process has held so far, in kilobytes.
 long peakKilobytes() {
   rusage usage{};
