@@ -129,9 +129,10 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
     bestAlign.second.noAlignment = true;
     return;
   }
-  herr.assign(curHyp.size(), 0);
-  rerr.assign(ref.size(), 0);
-  rAlign.assign(ref.size(), 0);
+  // A whole path sets every position of both sides.
+  herr.resize(curHyp.size());
+  rerr.resize(ref.size());
+  rAlign.resize(ref.size());
   findAlignErr(medAlign, herr, rerr, rAlign);
   gatherAllPossShifts(medAlign, herr, rerr, rAlign, possShifts);
 
