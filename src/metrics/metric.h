@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "metrics/ac.h"
 #include "metrics/segmentDispatch.h"
 #include "stats/metricInfo.h"
 #include "text/corpus.h"
