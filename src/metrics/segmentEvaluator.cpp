@@ -67,6 +67,8 @@ std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& co
       const size_t i = key / systems;
       const unsigned j = static_cast<unsigned>(key % systems);
       SegmentInput segment;
+      segment.index = i;
+      segment.system = j;
       auto rowOf = [&](size_t m) { return statistics[m * systems + j].row(i); };
       if (store & PLAIN_SENTENCES) {
         // The metrics of further text forms read the segment in their form.
