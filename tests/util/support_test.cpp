@@ -188,6 +188,12 @@ TEST(Support, ControlCharactersAreEscaped) {
       {U"\r\x1B\x7F", U"\\x0D\\x1B\\x7F"},
       {U"c1\u0085", U"c1\\x85"},
       {U"Zürich \\n", U"Zürich \\n"},
+      // Separators and bidirectional controls could break a line or reorder what follows;
+      // their neighbours, marks included, stay as they are.
+      {U"exe.\u202Etxt", U"exe.\\u202Etxt"},
+      {U"\u2028\u2029", U"\\u2028\\u2029"},
+      {U"\u202A\u202D\u2066\u2069", U"\\u202A\\u202D\\u2066\\u2069"},
+      {U"\u2027\u202F\u2065\u206A\u200F\u00A0", U"\u2027\u202F\u2065\u206A\u200F\u00A0"},
   };
   for (const Case& c : cases) EXPECT_EQ(escapeControls(c.text), c.escaped) << toUtf8(c.escaped);
 }
