@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,20 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Gone, or a zombie that nobody has reaped yet, within a few seconds.
+bool processEnds(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    if (processGone(pid)) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t state = text.rfind(')');
+    if (state != std::string::npos && text.compare(state, 3, ") Z") == 0) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 TEST(ConverterLookup, RootThenBesideTheProgramThenTheSourceTree) {
   const std::string base = makeTempDir();
@@ -304,7 +319,9 @@ pid_t startTool(const std::vector<std::string>& args, const std::string& directo
   sigset_t defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE}) {
+    sigaddset(&defaults, signal);
+  }
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -319,7 +336,10 @@ TEST_F(ConversionRun, ATerminatingSignalRemovesTheFilesAndStopsTheConverters) {
   input("slow1.ldr", "30 hang\n");
   input("slow2.ldr", "30 hang\n");
   input("slow3.ldr", "30 hang\n");
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  // SIGKILL cannot be caught: its temporary files stay, but no converter outlives the run.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, SIGKILL}) {
     std::filesystem::remove(pidsFile());
     pid_t pid = startTool({"-LDR", "SStubA", "-c", "slow1.ldr", "slow2.ldr", "-r", "slow3.ldr",
                            "-w", "--threads", "3"},
@@ -335,8 +355,15 @@ TEST_F(ConversionRun, ATerminatingSignalRemovesTheFilesAndStopsTheConverters) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+    for (pid_t converter : converterPids()) {
+      EXPECT_TRUE(processEnds(converter)) << strsignal(signal) << ' ' << converter;
+    }
+    if (signal == SIGKILL) {
+      for (const auto& left : std::filesystem::directory_iterator(temporaryDir)) {
+        std::filesystem::remove(left.path());
+      }
+    }
     EXPECT_TRUE(std::filesystem::is_empty(temporaryDir)) << strsignal(signal);
-    for (pid_t converter : converterPids()) EXPECT_TRUE(processGone(converter)) << converter;
   }
 }
 
