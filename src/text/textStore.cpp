@@ -7,7 +7,7 @@ namespace quorvan {
 stringView_T TextStore::keep(stringView_T text) {
   if (text.empty()) return {};
   if (capacity - used < text.size()) {
-    capacity = std::max(BLOCK, text.size());
+    capacity = std::max(std::clamp(2 * capacity, FIRST_BLOCK, LARGEST_BLOCK), text.size());
     blocks.push_back(std::make_unique_for_overwrite<char_T[]>(capacity));
     used = 0;
   }
