@@ -100,6 +100,22 @@ size_t firstInvalidUtf8(std::string_view bytes) {
   return offset;
 }
 
+string_T nameFromBytes(std::string_view bytes) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  string_T name;
+  while (!bytes.empty()) {
+    const size_t valid = firstInvalidUtf8(bytes);
+    decodeUtf8(bytes.substr(0, valid), name);
+    if (valid == bytes.size()) break;
+    const auto byte = static_cast<unsigned char>(bytes[valid]);
+    name += U"\\x";
+    name += static_cast<char_T>(HEX[byte >> 4]);
+    name += static_cast<char_T>(HEX[byte & 0xF]);
+    bytes.remove_prefix(valid + 1);
+  }
+  return name;
+}
+
 void appendUtf8(std::string& out, char_T c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));

@@ -27,6 +27,10 @@ bool decodeUtf8(std::string_view bytes, string_T& out);
 // The offset of the first byte that does not begin a valid sequence; the size when every
 // sequence is valid.
 size_t firstInvalidUtf8(std::string_view bytes);
+// A name from outside (a file name, an attribute) as it is shown: its UTF-8 decoded, and
+// each byte that begins no valid sequence written as the text \xHH, so that names with
+// different bytes do not look alike ("\xFF" is not "\xC3\xBF", which is "ÿ").
+string_T nameFromBytes(std::string_view bytes);
 void appendUtf8(std::string& out, stringView_T text);
 void appendUtf8(std::string& out, char_T c);
 std::string toUtf8(stringView_T text);

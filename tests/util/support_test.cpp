@@ -176,6 +176,23 @@ TEST(Support, FirstInvalidUtf8Sequence) {
   for (const Case& c : cases) EXPECT_EQ(firstInvalidUtf8(c.bytes), c.offset) << c.bytes;
 }
 
+TEST(Support, NamesShowInvalidBytesAsEscapes) {
+  struct Case {
+    std::string bytes;
+    string_T name;
+  };
+  const Case cases[] = {
+      {"plain.txt", U"plain.txt"},
+      {"\xC3\xBF", U"\u00FF"},
+      {"\xFF", U"\\xFF"},
+      {"caf\xE9.txt", U"caf\\xE9.txt"},
+      {"\xE2\x82x\xC3\xA9", U"\\xE2\\x82x\u00E9"},  // a sequence cut short, then a valid one
+      {"\xF0\x9F\x98\x80\xC0\xAF", U"\U0001F600\\xC0\\xAF"},
+      {"", U""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nameFromBytes(c.bytes), c.name) << c.bytes;
+}
+
 TEST(Support, ControlCharactersAreEscaped) {
   struct Case {
     string_T text;
