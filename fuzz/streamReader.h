@@ -8,6 +8,7 @@
 #include "tokenizers/sentenceTokenizer.h"
 #include "text/textStore.h"
 #include "tokenizers/segmentPreparer.h"
+#include "tokenizers/tokenizerRegistry.h"
 #include "tokenizers/unicodeTokenizer.h"
 
 using namespace quorvan;

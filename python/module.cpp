@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "api/scorer.h"
+#include "metrics/metricRegistry.h"
+#include "util/diagnostics.h"
 #include "util/version.h"
 
 using namespace quorvan;
@@ -255,6 +257,24 @@ PYBIND11_MODULE(quorvan, m) {
       "quorvan: machine-translation metrics (BLEU, NIST, PER, F-measure, WER, TER, GTM, "
       "chrF) from C++";
   m.attr("__version__") = quorvanVersion();
+  py::dict metricOptions;
+  for (const MetricRow& row : metricRows()) {
+    py::list forms;
+    if (row.shortForm != nullptr) forms.append(row.shortForm);
+    forms.append(row.longForm);
+    metricOptions[row.pythonName] = forms;
+  }
+  m.attr("METRIC_OPTIONS") = metricOptions;
+  // The library refuses with the command line's lines; Python raises them as one message.
+  py::register_exception_translator([](std::exception_ptr raised) {
+    try {
+      if (raised) std::rethrow_exception(raised);
+    } catch (const Refusal& refusal) {
+      std::string message = refusal.lines();
+      while (!message.empty() && message.back() == '\n') message.pop_back();
+      PyErr_SetString(PyExc_ValueError, message.c_str());
+    }
+  });
 
   py::class_<CorpusScore>(m, "Result", "One metric's corpus-level result for one system.")
       .def_readonly("metric", &CorpusScore::metric,

@@ -1,36 +1,31 @@
 #include "api/scorer.h"
 
 #include <algorithm>
-#include <array>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
-#include "text/corpus.h"
+#include "metrics/metricRegistry.h"
 #include "metrics/nist.h"
+#include "text/corpus.h"
 #include "cli/options.h"
+#include "util/diagnostics.h"
 #include "util/parallel.h"
-#include "cli/quorvan.h"
-#include "metrics/segmentDispatch.h"
+#include "metrics/segmentEvaluator.h"
+#include "run/settingsValidation.h"
 #include "run/signature.h"
 #include "util/support.h"
 #include "text/textStore.h"
 #include "tokenizers/segmentTokenizer.h"
+#include "tokenizers/tokenizerRegistry.h"
 
 namespace quorvan {
 
 namespace {
 
-// The metric rows a scorer may name, by their long forms without the dashes.
-constexpr std::array<std::string_view, 9> METRIC_NAMES = {"bleu", "nist", "per",  "fmeasure", "wer",
-                                                          "gtm",  "ter",  "chrf", "chrf++"};
-// The metrics that read the tree layer, which only the converter's files give.
-constexpr std::array<std::string_view, 7> TREE_LAYER_METRICS = {
-    "meteor", "semantic-pos-overlap", "functor-overlap", "void-overlap", "sempos", "func", "void"};
-
 [[noreturn]] void refuse(std::string message) {
   while (!message.empty() && message.back() == '\n') message.pop_back();
-  throw std::invalid_argument(message);
+  throw Refusal(message + '\n');
 }
 
 // Applies an option row as the command line would with that value; whatever the row
@@ -40,66 +35,79 @@ void applyOption(RunSettings& settings, const char* form, const std::optional<st
   std::vector<const char*> values;
   if (value) values.push_back(value->c_str());
   std::ostringstream messages;
-  const ScanStep step = option->apply(settings, values, messages);
+  const ScanStep step = option->applyTo(settings, values, messages);
   if (step != ScanStep::CONTINUE || !messages.str().empty()) refuse(messages.str());
 }
 
-using Family = std::vector<std::unique_ptr<Metric>>;
-
-// The families in the order a run reports them.
-std::array<Family*, 5> familiesOf(RunSettings& settings) {
-  return {&settings.ngramMetrics, &settings.unigramMetrics, &settings.distanceMetrics,
-          &settings.meteorMetrics, &settings.leMetrics};
+// The metrics that read the tree layer, which only the converter's files give. Their short
+// forms are words too, and name them as well.
+bool readsTreeLayer(const MetricRow& row) {
+  return (row.translationKind & (METEOR_WORDS | LEMETRIC_WORDS)) != 0;
 }
 
-// Adds the metric that a setting such as "bleu:1-2" names; its family and its place there.
-std::pair<size_t, size_t> addMetric(RunSettings& settings, const std::string& setting) {
+const MetricRow* treeLayerRowNamed(std::string_view name) {
+  for (const MetricRow& row : metricRows()) {
+    if (!readsTreeLayer(row)) continue;
+    const bool shortName = row.rank == ReportRank::TREE_NODE && name == row.shortForm + 1;
+    if (name == row.pythonName || shortName) return &row;
+  }
+  return nullptr;
+}
+
+std::string textMetricNames() {
+  std::string names;
+  for (const MetricRow& row : metricRows()) {
+    if (readsTreeLayer(row)) continue;
+    if (!names.empty()) names += ", ";
+    names += row.pythonName;
+  }
+  return names;
+}
+
+// Adds the metric that a setting such as "bleu:1-2" names, as its option would.
+void addMetric(RunSettings& settings, const std::string& setting) {
   const size_t colon = setting.find(':');
   const std::string name = setting.substr(0, colon);
-  std::optional<std::string> value;
-  if (colon != std::string::npos) value = setting.substr(colon + 1);
-  if (std::find(TREE_LAYER_METRICS.begin(), TREE_LAYER_METRICS.end(), name) !=
-      TREE_LAYER_METRICS.end()) {
+  if (treeLayerRowNamed(name) != nullptr) {
     refuse("ERROR: " + name + " needs tree-layer input (-LDR), which text does not have");
   }
-  if (std::find(METRIC_NAMES.begin(), METRIC_NAMES.end(), name) == METRIC_NAMES.end()) {
-    refuse("ERROR: Unknown metric '" + name +
-           "' (the metrics: bleu, nist, per, fmeasure, wer, gtm, ter, chrf, chrf++)");
+  const MetricRow* row = metricRowByPythonName(name);
+  if (row == nullptr) {
+    refuse("ERROR: Unknown metric '" + name + "' (the metrics: " + textMetricNames() + ")");
   }
-  const std::string form = "--" + name;
-  if (value && findOption(form.c_str())->kind == ValueKind::NONE) {
+  if (colon != std::string::npos && !row->takesArgument) {
     refuse("ERROR: " + name + " takes no value");
   }
-  const std::array<Family*, 5> families = familiesOf(settings);
-  std::array<size_t, 5> before{};
-  for (size_t f = 0; f < families.size(); ++f) before[f] = families[f]->size();
-  applyOption(settings, form.c_str(), value);
-  for (size_t f = 0; f < families.size(); ++f) {
-    if (families[f]->size() > before[f]) return {f, before[f]};
+  MetricSpec spec{row->kind, colon == std::string::npos ? row->defaultArgument
+                                                        : setting.substr(colon + 1)};
+  try {
+    makeMetric(spec);
+  } catch (const Refusal& refusal) {
+    refuse(refusal.lines());
   }
-  refuse("ERROR: " + name + " was not added");
+  settings.metrics.push_back(std::move(spec));
 }
 
-// The settings the command line would make of the scorer's, with each metric's family
-// and place in it when asked for.
-RunSettings runSettingsOf(const ScorerSettings& given,
-                          std::vector<std::pair<size_t, size_t>>* places = nullptr) {
+// The settings the command line would make of the scorer's.
+RunSettings runSettingsOf(const ScorerSettings& given) {
   RunSettings settings;
   if (given.caseSensitive) applyOption(settings, "-s", std::nullopt);
   if (given.unicodeLowercase) applyOption(settings, "--unicode-lowercase", std::nullopt);
-  if (given.tokenizer == "mteval") {
-    applyOption(settings, "-T", std::nullopt);
-  } else if (given.tokenizer) {
-    applyOption(settings, "--tokenizer", given.tokenizer);
+  if (given.tokenizer) {
+    // A tokenizer of its own option (-T) is named by its name alone.
+    const TokenizerRow* row = findTokenizer(*given.tokenizer);
+    if (row != nullptr && row->option != nullptr && !isTokenizerName(row->name)) {
+      applyOption(settings, row->option, std::nullopt);
+    } else {
+      applyOption(settings, "--tokenizer", given.tokenizer);
+    }
   }
   if (given.threads) applyOption(settings, "--threads", given.threads);
   if (given.seed) applyOption(settings, "--seed", given.seed);
-  for (const std::string& metric : given.metrics) {
-    const auto place = addMetric(settings, metric);
-    if (places != nullptr) places->push_back(place);
+  for (const std::string& metric : given.metrics) addMetric(settings, metric);
+  if (const auto refusal = validateSettings(settings, InputSource::TEXT)) {
+    refuse(refusal->refusal.lines());
   }
-  if (!settings.anyMetric()) refuse("ERROR: No metrics were specified");
-  if (const char* refusal = refuseNewCombinations(settings)) refuse(refusal);
   return settings;
 }
 
@@ -159,9 +167,8 @@ struct Scorer::Worker {
   explicit Worker(Scorer& scorer)
       : scorer(scorer),
         tokenizer(makeSegmentTokenizer(scorer.settings, scorer.words, texts)),
-        row(scorer.width) {
-    newScratch();
-  }
+        lane(scorer.evaluator->newWorker()),
+        row(scorer.width) {}
 
   // The sentence lives until the worker starts afresh.
   const SentenceBlock<SimpleWord>& read(std::string_view segment) {
@@ -170,21 +177,16 @@ struct Scorer::Worker {
     keptUnits += line.size();
     return tokenizer->parseSentence(line, *sentences);
   }
-  // Every metric's statistics of the candidate against refs, side by side in row.
+  // Every metric's statistics of the candidate against refs, side by side in row; the
+  // warnings of segments given as text go nowhere.
   void compute(const SentenceBlock<SimpleWord>& cand) {
     const vectSb segmentRefs(refs);
     SegmentInput segment;
     segment.cand = &cand;
     segment.refs = &segmentRefs;
-    if (scorer.countsOrder > 0) {
-      dispatch.count(cand, segmentRefs, scorer.countsOrder);
-      segment.counts = &dispatch;
-    }
-    for (size_t m = 0; m < scorer.metrics.size(); ++m) {
-      scorer.metrics[m]->computeStatistics(segment, scratch[m].get(),
-                                           row.data() + scorer.columns[m].first);
-      if (scratch[m]) scratch[m]->warnings.clear();
-    }
+    scorer.evaluator->evaluate(segment, lane, 0,
+                               [&](size_t m) { return row.data() + scorer.columns[m].first; });
+    lane.warnings.clear();
   }
   // Past the bound the kept sentences and texts go, and with them the scratch: chrF knows
   // the texts it last read by their address, which a new text could take.
@@ -194,11 +196,7 @@ struct Scorer::Worker {
     sentences = std::make_unique<TranslationSimpleWords>();
     texts = TextStore();
     keptUnits = 0;
-    newScratch();
-  }
-  void newScratch() {
-    scratch.clear();
-    for (const Metric* metric : scorer.metrics) scratch.push_back(metric->newScratch());
+    scorer.evaluator->resetScratch(lane);
   }
 
   Scorer& scorer;
@@ -208,28 +206,23 @@ struct Scorer::Worker {
   std::unique_ptr<SentenceTokenizer> tokenizer;
   string_T line;
   std::vector<const SentenceBlock<SimpleWord>*> refs;
-  SegmentDispatch dispatch;
-  std::vector<std::unique_ptr<MetricScratch>> scratch;
+  SegmentEvaluator::Worker lane;
   std::vector<double> row;
 };
 
 Scorer::Scorer(ScorerSettings scorerSettings) : given(std::move(scorerSettings)) {
-  std::vector<std::pair<size_t, size_t>> places;
-  settings = runSettingsOf(given, &places);
-  const std::array<Family*, 5> families = familiesOf(settings);
-  for (const auto& [family, place] : places) {
-    size_t index = place;
-    for (size_t f = 0; f < family; ++f) index += families[f]->size();
-    reportIndex.push_back(index);
-    Metric* metric = (*families[family])[place].get();
+  settings = runSettingsOf(given);
+  reportIndex = reportPlaces(settings.metrics);
+  for (const MetricSpec& spec : settings.metrics) {
+    Metric* metric = ownedMetrics.emplace_back(makeMetric(spec)).get();
     metrics.push_back(metric);
     columns.push_back(Layout{toUtf8(metric->getName()), metric->lowerIsBetter(), width,
                              metric->statisticsSize()});
     width += metric->statisticsSize();
-    countsOrder = std::max(countsOrder, metric->countsOrder());
     if (auto* nist = dynamic_cast<Nist*>(metric)) nistMetrics.push_back(nist);
   }
   threadCount = std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS);
+  evaluator = std::make_unique<SegmentEvaluator>(metrics);
 }
 
 Scorer::~Scorer() = default;
@@ -240,7 +233,7 @@ std::vector<std::vector<CorpusScore>> Scorer::corpus(
   checkLengths(systems, references);
   if (systems.empty()) return {};
   if (references.front().empty()) refuse("ERROR: No segments to score");
-  RunSettings runSettings = runSettingsOf(given);
+  RunSettings runSettings = settings;
   applyOption(runSettings, "-conf", samples);
   if (level) applyOption(runSettings, "-cl", level);
   std::vector<Run::TextStream> referenceStreams;
@@ -248,9 +241,15 @@ std::vector<std::vector<CorpusScore>> Scorer::corpus(
     referenceStreams.push_back(
         Run::TextStream{"references[" + std::to_string(r) + "]", references[r]});
   }
-  Run run(std::move(runSettings));
-  if (run.readTexts(systems, referenceStreams) != 0 || !run.computeMTValues()) {
-    throw std::logic_error("the run of segments given as text failed");
+  // The streams were checked above, and a scorer runs no paired test and writes no file:
+  // nothing is left that could refuse the run or warn.
+  std::ostringstream messages;
+  Run run(std::move(runSettings), messages);
+  try {
+    run.readTexts(systems, referenceStreams);
+    run.computeMTValues();
+  } catch (const Refusal& refusal) {
+    throw std::logic_error("the run of segments given as text failed: " + refusal.lines());
   }
   const RunResult& result = run.getResult();
   const std::string signature = runSignature(run.getSettings(), run.getMetrics(), result);
@@ -308,9 +307,9 @@ void Scorer::forEachSegment(const std::vector<Run::TextStream>& systems,
   const size_t chunks = (segments + grain - 1) / grain;
   std::vector<std::unique_ptr<Worker>> workers(workersFor(threadCount, chunks));
   for (auto& worker : workers) worker = std::make_unique<Worker>(*this);
-  parallelForWorkers(threadCount, chunks, [&](size_t chunk, unsigned w) {
+  parallelChunks(threadCount, segments, grain, [&](size_t begin, size_t end, unsigned w) {
     Worker& worker = *workers[w];
-    for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
+    for (size_t i = begin; i < end; ++i) {
       for (const TextSegments& stream : references) worker.refs.push_back(&worker.read(stream[i]));
       for (size_t j = 0; j < systems.size(); ++j) {
         worker.compute(worker.read(systems[j].segments[i]));
@@ -386,8 +385,8 @@ void Scorer::fitReferences(const std::vector<TextSegments>& references) {
   const size_t chunks = (segments + grain - 1) / grain;
   std::vector<std::unique_ptr<Worker>> workers(workersFor(threadCount, chunks));
   for (auto& worker : workers) worker = std::make_unique<Worker>(*this);
-  parallelForWorkers(threadCount, chunks, [&](size_t chunk, unsigned w) {
-    for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
+  parallelChunks(threadCount, segments, grain, [&](size_t begin, size_t end, unsigned w) {
+    for (size_t i = begin; i < end; ++i) {
       for (size_t r = 0; r < streams; ++r) {
         blocks[i * streams + r] = &workers[w]->read(references[r][i]);
       }

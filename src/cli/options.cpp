@@ -2,24 +2,15 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
-#include "metrics/bleu.h"
-#include "metrics/chrf.h"
-#include "metrics/fmeasure.h"
-#include "metrics/functor.h"
-#include "metrics/gtm.h"
-#include "metrics/meteor.h"
-#include "metrics/nist.h"
-#include "metrics/per.h"
-#include "metrics/semPos.h"
-#include "metrics/ter.h"
-#include "metrics/void.h"
-#include "metrics/wer.h"
 #include "cli/quorvan.h"
+#include "metrics/metricRegistry.h"
+#include "util/diagnostics.h"
 #include "util/support.h"
-#include "tokenizers/textTokenizer.h"
+#include "tokenizers/tokenizerRegistry.h"
 #include "util/version.h"
 
 namespace quorvan {
@@ -30,19 +21,6 @@ using Values = std::span<const char* const>;
 
 const char* valueOr(Values values, const char* fallback) {
   return values.empty() ? fallback : values.front();
-}
-
-// Constructs a metric into its family; a refused argument prints the option's line and
-// leaves the metric out.
-template <class M, class... Args>
-void addMetric(RunSettings& settings, std::vector<std::unique_ptr<Metric>>& family,
-               std::ostream& messages, const char* refusal, Args&&... args) {
-  try {
-    family.push_back(std::make_unique<M>(std::forward<Args>(args)...));
-    settings.storeTransl |= family.back()->translationKind();
-  } catch (const char*) {
-    messages << refusal << '\n';
-  }
 }
 
 void chooseFormat(RunSettings& settings, ReaderKind reader, unsigned format) {
@@ -179,26 +157,6 @@ ScanStep help(RunSettings&, Values, std::ostream&) {
   return ScanStep::HELP;
 }
 
-ScanStep per(RunSettings& settings, Values, std::ostream& messages) {
-  try {
-    settings.unigramMetrics.push_back(std::make_unique<PER>());
-    settings.storeTransl |= PLAIN_WORDS;
-  } catch (...) {
-    messages << "ERROR: while initializing PER (metric will not be computed)\n";
-  }
-  return ScanStep::CONTINUE;
-}
-
-ScanStep wer(RunSettings& settings, Values, std::ostream& messages) {
-  try {
-    settings.distanceMetrics.push_back(std::make_unique<WER>());
-    settings.storeTransl |= PLAIN_WORDS;
-  } catch (...) {
-    messages << "Error while initializing WER (metric will not be computed)\n";
-  }
-  return ScanStep::CONTINUE;
-}
-
 ScanStep tokenizer(RunSettings& settings, Values values, std::ostream& messages) {
   if (values.empty() || !isTokenizerName(values.front())) {
     messages << "ERROR: Bad usage of --tokenizer\n";
@@ -208,27 +166,16 @@ ScanStep tokenizer(RunSettings& settings, Values values, std::ostream& messages)
   return ScanStep::CONTINUE;
 }
 
-ScanStep chrf(RunSettings& settings, std::ostream& messages, const char* chrfSettings) {
-  const size_t before = settings.ngramMetrics.size();
-  addMetric<ChrF>(settings, settings.ngramMetrics, messages,
-                  "ERROR: Bad usage of --chrf (metric will not be computed)", chrfSettings);
-  if (settings.ngramMetrics.size() == before) return ScanStep::CONTINUE;
-  auto* metric = static_cast<ChrF*>(settings.ngramMetrics.back().get());
-  metric->setKeepWhiteSpace(settings.chrfWhitespace);
-  settings.chrfMetrics.push_back(metric);
-  return ScanStep::CONTINUE;
-}
-
-ScanStep chrfWhitespace(RunSettings& settings, Values, std::ostream&) {
-  settings.chrfWhitespace = true;
-  for (ChrF* metric : settings.chrfMetrics) metric->setKeepWhiteSpace(true);
-  return ScanStep::CONTINUE;
-}
-
-template <class M>
-ScanStep leMetric(RunSettings& settings, Values values, std::ostream& messages,
-                  const char* refusal) {
-  addMetric<M>(settings, settings.leMetrics, messages, refusal, std::string(valueOr(values, "")));
+// A refused argument prints the row's line and leaves the metric out; the scan goes on.
+ScanStep applyMetric(const MetricRow& row, RunSettings& settings, Values values,
+                     std::ostream& messages) {
+  MetricSpec spec{row.kind, valueOr(values, row.defaultArgument)};
+  try {
+    makeMetric(spec);
+    settings.metrics.push_back(std::move(spec));
+  } catch (const Refusal& refusal) {
+    messages << refusal.lines();
+  }
   return ScanStep::CONTINUE;
 }
 
@@ -366,80 +313,33 @@ const Option OPTIONS[] = {
        s.dirInput = true;
        return ScanStep::CONTINUE;
      }},
-    {"-b", "--bleu", ValueKind::OPTIONAL,
-     [](RunSettings& s, Values values, std::ostream& messages) {
-       addMetric<Bleu>(s, s.ngramMetrics, messages,
-                       "ERROR: Bad usage of parameter -b (metric will not be computed)",
-                       valueOr(values, "1-4"));
-       return ScanStep::CONTINUE;
-     }},
-    {"-n", "--nist", ValueKind::OPTIONAL,
-     [](RunSettings& s, Values values, std::ostream& messages) {
-       addMetric<Nist>(s, s.ngramMetrics, messages,
-                       "ERROR: Bad usage of parameter -n (metric will not be computed)",
-                       valueOr(values, "1-5"));
-       return ScanStep::CONTINUE;
-     }},
-    {"-p", "--per", ValueKind::NONE, per},
-    {"-f", "--fmeasure", ValueKind::OPTIONAL,
-     [](RunSettings& s, Values values, std::ostream& messages) {
-       addMetric<Fmeasure>(s, s.unigramMetrics, messages,
-                           "ERROR: Bad usage of -f parameter (metric will not be computed)",
-                           valueOr(values, "1,1"));
-       return ScanStep::CONTINUE;
-     }},
-    {"-w", "--wer", ValueKind::NONE, wer},
-    {"-g", "--gtm", ValueKind::OPTIONAL,
-     [](RunSettings& s, Values values, std::ostream& messages) {
-       addMetric<GTM>(s, s.distanceMetrics, messages,
-                      "ERROR: Bad usage of -g parameter (metric will not be computed)",
-                      valueOr(values, "1"));
-       return ScanStep::CONTINUE;
-     }},
-    {"-t", "--ter", ValueKind::NONE,
-     [](RunSettings& s, Values, std::ostream& messages) {
-       addMetric<TER>(s, s.distanceMetrics, messages,
-                      "ERROR: Bad usage of -t parameter (metric will not be computed)");
-       return ScanStep::CONTINUE;
-     }},
-    {nullptr, "--chrf", ValueKind::OPTIONAL,
-     [](RunSettings& s, Values values, std::ostream& messages) {
-       return chrf(s, messages, valueOr(values, "6,0,2"));
-     },
-     "[c,w,b]",
-     "chrF of character n-grams of orders 1..c (6) and word n-grams of orders 1..w\n"
-     "\t\t\t(0), recall weighted b (2) times as much as precision; reads each segment's\n"
-     "\t\t\ttext before any tokenizer"},
-    {nullptr, "--chrf++", ValueKind::NONE,
-     [](RunSettings& s, Values, std::ostream& messages) { return chrf(s, messages, "6,2,2"); }, "",
-     "The same as --chrf 6,2,2"},
-    {nullptr, "--chrf-whitespace", ValueKind::NONE, chrfWhitespace, "",
-     "chrF keeps white space in its character n-grams, except at the end of a segment"},
-    {"-m", "--meteor", ValueKind::OPTIONAL,
-     [](RunSettings& s, Values values, std::ostream& messages) {
-       addMetric<Meteor>(s, s.meteorMetrics, messages,
-                         "ERROR: Bad usage of -m parameter (metric will not be computed)",
-                         std::string(valueOr(values, "")));
-       return ScanStep::CONTINUE;
-     }},
-    {"-sempos", "--semantic-pos-overlap", ValueKind::OPTIONAL,
-     [](RunSettings& s, Values values, std::ostream& messages) {
-       return leMetric<SemPOS>(
-           s, values, messages,
-           "ERROR: Bad usage of -sempos parameter (metric will not be computed)");
-     }},
-    {"-func", "--functor-overlap", ValueKind::OPTIONAL,
-     [](RunSettings& s, Values values, std::ostream& messages) {
-       return leMetric<Functor>(
-           s, values, messages,
-           "ERROR: Bad usage of -func parameter (metric will not be computed)");
-     }},
-    {"-void", "--void-overlap", ValueKind::OPTIONAL,
-     [](RunSettings& s, Values values, std::ostream& messages) {
-       return leMetric<Void>(s, values, messages,
-                             "ERROR: Bad usage of -void parameter (metric will not be computed)");
-     }},
 };
+
+const Option CHRF_WHITESPACE = {
+    nullptr, "--chrf-whitespace", ValueKind::NONE,
+    [](RunSettings& s, Values, std::ostream&) {
+      s.chrfWhitespace = true;
+      return ScanStep::CONTINUE;
+    },
+    "", "chrF keeps white space in its character n-grams, except at the end of a segment"};
+
+// The fixed rows, then a row per metric, then the settings of the metrics.
+std::vector<Option> buildOptions() {
+  std::vector<Option> options(std::begin(OPTIONS), std::end(OPTIONS));
+  for (const MetricRow& row : metricRows()) {
+    const ValueKind kind = row.takesArgument ? ValueKind::OPTIONAL : ValueKind::NONE;
+    Option option{row.shortForm, row.longForm, kind, nullptr, row.valueHelp, row.help};
+    option.metric = &row;
+    options.push_back(option);
+  }
+  options.push_back(CHRF_WHITESPACE);
+  return options;
+}
+
+const std::vector<Option>& allOptions() {
+  static const std::vector<Option> options = buildOptions();
+  return options;
+}
 
 bool matches(const char* arg, const char* form) {
   return form != nullptr && std::strcmp(arg, form) == 0;
@@ -447,12 +347,18 @@ bool matches(const char* arg, const char* form) {
 
 }  // namespace
 
-std::span<const Option> optionTable() { return OPTIONS; }
+ScanStep Option::applyTo(RunSettings& settings, std::span<const char* const> values,
+                         std::ostream& messages) const {
+  if (metric != nullptr) return applyMetric(*metric, settings, values, messages);
+  return apply(settings, values, messages);
+}
+
+std::span<const Option> optionTable() { return allOptions(); }
 
 void printLongHelp() {
   Quorvan::printHelp();
   std::string text = "Further options:\n\n";
-  for (const Option& option : OPTIONS) {
+  for (const Option& option : allOptions()) {
     if (option.help == nullptr) continue;
     text += "\t ";
     text += option.longForm;
@@ -468,7 +374,7 @@ void printLongHelp() {
 }
 
 const Option* findOption(const char* arg) {
-  for (const Option& option : OPTIONS) {
+  for (const Option& option : allOptions()) {
     if (matches(arg, option.shortForm) || matches(arg, option.longForm)) return &option;
   }
   return nullptr;

@@ -30,6 +30,11 @@ struct Option {
   // what the option does, as "--help" lists them after that text.
   const char* valueHelp = nullptr;
   const char* help = nullptr;
+  // A metric's row: its option adds the metric, and apply is null.
+  const MetricRow* metric = nullptr;
+
+  ScanStep applyTo(RunSettings& settings, std::span<const char* const> values,
+                   std::ostream& messages) const;
 };
 
 std::span<const Option> optionTable();

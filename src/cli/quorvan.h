@@ -8,24 +8,15 @@
 
 namespace quorvan {
 
-// The refusal of a combination among the options for the scorers' conventions (--tokenizer,
-// --unicode-lowercase, --join-docs, chrF), or null.
-const char* refuseNewCombinations(const RunSettings& settings);
-
 // The driver: the command line, then one run, then the report.
 class Quorvan {
  public:
   // 0 = run, 1 = command line refused, 2 = help printed, 3 = information printed.
   int getParameters(int argc, char** argv);
-  int checkParameters();
-  // 1 after refusing a report file that is also an input file.
-  int checkOutputFile() const;
   static void printHelp();
   static void printShortHelp();
 
-  RunSettings& getSettings() { return settings; }
-  // The settings for the run; the driver keeps what the report needs.
-  RunSettings takeSettings();
+  const RunSettings& getSettings() const { return settings; }
 
   // The report of a finished run in the chosen form.
   std::string report(const Run& run, std::time_t start, std::time_t end) const;
@@ -34,10 +25,6 @@ class Quorvan {
 
  private:
   RunSettings settings;
-  std::vector<std::string> arguments;
-  bool hasOutputFile = false;
-  std::string outputFile;
-  int precision = 4;
 };
 
 }  // namespace quorvan

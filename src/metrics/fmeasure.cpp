@@ -20,15 +20,15 @@ Fmeasure::Fmeasure(const char* params) {
 void Fmeasure::computeStatistics(const SegmentInput& segment, MetricScratch*,
                                  double* stats) const {
   const UnigramMatches& matches = segment.counts->getUnigramMatches();
-  stats[0] = matches.clipCount;
-  stats[1] = static_cast<double>(segment.cand->words.size());
-  stats[2] = matches.clipRefLength;
+  stats[matchesAt()] = matches.clipCount;
+  stats[candLengthAt()] = static_cast<double>(segment.cand->words.size());
+  stats[refLengthAt()] = matches.clipRefLength;
 }
 
 double Fmeasure::score(const double* sums) const {
-  const double matchCount = sums[0];
-  const double candLength = sums[1];
-  const double refLength = sums[2];
+  const double matchCount = sums[matchesAt()];
+  const double candLength = sums[candLengthAt()];
+  const double refLength = sums[refLengthAt()];
   if (candLength == 0 || refLength == 0 || matchCount == 0) return 0;
   const double precision = matchCount / candLength;
   const double recall = matchCount / refLength;
@@ -38,11 +38,11 @@ double Fmeasure::score(const double* sums) const {
 }
 
 Details Fmeasure::details(const double* sums) const {
-  return {{"matches", sums[0]},
-          {"candidate_length", sums[1]},
-          {"reference_length", sums[2]},
-          {"precision", ratioOrZero(sums[0], sums[1])},
-          {"recall", ratioOrZero(sums[0], sums[2])}};
+  return {{"matches", sums[matchesAt()]},
+          {"candidate_length", sums[candLengthAt()]},
+          {"reference_length", sums[refLengthAt()]},
+          {"precision", ratioOrZero(sums[matchesAt()], sums[candLengthAt()])},
+          {"recall", ratioOrZero(sums[matchesAt()], sums[refLengthAt()])}};
 }
 
 std::string Fmeasure::signatureField() const {

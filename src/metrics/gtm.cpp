@@ -67,9 +67,9 @@ void GTM::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
   const double avgRefSize = static_cast<double>(refWords) / static_cast<int>(segment.refs->size());
   const int candSize = static_cast<int>(segment.cand->words.size());
   const double minimum = avgRefSize <= candSize ? avgRefSize : candSize;
-  stats[0] = matcher.matchingSize(segment.cand->words, ref, minimum, exponent);
-  stats[1] = candSize;
-  stats[2] = avgRefSize;
+  stats[matchSizeAt()] = matcher.matchingSize(segment.cand->words, ref, minimum, exponent);
+  stats[candLengthAt()] = candSize;
+  stats[refLengthAt()] = avgRefSize;
 }
 
 void UsedPositions::reset(int size) { bits.assign(static_cast<size_t>(size) / 64 + 2, 0); }
@@ -334,9 +334,9 @@ int GTMMatcher::firstFree(int x, int y, int from, int limit) const {
 }
 
 double GTM::score(const double* sums) const {
-  const double segScore = sums[0];
-  const double candSize = sums[1];
-  const double refMean = sums[2];
+  const double segScore = sums[matchSizeAt()];
+  const double candSize = sums[candLengthAt()];
+  const double refMean = sums[refLengthAt()];
   if (segScore == 0 || candSize == 0 || refMean == 0) return 0;
   const double prec = segScore / candSize;
   const double rec = segScore / refMean;
@@ -344,11 +344,11 @@ double GTM::score(const double* sums) const {
 }
 
 Details GTM::details(const double* sums) const {
-  return {{"match_size", sums[0]},
-          {"candidate_length", sums[1]},
-          {"reference_length", sums[2]},
-          {"precision", ratioOrZero(sums[0], sums[1])},
-          {"recall", ratioOrZero(sums[0], sums[2])}};
+  return {{"match_size", sums[matchSizeAt()]},
+          {"candidate_length", sums[candLengthAt()]},
+          {"reference_length", sums[refLengthAt()]},
+          {"precision", ratioOrZero(sums[matchSizeAt()], sums[candLengthAt()])},
+          {"recall", ratioOrZero(sums[matchSizeAt()], sums[refLengthAt()])}};
 }
 
 std::string GTM::signatureField() const { return "gtm:" + shortestNumber(exponent); }

@@ -113,13 +113,14 @@ class GTMMatcher : public MetricScratch {
 // words of all references at once, where runs of consecutive matches weigh their length
 // raised to the exponent.
 //
-// Statistics: the matching size, the candidate length, the mean reference length.
+// Statistics: the matching size (matchSizeAt), the candidate length (candLengthAt), the mean
+// reference length (refLengthAt).
 class GTM : public DistanceMetric {
  public:
   // The exponent is the decimal number the text starts with, 1 for 0 or no number;
   // throws BAD_PARAM for an exponent below 1 or too large for a double.
   explicit GTM(const char* exponentText);
-  size_t statisticsSize() const override { return 3; }
+  size_t statisticsSize() const override { return refLengthAt() + 1; }
   std::unique_ptr<MetricScratch> newScratch() const override;
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
@@ -130,6 +131,10 @@ class GTM : public DistanceMetric {
 
   double getExponent() const { return exponent; }
   SimpleWord getDelimiter() const { return delimiter; }
+
+  static constexpr size_t matchSizeAt() { return 0; }
+  static constexpr size_t candLengthAt() { return 1; }
+  static constexpr size_t refLengthAt() { return 2; }
 
  private:
   double exponent;

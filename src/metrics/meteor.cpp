@@ -336,7 +336,8 @@ int Meteor::getCrossScore(int index, int choice, MeteorData& data) const {
 void Meteor::ChosenLinks::reset(int candLength) {
   tree.assign(candLength + 1, 0);
   count = 0;
-  highBit = candLength == 0 ? 0 : std::bit_floor(static_cast<unsigned>(candLength));
+  highBit =
+      candLength == 0 ? 0 : static_cast<int>(std::bit_floor(static_cast<unsigned>(candLength)));
 }
 
 void Meteor::ChosenLinks::add(int pos, int delta) {

@@ -6,18 +6,18 @@ PER::PER() { name = U"PER"; }
 
 void PER::computeStatistics(const SegmentInput& segment, MetricScratch*, double* stats) const {
   const UnigramMatches& matches = segment.counts->getUnigramMatches();
-  stats[0] = matches.distCount;
-  stats[1] = matches.distRefLength;
+  stats[unmatchedAt()] = matches.distCount;
+  stats[refLengthAt()] = matches.distRefLength;
 }
 
 double PER::score(const double* sums) const {
-  const double distance = sums[0];
-  const double refLength = sums[1];
+  const double distance = sums[unmatchedAt()];
+  const double refLength = sums[refLengthAt()];
   return refLength != 0 && distance < refLength ? distance / refLength : 1.0;
 }
 
 Details PER::details(const double* sums) const {
-  return {{"unmatched_words", sums[0]}, {"reference_length", sums[1]}};
+  return {{"unmatched_words", sums[unmatchedAt()]}, {"reference_length", sums[refLengthAt()]}};
 }
 
 }  // namespace quorvan

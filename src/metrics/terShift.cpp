@@ -26,7 +26,7 @@ void TERAligner::findAlignErr(const Alignment& align, std::vector<char>& herr,
     if (letter == ' ' || letter == 'S') {
       ++hpos;
       ++rpos;
-      const char error = letter == 'S';
+      const char error = letter == 'S' ? 1 : 0;
       herr[hpos] = error;
       rerr[rpos] = error;
       rAlign[rpos] = hpos;

@@ -38,14 +38,14 @@ int WER::computeDistance(const SentenceBlock<SimpleWord>& cand,
 }
 
 double WER::score(const double* sums) const {
-  const double distance = sums[0];
-  const double refLength = sums[1];
+  const double distance = sums[editsAt()];
+  const double refLength = sums[refLengthAt()];
   if (refLength == 0) return 1.0;
   return distance < refLength ? distance / refLength : 1.0;
 }
 
 Details WER::details(const double* sums) const {
-  return {{"edits", sums[0]}, {"reference_length", sums[1]}};
+  return {{"edits", sums[editsAt()]}, {"reference_length", sums[refLengthAt()]}};
 }
 
 void WER::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
@@ -66,8 +66,8 @@ void WER::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
       refLen = std::max(refLen, length);
     }
   }
-  stats[0] = distance;
-  stats[1] = refLen;
+  stats[editsAt()] = distance;
+  stats[refLengthAt()] = refLen;
 }
 
 }  // namespace quorvan

@@ -8,11 +8,11 @@ namespace quorvan {
 
 // Word error rate: edit distance to the closest reference over the chosen references' length.
 //
-// Statistics: the edits, the chosen reference's length.
+// Statistics: the edits (editsAt), the chosen reference's length (refLengthAt).
 class WER : public DistanceMetric {
  public:
   WER();
-  size_t statisticsSize() const override { return 2; }
+  size_t statisticsSize() const override { return refLengthAt() + 1; }
   std::unique_ptr<MetricScratch> newScratch() const override;
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
@@ -20,6 +20,9 @@ class WER : public DistanceMetric {
   // The edits and the chosen references' length.
   Details details(const double* sums) const override;
   bool lowerIsBetter() const override { return true; }
+
+  static constexpr size_t editsAt() { return 0; }
+  static constexpr size_t refLengthAt() { return 1; }
 
   // Two rows of the distance table suffice; they grow to the longest reference.
   struct Rows : MetricScratch {

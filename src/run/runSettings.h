@@ -1,15 +1,12 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "metrics/metric.h"
+#include "metrics/metricRegistry.h"
 #include "util/typedef.h"
 
 namespace quorvan {
-
-class ChrF;
 
 enum class ReaderKind { PLAIN, MTEVAL, LDR };
 enum class TokenizerKind { WHITE_SPACE, MTEVAL };
@@ -34,8 +31,6 @@ struct RunSettings {
   bool joinDocs = false;
   // --chrf-whitespace, for every chrF metric of the run.
   bool chrfWhitespace = false;
-  // The kinds of translation the selected metrics need.
-  unsigned storeTransl = 0;
   bool caseSensitive = false;
   int verbose = 0;
   bool dirInput = false;
@@ -66,22 +61,15 @@ struct RunSettings {
   std::string baselineName;
   bool pairedTests() const { return pairedBootstrapSize > 0 || pairedRandomizationTrials > 0; }
 
-  // Each family in command-line order; the report lists the families in this order.
-  std::vector<std::unique_ptr<Metric>> ngramMetrics;
-  std::vector<std::unique_ptr<Metric>> unigramMetrics;
-  std::vector<std::unique_ptr<Metric>> distanceMetrics;
-  std::vector<std::unique_ptr<Metric>> meteorMetrics;
-  std::vector<std::unique_ptr<Metric>> leMetrics;
-  // The chrF metrics among the n-gram family, for the settings that apply to all of them.
-  std::vector<ChrF*> chrfMetrics;
+  // The selected metrics in command-line order; the run reports them by rank.
+  std::vector<MetricSpec> metrics;
 
   // The command line after the program name, as typed.
   std::vector<std::string> arguments;
 
-  bool anyMetric() const {
-    return !ngramMetrics.empty() || !unigramMetrics.empty() || !distanceMetrics.empty() ||
-           !meteorMetrics.empty() || !leMetrics.empty();
-  }
+  bool anyMetric() const { return !metrics.empty(); }
+  // The kinds of translation the selected metrics need.
+  unsigned storeTransl() const { return translationKindOf(metrics); }
 };
 
 }  // namespace quorvan

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tokenizers/tokenizerRegistry.h"
 #include "util/version.h"
 
 namespace quorvan {
@@ -15,11 +16,6 @@ std::string inputField(const RunSettings& settings) {
     case ReaderKind::LDR: return "input:ldr-" + settings.ldrLayer;
   }
   return {};
-}
-
-std::string tokenizerField(const RunSettings& settings) {
-  if (!settings.textTokenizer.empty()) return "tok:" + settings.textTokenizer;
-  return settings.tokenizer == TokenizerKind::MTEVAL ? "tok:mteval" : "tok:space";
 }
 
 // The kept share of the sample scores, trunc((1 - level) * 500) per mille cut from each
@@ -45,7 +41,9 @@ std::string runSignature(const RunSettings& settings, const std::vector<Metric*>
                                                 : "case:ascii-lc");
   fields.push_back(inputField(settings));
   if (settings.joinDocs) fields.push_back("docs:joined");
-  if (settings.reader != ReaderKind::LDR) fields.push_back(tokenizerField(settings));
+  if (settings.reader != ReaderKind::LDR) {
+    fields.push_back(std::string("tok:") + tokenizerOf(settings).name);
+  }
   for (const Metric* metric : metrics) fields.push_back(metric->signatureField());
   if (result.drawSeed) {
     fields.push_back("conf:" + std::to_string(result.bootstrapSize));

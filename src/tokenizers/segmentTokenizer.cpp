@@ -1,27 +1,19 @@
 #include "tokenizers/segmentTokenizer.h"
 
-#include "tokenizers/mtevalTokenizer.h"
 #include "tokenizers/segmentPreparer.h"
-#include "tokenizers/unicodeTokenizer.h"
+#include "tokenizers/tokenizerRegistry.h"
 
 namespace quorvan {
 
 std::unique_ptr<SentenceTokenizer> makeSegmentTokenizer(const RunSettings& settings,
                                                         WordStorage& words, TextStore& texts) {
-  std::unique_ptr<SentenceTokenizer> tokenizer;
-  if (settings.tokenizer == TokenizerKind::MTEVAL) {
-    tokenizer = std::make_unique<MTevalTokenizer>(&words, settings.caseSensitive);
-  } else if (!settings.textTokenizer.empty()) {
-    tokenizer = std::make_unique<UnicodeTokenizer>(&words, settings.caseSensitive,
-                                                   makeTextTokenizer(settings.textTokenizer));
-  } else {
-    tokenizer = std::make_unique<WhiteSpaceTokenizer>(&words, settings.caseSensitive);
-  }
-  const bool keepTexts = (settings.storeTransl & SEGMENT_TEXT) != 0;
+  std::unique_ptr<SentenceTokenizer> tokenizer =
+      tokenizerOf(settings).make(&words, settings.caseSensitive);
+  const bool keepTexts = (settings.storeTransl() & SEGMENT_TEXT) != 0;
   if (!keepTexts && !settings.unicodeLowercase) return tokenizer;
   SegmentPreparer::Steps steps{settings.unicodeLowercase, settings.caseSensitive,
                                keepTexts ? &texts : nullptr,
-                               (settings.storeTransl & PLAIN_WORDS) != 0};
+                               (settings.storeTransl() & PLAIN_WORDS) != 0};
   return std::make_unique<SegmentPreparer>(&words, steps, std::move(tokenizer));
 }
 

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <memory>
-#include <string_view>
-
 #include "util/typedef.h"
 
 namespace quorvan {
@@ -15,11 +12,6 @@ class TextTokenizer {
   // Writes the tokenized text to out, which is reused from call to call.
   virtual void tokenize(stringView_T text, string_T& out) = 0;
 };
-
-// The step of a --tokenizer name ("13a", "intl", "char"); null for "none" and for an unknown name
-// (see isTokenizerName).
-std::unique_ptr<TextTokenizer> makeTextTokenizer(std::string_view name);
-bool isTokenizerName(std::string_view name);
 
 // One pass over character pairs, as a regular-expression substitution of two characters makes it:
 // where match(a, b) holds, emit writes the replacement and both characters are consumed; elsewhere

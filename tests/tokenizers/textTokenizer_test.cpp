@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "util/support.h"
+#include "tokenizers/tokenizerRegistry.h"
 #include "tokenizers/unicodeTokenizer.h"
 #include "text/wordStorage.h"
 

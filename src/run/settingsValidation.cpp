@@ -1,0 +1,122 @@
+#include "run/settingsValidation.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace quorvan {
+
+namespace {
+
+// Combinations among the options for the scorers' conventions (--tokenizer,
+// --unicode-lowercase, --join-docs, chrF); null when there is none.
+const char* refuseNewCombinations(const RunSettings& settings) {
+  const bool ldr = (settings.fileFormat & LDR_FORMAT) != 0;
+  if (!settings.textTokenizer.empty() && settings.tokenizer == TokenizerKind::MTEVAL) {
+    return "ERROR: --tokenizer cannot be combined with -T";
+  }
+  if (settings.unicodeLowercase && settings.caseSensitive) {
+    return "ERROR: --unicode-lowercase cannot be combined with -s";
+  }
+  if (settings.joinDocs && (settings.fileFormat & MTEVAL_FORMAT) == 0) {
+    return "ERROR: --join-docs needs -M or -MT";
+  }
+  if (settings.joinDocs && settings.dirInput) return "ERROR: --join-docs cannot be combined with -d";
+  // Tree-layer input has no segment text to tokenize, lowercase or read characters of.
+  if (ldr && !settings.textTokenizer.empty()) {
+    return "ERROR: --tokenizer cannot be combined with -LDR";
+  }
+  if (ldr && settings.unicodeLowercase) {
+    return "ERROR: --unicode-lowercase cannot be combined with -LDR";
+  }
+  if (ldr && (settings.storeTransl() & SEGMENT_TEXT)) {
+    return "ERROR: --chrf cannot be combined with -LDR";
+  }
+  return nullptr;
+}
+
+const char* refuseInputFiles(const RunSettings& settings) {
+  if (settings.candidateFile.empty()) return "ERROR: Candidate file missing";
+  if (settings.referenceFile.empty()) return "ERROR: Reference file missing";
+  return nullptr;
+}
+
+const char* refuseStandardInput(const RunSettings& settings) {
+  const auto count = std::count(settings.candidateFile.begin(), settings.candidateFile.end(), "-");
+  if (count > 1) return "ERROR: Standard input (-) can be read only once";
+  if (count == 1 && (settings.reader != ReaderKind::PLAIN || settings.dirInput)) {
+    return "ERROR: Standard input (-) is read as plain text only, not with -M, -MT, -LDR or -d";
+  }
+  return nullptr;
+}
+
+const char* refuseSettings(const RunSettings& settings, InputSource source) {
+  const bool files = source == InputSource::FILES;
+  const unsigned store = settings.storeTransl();
+  if ((store & LEMETRIC_WORDS) && (store & (METEOR_WORDS | PLAIN_SENTENCES))) {
+    return "ERROR: Cannot compute SempPOS with other metrics";
+  }
+  if ((settings.fileFormat & MTEVAL_FORMAT) && (settings.fileFormat & LDR_FORMAT)) {
+    return "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input";
+  }
+  if (const char* refusal = files ? refuseInputFiles(settings) : nullptr) return refusal;
+  if (!settings.anyMetric()) return "ERROR: No metrics were specified";
+  if (const char* refusal = files ? refuseStandardInput(settings) : nullptr) return refusal;
+  if (settings.getBootstrap && settings.bootstrapSize == 0) {
+    return "ERROR: --output_bs_scores needs -conf with at least one sample";
+  }
+  return refuseNewCombinations(settings);
+}
+
+// The report file is created before it is written, so a report over one of the inputs
+// would destroy it; with -d the inputs are the directories' entries.
+bool outputIsAnInput(const RunSettings& settings) {
+  struct stat output {};
+  if (!settings.hasOutputFile || ::stat(settings.outputFile.c_str(), &output) != 0 ||
+      !S_ISREG(output.st_mode)) {
+    return false;
+  }
+  auto isOutput = [&output](const struct stat& input) {
+    return input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+  };
+  auto fileIsOutput = [&isOutput](const char* path) {
+    struct stat input {};
+    return ::stat(path, &input) == 0 && isOutput(input);
+  };
+  auto namesOutput = [&](const std::string& argument, bool candidate) {
+    if (settings.dirInput) {
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(argument, error)) {
+        if (fileIsOutput(entry.path().c_str())) return true;
+      }
+      return false;
+    }
+    struct stat input {};
+    if (candidate && argument == "-") return ::fstat(STDIN_FILENO, &input) == 0 && isOutput(input);
+    return fileIsOutput(argument.c_str());
+  };
+  for (const bool candidate : {true, false}) {
+    for (const std::string& argument : candidate ? settings.candidateFile : settings.referenceFile) {
+      if (namesOutput(argument, candidate)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<SettingsRefusal> validateSettings(const RunSettings& settings, InputSource source) {
+  if (const char* refusal = refuseSettings(settings, source)) {
+    return SettingsRefusal{Refusal(std::string(refusal) + '\n'), true};
+  }
+  if (source == InputSource::FILES && outputIsAnInput(settings)) {
+    return SettingsRefusal{
+        Refusal("ERROR: Output file '" + settings.outputFile + "' is also an input file\n"), false};
+  }
+  return std::nullopt;
+}
+
+}  // namespace quorvan
