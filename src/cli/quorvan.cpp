@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "run/settingsValidation.h"
 #include "run/signature.h"
+#include "util/outputFile.h"
 #include "util/version.h"
 #include "writers/jsonReport.h"
 #include "writers/textReport.h"
@@ -92,11 +93,10 @@ bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) 
     if (!written) std::cerr << "ERROR: on writing results to standard output\n";
     return written;
   }
-  std::FILE* file = std::fopen(settings.outputFile.c_str(), "w");
-  bool written = file != nullptr && std::fwrite(report.data(), 1, report.size(), file) == report.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) std::cerr << "ERROR: on writing results to " << settings.outputFile << '\n';
-  return written;
+  const std::string problem = writeWholeFile(settings.outputFile, report);
+  if (problem.empty()) return true;
+  std::cerr << "ERROR: on writing results to " << settings.outputFile << "\n  " << problem << '\n';
+  return false;
 }
 
 }  // namespace quorvan

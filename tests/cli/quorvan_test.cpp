@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "support/runTool.h"
@@ -170,11 +171,33 @@ TEST_F(DriverTest, OutputFile) {
   std::string report = readFile(dir + "/report.txt");
   EXPECT_NE(report.find("s1.txt:\t       WER:\t0.1\n"), std::string::npos);
 
-  // A report that could not be written is not a success.
+  // A report that could not be written is not a success; the reason follows, and a path
+  // that cannot take a report is found before any input is read.
   result = run({"-c", "s1.txt", "-r", "ref.txt", "-w", "-o", "missing/report.txt"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "ERROR: on writing results to missing/report.txt\n");
+  EXPECT_EQ(result.err, "ERROR: on writing results to missing/report.txt\n"
+                        "  no such file or directory\n");
   EXPECT_EQ(result.out, "");
+  result = run({"-c", "absent.txt", "-r", "ref.txt", "-w", "-o", "s1.txt/report.txt"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "ERROR: on writing results to s1.txt/report.txt\n  not a directory\n");
+}
+
+// The report replaces the previous one only once it is written in full: a write cut short
+// (the file-size limit here, as a full disk) keeps the previous report and leaves no
+// temporary file.
+TEST_F(DriverTest, AFailedReportKeepsThePreviousOne) {
+  writeFile(dir + "/report.txt", "previous\n");
+  const size_t entries = std::distance(std::filesystem::directory_iterator(dir), {});
+  // The limit is the program's alone: its messages reach the test through a pipe.
+  ToolRun result = runProgram(
+      "/bin/sh",
+      {"-c", "(trap '' XFSZ; ulimit -f 0; \"$0\" \"$@\" 2>&1; echo \"status $?\") | cat",
+       QUORVAN_BINARY, "-c", "s1.txt", "-r", "ref.txt", "-w", "-o", "report.txt"},
+      dir);
+  EXPECT_EQ(result.out, "ERROR: on writing results to report.txt\n  file too large\nstatus 1\n");
+  EXPECT_EQ(readFile(dir + "/report.txt"), "previous\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), entries);
 }
 
 TEST_F(DriverTest, SystemNamesCutAtLdrButWidthIsUncut) {
