@@ -73,7 +73,35 @@ class ConversionRun : public ::testing::Test {
 };
 
 TEST_F(ConversionRun, MessagesAndResultsKeepFileOrderForEveryThreadCount) {
-  // Later files finish first, and several fail in different ways.
+  // Later files finish first.
+  input("a.ldr", "0.25 0\nw l 1 N\n###EOF###\n");
+  input("d.ldr", "0.1 0\nw l 1 N\nv m 2 N\n###EOF###\n");
+  input("f.ldr", "0 0\nv m 1 N\n###EOF###\n");
+  input("r.ldr", "0 0\nw l 1 N\n###EOF###\n");
+  auto ran = [](const char* file) {
+    return std::string("stdout of ") + file + "\nstderr of " + file + "\n";
+  };
+  const std::string expected = ran("a.ldr") + ran("d.ldr") + ran("f.ldr") + ran("r.ldr");
+  for (const char* threads : std::initializer_list<const char*>{"1", "2", "3", "8", nullptr}) {
+    std::vector<std::string> args = {"-LDR", "SStubA", "-c", "a.ldr", "d.ldr", "f.ldr",
+                                     "-r",   "r.ldr",  "-w"};
+    if (threads != nullptr) args.insert(args.end(), {"--threads", threads});
+    ToolRun run = runTool(args, dir, environment());
+    const char* label = threads ? threads : "default";
+    EXPECT_EQ(run.status, 0) << label;
+    EXPECT_EQ(run.err, expected) << label;
+    const std::string scores = run.out.substr(run.out.find("Total score:"));
+    EXPECT_EQ(scores,
+              "Total score:\n\n    a:\t       WER:\t0\n    d:\t       WER:\t1\n    f:\t       "
+              "WER:\t1\n\n")
+        << label;
+    EXPECT_TRUE(std::filesystem::is_empty(temporaryDir)) << label;
+  }
+}
+
+// A tree-layer file that gives nothing ends the run after the messages of the files before
+// it and its own, on every thread count: left out, it would change every score in silence.
+TEST_F(ConversionRun, AFileThatGivesNothingEndsTheRun) {
   input("a.ldr", "0.25 0\nw l 1 N\n###EOF###\n");
   input("b.ldr", "0.2 3\n");
   input("c.ldr", "0.15 1\n");
@@ -82,32 +110,39 @@ TEST_F(ConversionRun, MessagesAndResultsKeepFileOrderForEveryThreadCount) {
   input("f.ldr", "0 0\nv m 1 N\n###EOF###\n");
   input("r.ldr", "0 0\nw l 1 N\n###EOF###\n");
   const std::string converter = root + CONVERTER_PATH;
-  auto ran = [](const char* file) {
-    return std::string("stdout of ") + file + "\nstderr of " + file + "\n";
+  auto ran = [](const std::string& file) {
+    return "stdout of " + file + "\nstderr of " + file + "\n";
   };
-  const std::string expected =
-      ran("a.ldr") + ran("b.ldr") + "ERROR: converter '" + converter +
-      "' failed on 'b.ldr': exit status 3\n" + ran("c.ldr") +
-      "ERROR: ldr layer 'SStubA' is not supported in ldr_to_quorvan.pl script\n"
-      "ERROR: Candidate translation file 'c.ldr' does not have required syntax\n" +
-      ran("d.ldr") +
-      "ERROR: Could not extract translations from SStubA\n"
-      "  in file 'd.ldr': position 'x' is not a 32-bit integer\n" +
-      ran("e.ldr") + "ERROR: converter '" + converter +
-      "' failed on 'e.ldr': killed by signal 9\n" + ran("f.ldr") + ran("r.ldr");
-  for (const char* threads : std::initializer_list<const char*>{"1", "2", "3", "8", nullptr}) {
-    std::vector<std::string> args = {"-LDR",  "SStubA", "-c",    "a.ldr", "b.ldr", "c.ldr",
-                                     "d.ldr", "e.ldr",  "f.ldr", "-r",    "r.ldr", "-w"};
-    if (threads != nullptr) args.insert(args.end(), {"--threads", threads});
-    ToolRun run = runTool(args, dir, environment());
-    const char* label = threads ? threads : "default";
-    EXPECT_EQ(run.status, 0) << label;
-    EXPECT_EQ(run.err, expected) << label;
-    const std::string scores = run.out.substr(run.out.find("Total score:"));
-    EXPECT_EQ(scores, "Total score:\n\n    a:\t       WER:\t0\n    f:\t       WER:\t1\n\n")
-        << label;
-    EXPECT_TRUE(std::filesystem::is_empty(temporaryDir)) << label;
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"b.ldr", "ERROR: converter '" + converter + "' failed on 'b.ldr': exit status 3\n"},
+      {"c.ldr",
+       "ERROR: ldr layer 'SStubA' is not supported in ldr_to_quorvan.pl script\n"
+       "ERROR: Candidate translation file 'c.ldr' does not have required syntax\n"},
+      {"d.ldr",
+       "ERROR: Could not extract translations from SStubA\n"
+       "  in file 'd.ldr': position 'x' is not a 32-bit integer\n"},
+      {"e.ldr", "ERROR: converter '" + converter + "' failed on 'e.ldr': killed by signal 9\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* threads : {"1", "3"}) {
+      ToolRun run = runTool({"-LDR", "SStubA", "-c", "a.ldr", c.file, "f.ldr", "-r", "r.ldr",
+                             "-w", "--threads", threads},
+                            dir, environment());
+      EXPECT_EQ(run.status, 1) << c.file << ' ' << threads;
+      EXPECT_EQ(run.err, ran("a.ldr") + ran(c.file) + c.message) << c.file << ' ' << threads;
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(std::filesystem::is_empty(temporaryDir)) << c.file;
+    }
   }
+  // A reference that gives nothing ends the run as well: refs:1 would be a different score.
+  ToolRun run = runTool({"-LDR", "SStubA", "-c", "a.ldr", "-r", "r.ldr", "b.ldr", "-w"}, dir,
+                        environment());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, ran("a.ldr") + ran("r.ldr") + ran("b.ldr") + cases[0].message);
 }
 
 TEST_F(ConversionRun, AnEarlyEndStopsTheConvertersStartedAhead) {
@@ -247,8 +282,7 @@ TEST_F(ConversionRun, WithoutLdrRootTheConverterIsFoundBesideTheProgram) {
     const std::string failed =
         "ERROR: converter '" + c.converter + "' failed on 'bad.ldr': exit status 3\n";
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.converterMessage + failed + c.converterMessage + failed +
-                           "ERROR: No translations stored. Probably wrong input format\n");
+    EXPECT_EQ(run.err, c.converterMessage + failed);
     EXPECT_TRUE(std::filesystem::is_empty(temporaryDir));
   }
 }
