@@ -108,14 +108,17 @@ class Scorer {
   void fitReferences(const std::vector<TextSegments>& references);
   // False while a NIST metric has no weights.
   bool hasWeights() const;
-  // Per NIST metric in the given order; empty before the weights are fitted.
-  std::vector<NistWeights> savedWeights() const;
+  // Per NIST metric in the given order, all taken at one moment; nothing while a NIST
+  // metric has no weights (empty without NIST).
+  std::optional<std::vector<NistWeights>> savedWeights() const;
   void loadWeights(const std::vector<NistWeights>& weights);
 
  private:
   struct Worker;
 
+  // Both with weightsLock held.
   void requireWeights() const;
+  bool weightsReady() const;
   // Every segment of every system against its references, on the worker threads:
   // emit(system, segment, statistics side by side).
   template <class Emit>
