@@ -52,6 +52,12 @@ py::object reduceEx(py::handle self, int protocol) {
                         self.attr("__getstate__")());
 }
 
+// A Result is not pickled: what it says comes from its scorer's run. Without these, protocols
+// 0 and 1 would build one without its C++ side.
+py::object refuseReduce(py::handle self) {
+  typeError("cannot pickle '" + std::string(Py_TYPE(self.ptr())->tp_name) + "' object");
+}
+
 std::string typeName(py::handle object) {
   return py::str(py::type::handle_of(object).attr("__name__"));
 }
@@ -334,6 +340,8 @@ PYBIND11_MODULE(quorvan, m) {
       .def_property_readonly(
           "signature", [](py::handle self) { return built<CorpusScore>(self).signature; },
           "The run's signature: every setting that changes a score")
+      .def("__reduce_ex__", [](py::handle self, py::handle) { return refuseReduce(self); })
+      .def("__reduce__", &refuseReduce)
       .def("__repr__", [](py::handle self) {
         const CorpusScore& score = built<CorpusScore>(self);
         std::string text = "Result(metric=" + std::string(py::repr(py::str(score.metric))) +

@@ -42,6 +42,15 @@ def test_an_uninitialised_scorer_raises_type_error(call):
         call(quorvan.Scorer.__new__(quorvan.Scorer))
 
 
+def test_a_result_is_not_pickled_with_any_protocol():
+    result = quorvan.Scorer(["bleu"]).corpus(["a"], [["a"]])[0]
+    for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+        with pytest.raises(TypeError, match="cannot pickle"):
+            pickle.dumps(result, protocol=protocol)
+    with pytest.raises(TypeError, match="cannot pickle"):
+        result.__reduce__()
+
+
 @pytest.mark.parametrize("read", [
     lambda r: r.metric, lambda r: r.score, lambda r: r.interval, lambda r: r.details,
     lambda r: r.lower_is_better, lambda r: r.signature, repr,
