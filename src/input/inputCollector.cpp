@@ -354,12 +354,12 @@ ReadOutcome InputCollector::readCandTranslation(const std::string& fileName, Fil
     };
     const size_t before = stored();
     code = inputParser->parseTranslation(file.path, translations, Side::CANDIDATE);
-    if (recordNames && stored() > before) collected.systemNames.record(adjustType(fileName));
+    if (recordNames && stored() > before) collected.systemNames.record(nameFromBytes(fileName));
     return code;
   }
   if (recordNames) {
     for (const auto& translation : translations.plain) {
-      collected.systemNames.record(translation->sysName.empty() ? adjustType(fileName)
+      collected.systemNames.record(translation->sysName.empty() ? nameFromBytes(fileName)
                                                                 : translation->sysName);
     }
   }

@@ -60,6 +60,7 @@ class Run : private RunResources {
   void lineUp();
   void checkTranslations();
   void orderTranslations();
+  void warnOfSameNames() const;
   void choosePairedBaseline();
 
   void computeStatistics();

@@ -200,6 +200,28 @@ TEST_F(DriverTest, AFailedReportKeepsThePreviousOne) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), entries);
 }
 
+// A name's bytes that are not UTF-8 show as \xHH, so "\xFF" and "\xC3\xBF" (ÿ) look apart and
+// --baseline picks by the bytes; systems of one name are told apart only by their order.
+TEST_F(DriverTest, NamesThatAreNotUtf8AndNamesGivenTwice) {
+  writeFile(dir + "/\xC3\xBF", "the cat sat\na b c d\nZ\xC3\xBCrich is nice\n");
+  writeFile(dir + "/\xFF", "cat sat\na b\nz\xC3\xBCrich is very nice\n");
+  ToolRun result = run({"-c", "\xC3\xBF", "\xFF", "-r", "ref.txt", "-w", "--paired-ar", "20",
+                        "--baseline", "\xFF"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find("\n   \xC3\xBF:\t       WER:\t0.1\n\\xFF:\t       WER:\t"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("against \\xFF (20 trials)"), std::string::npos) << result.out;
+
+  result = run({"-c", "s1.txt", "s1.txt", "-r", "ref.txt", "-w", "--paired-ar", "20",
+                "--baseline", "\xE9\n"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "Warning: candidate systems 1 and 2 are both named 's1.txt'\n"
+            "ERROR: Unknown baseline \\xE9\\n\n");
+}
+
 TEST_F(DriverTest, SystemNamesCutAtLdrButWidthIsUncut) {
   writeFile(dir + "/sys1.ldr.txt", "the cat sat\na b c d\nZürich is nice\n");
   ToolRun result = run({"-c", "sys1.ldr.txt", "-r", "ref.txt", "-w"});
