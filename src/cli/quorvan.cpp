@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -32,6 +33,9 @@ std::vector<const char*> takeValues(const Option& option, int argc, char** argv,
     case ValueKind::OPTIONAL:
       if (nextIsValue()) values.push_back(argv[++i]);
       break;
+    case ValueKind::OPTIONAL_FILE:
+      if (nextIsFile()) values.push_back(argv[++i]);
+      break;
     case ValueKind::LIST:
       while (nextIsValue()) values.push_back(argv[++i]);
       break;
@@ -45,10 +49,18 @@ std::vector<const char*> takeValues(const Option& option, int argc, char** argv,
   return values;
 }
 
+// An option that sets one value keeps only its last; said, since the earlier was meant too.
+// A metric's option adds a metric each time, and a flag set twice is set.
+bool setsOneValue(const Option& option) {
+  return option.metric == nullptr && option.kind != ValueKind::NONE &&
+         option.kind != ValueKind::LIST && option.kind != ValueKind::FILE_LIST;
+}
+
 }  // namespace
 
 int Quorvan::getParameters(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) settings.arguments.emplace_back(argv[i]);
+  std::vector<const Option*> given;
   for (int i = 1; i < argc; ++i) {
     const Option* option = findOption(argv[i]);
     if (option == nullptr) {
@@ -56,6 +68,10 @@ int Quorvan::getParameters(int argc, char** argv) {
       printShortHelp();
       return 1;
     }
+    if (setsOneValue(*option) && std::find(given.begin(), given.end(), option) != given.end()) {
+      std::cerr << "Warning: " << argv[i] << " is given more than once; the last value counts\n";
+    }
+    given.push_back(option);
     const std::vector<const char*> values = takeValues(*option, argc, argv, i);
     switch (option->applyTo(settings, values, std::cerr)) {
       case ScanStep::CONTINUE: break;

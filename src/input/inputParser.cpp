@@ -114,6 +114,10 @@ bool InputFile::attach(int descriptor, bool owned) {
   ownsFd = owned;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const bool closed = errno == EBADF && descriptor == STDIN_FILENO && !owned;
+    failureDetail = closed                     ? "standard input is closed"
+                    : S_ISDIR(info.st_mode) ? "is a directory"
+                                               : describeError(errno);
     close();
     return false;
   }
