@@ -39,8 +39,8 @@ ScanStep candidates(RunSettings& settings, Values values, std::ostream& messages
 
 ScanStep references(RunSettings& settings, Values values, std::ostream& messages) {
   // "-" is taken here only to say why it cannot be a reference.
-  const bool standardInput =
-      std::any_of(values.begin(), values.end(), [](const char* v) { return std::strcmp(v, "-") == 0; });
+  const bool standardInput = std::any_of(values.begin(), values.end(),
+                                         [](const char* v) { return std::strcmp(v, "-") == 0; });
   if (standardInput) {
     if (values.size() == 1 && settings.referenceFile.empty()) {
       messages << "ERROR: Reference translation(s) are missing\n";

@@ -115,9 +115,9 @@ bool InputFile::attach(int descriptor, bool owned) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     const bool closed = errno == EBADF && descriptor == STDIN_FILENO && !owned;
-    failureDetail = closed                     ? "standard input is closed"
+    failureDetail = closed                  ? "standard input is closed"
                     : S_ISDIR(info.st_mode) ? "is a directory"
-                                               : describeError(errno);
+                                            : describeError(errno);
     close();
     return false;
   }
@@ -263,8 +263,7 @@ bool NormalInputParser::readLines(InputFile& stream, Translation<SimpleWord>& in
   return !firstLine;
 }
 
-ReadOutcome NormalInputParser::parseTranslation(const std::string&, CollectedTranslations&,
-                                                Side) {
+ReadOutcome NormalInputParser::parseTranslation(const std::string&, CollectedTranslations&, Side) {
   return ReadOutcome::BY_NAME;
 }
 

@@ -161,8 +161,8 @@ class TerminationHeld {
 // In the child between fork and exec, where only async-signal-safe calls may be made:
 // the converter dies with this process, even of SIGKILL, and its signals do what they did
 // before this program set its handlers.
-[[noreturn]] void execConverter(const std::vector<char*>& argv, int messages,
-                                const sigset_t& mask, pid_t parent, int report) {
+[[noreturn]] void execConverter(const std::vector<char*>& argv, int messages, const sigset_t& mask,
+                                pid_t parent, int report) {
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) reportFailure(report);
   if (::getppid() != parent) ::_exit(127);  // the parent ended before the line above
   if (::dup2(messages, STDOUT_FILENO) < 0 || ::dup2(messages, STDERR_FILENO) < 0) {

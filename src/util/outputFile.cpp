@@ -29,7 +29,6 @@ std::string resolved(const std::string& path) {
   return target ? std::string(target.get()) : path;
 }
 
-
 bool writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
@@ -61,13 +60,12 @@ std::string writeInPlace(const std::string& path, std::string_view text) {
 int createBeside(const std::string& target, std::string& name) {
   const std::string folder = folderOf(target);
   const std::string base = target.substr(target.rfind('/') + 1);
-  const auto seed = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const auto seed =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     name = folder + "/." + base + "." + std::to_string(::getpid()) + "-" +
            std::to_string((seed + attempt * 7919) % 1000000007);
-    const int fd =
-        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -79,7 +77,8 @@ std::string outputPathProblem(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return describeError(EISDIR);
-    if (!S_ISREG(info.st_mode)) return ::access(path.c_str(), W_OK) == 0 ? "" : describeError(errno);
+    if (!S_ISREG(info.st_mode))
+      return ::access(path.c_str(), W_OK) == 0 ? "" : describeError(errno);
   }
   const std::string folder = folderOf(resolved(path));
   if (::stat(folder.c_str(), &info) != 0) return describeError(errno);

@@ -211,9 +211,8 @@ void parallelForWorkers(unsigned threads, size_t count,
   // this one do the work, and tasks are handed out the same way.
   std::vector<WorkerThread> pool(workers - 1);
   size_t started = 0;
-  while (started < pool.size() && pool[started].start([&work, started] {
-    work(static_cast<unsigned>(started + 1));
-  })) {
+  while (started < pool.size() &&
+         pool[started].start([&work, started] { work(static_cast<unsigned>(started + 1)); })) {
     ++started;
   }
   work(0);

@@ -83,8 +83,8 @@ TEST_F(ConversionRun, MessagesAndResultsKeepFileOrderForEveryThreadCount) {
   };
   const std::string expected = ran("a.ldr") + ran("d.ldr") + ran("f.ldr") + ran("r.ldr");
   for (const char* threads : std::initializer_list<const char*>{"1", "2", "3", "8", nullptr}) {
-    std::vector<std::string> args = {"-LDR", "SStubA", "-c", "a.ldr", "d.ldr", "f.ldr",
-                                     "-r",   "r.ldr",  "-w"};
+    std::vector<std::string> args = {"-LDR",  "SStubA", "-c",    "a.ldr", "d.ldr",
+                                     "f.ldr", "-r",     "r.ldr", "-w"};
     if (threads != nullptr) args.insert(args.end(), {"--threads", threads});
     ToolRun run = runTool(args, dir, environment());
     const char* label = threads ? threads : "default";
@@ -129,8 +129,8 @@ TEST_F(ConversionRun, AFileThatGivesNothingEndsTheRun) {
   };
   for (const Case& c : cases) {
     for (const char* threads : {"1", "3"}) {
-      ToolRun run = runTool({"-LDR", "SStubA", "-c", "a.ldr", c.file, "f.ldr", "-r", "r.ldr",
-                             "-w", "--threads", threads},
+      ToolRun run = runTool({"-LDR", "SStubA", "-c", "a.ldr", c.file, "f.ldr", "-r", "r.ldr", "-w",
+                             "--threads", threads},
                             dir, environment());
       EXPECT_EQ(run.status, 1) << c.file << ' ' << threads;
       EXPECT_EQ(run.err, ran("a.ldr") + ran(c.file) + c.message) << c.file << ' ' << threads;
@@ -139,8 +139,8 @@ TEST_F(ConversionRun, AFileThatGivesNothingEndsTheRun) {
     }
   }
   // A reference that gives nothing ends the run as well: refs:1 would be a different score.
-  ToolRun run = runTool({"-LDR", "SStubA", "-c", "a.ldr", "-r", "r.ldr", "b.ldr", "-w"}, dir,
-                        environment());
+  ToolRun run =
+      runTool({"-LDR", "SStubA", "-c", "a.ldr", "-r", "r.ldr", "b.ldr", "-w"}, dir, environment());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, ran("a.ldr") + ran("r.ldr") + ran("b.ldr") + cases[0].message);
 }

@@ -175,8 +175,9 @@ TEST_F(DriverTest, OutputFile) {
   // that cannot take a report is found before any input is read.
   result = run({"-c", "s1.txt", "-r", "ref.txt", "-w", "-o", "missing/report.txt"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "ERROR: on writing results to missing/report.txt\n"
-                        "  no such file or directory\n");
+  EXPECT_EQ(result.err,
+            "ERROR: on writing results to missing/report.txt\n"
+            "  no such file or directory\n");
   EXPECT_EQ(result.out, "");
   result = run({"-c", "absent.txt", "-r", "ref.txt", "-w", "-o", "s1.txt/report.txt"});
   EXPECT_EQ(result.status, 1);
@@ -190,11 +191,11 @@ TEST_F(DriverTest, AFailedReportKeepsThePreviousOne) {
   writeFile(dir + "/report.txt", "previous\n");
   const size_t entries = std::distance(std::filesystem::directory_iterator(dir), {});
   // The limit is the program's alone: its messages reach the test through a pipe.
-  ToolRun result = runProgram(
-      "/bin/sh",
-      {"-c", "(trap '' XFSZ; ulimit -f 0; \"$0\" \"$@\" 2>&1; echo \"status $?\") | cat",
-       QUORVAN_BINARY, "-c", "s1.txt", "-r", "ref.txt", "-w", "-o", "report.txt"},
-      dir);
+  ToolRun result =
+      runProgram("/bin/sh",
+                 {"-c", "(trap '' XFSZ; ulimit -f 0; \"$0\" \"$@\" 2>&1; echo \"status $?\") | cat",
+                  QUORVAN_BINARY, "-c", "s1.txt", "-r", "ref.txt", "-w", "-o", "report.txt"},
+                 dir);
   EXPECT_EQ(result.out, "ERROR: on writing results to report.txt\n  file too large\nstatus 1\n");
   EXPECT_EQ(readFile(dir + "/report.txt"), "previous\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), entries);
@@ -205,8 +206,8 @@ TEST_F(DriverTest, AFailedReportKeepsThePreviousOne) {
 TEST_F(DriverTest, NamesThatAreNotUtf8AndNamesGivenTwice) {
   writeFile(dir + "/\xC3\xBF", "the cat sat\na b c d\nZ\xC3\xBCrich is nice\n");
   writeFile(dir + "/\xFF", "cat sat\na b\nz\xC3\xBCrich is very nice\n");
-  ToolRun result = run({"-c", "\xC3\xBF", "\xFF", "-r", "ref.txt", "-w", "--paired-ar", "20",
-                        "--baseline", "\xFF"});
+  ToolRun result = run(
+      {"-c", "\xC3\xBF", "\xFF", "-r", "ref.txt", "-w", "--paired-ar", "20", "--baseline", "\xFF"});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_NE(result.out.find("\n   \xC3\xBF:\t       WER:\t0.1\n\\xFF:\t       WER:\t"),
@@ -214,8 +215,8 @@ TEST_F(DriverTest, NamesThatAreNotUtf8AndNamesGivenTwice) {
       << result.out;
   EXPECT_NE(result.out.find("against \\xFF (20 trials)"), std::string::npos) << result.out;
 
-  result = run({"-c", "s1.txt", "s1.txt", "-r", "ref.txt", "-w", "--paired-ar", "20",
-                "--baseline", "\xE9\n"});
+  result = run({"-c", "s1.txt", "s1.txt", "-r", "ref.txt", "-w", "--paired-ar", "20", "--baseline",
+                "\xE9\n"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "Warning: candidate systems 1 and 2 are both named 's1.txt'\n"

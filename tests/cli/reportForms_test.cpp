@@ -409,7 +409,8 @@ TEST_F(ReportForms, StandardInputAndOutputByName) {
     const ToolRun result = runProgram(
         "/bin/sh", {"-c", "exec \"$0\" -c - -r ref1.txt -w " + c.redirection, QUORVAN_BINARY}, dir);
     EXPECT_EQ(result.status, 1) << c.redirection;
-    EXPECT_EQ(result.err, "ERROR: Could not open candidate translation file '-'\n  " + c.detail + '\n');
+    EXPECT_EQ(result.err,
+              "ERROR: Could not open candidate translation file '-'\n  " + c.detail + '\n');
   }
   const ToolRun toStandardOutput =
       runTool({"-c", "system-a.txt", "-r", "ref1.txt", "-w", "-o", "-"}, dir);

@@ -111,7 +111,9 @@ TEST(TsvReport, TextCellsEscapeControlsSeparatorsAndBidirectionalControls) {
       {U"c1\u0085\u009B", "c1\\x85\\x9B"},
       {U"ls\u2028ps\u2029", "ls\\u2028ps\\u2029"},
       {U"rlo\u202Eisolate\u2067\u2069", "rlo\\u202Eisolate\\u2067\\u2069"},
-      {U"\u00FCber \u00A0", "\xC3\xBC" "ber \xC2\xA0"},
+      {U"\u00FCber \u00A0",
+       "\xC3\xBC"
+       "ber \xC2\xA0"},
   };
   for (const Case& c : cases) {
     RunResult result = sampleResult();
@@ -141,16 +143,23 @@ TEST(TsvReport, RawSamplesAreRowsWithASampleColumn) {
   const std::string text = TsvReport().write(result, sampleHeader());
   EXPECT_EQ(text,
             "system\tmetric\tsegment\tsample\tscore\tlower\tupper\tsignature\n"
-            "base\tBLEU\t\t\t0.1\t0.05\t0.25\t" + SIGNATURE + "\n" +
-            ESCAPED_NAME + "\tBLEU\t\t\t4.1752050594835e+78\t0.05\t0.25\t" + SIGNATURE + "\n"
-            "base\tBLEU\t\t1\t0.125\t\t\t" + SIGNATURE + "\n"
-            "base\tBLEU\t\t2\t0.5\t\t\t" + SIGNATURE + "\n" +
-            ESCAPED_NAME + "\tBLEU\t\t1\t0\t\t\t" + SIGNATURE + "\n" +
-            ESCAPED_NAME + "\tBLEU\t\t2\t1\t\t\t" + SIGNATURE + "\n"
-            "base\tBLEU\t1\t\t0.5\t\t\t" + SIGNATURE + "\n"
-            "base\tBLEU\t2\t\t0.3333333333333333\t\t\t" + SIGNATURE + "\n" +
-            ESCAPED_NAME + "\tBLEU\t1\t\t0\t\t\t" + SIGNATURE + "\n" +
-            ESCAPED_NAME + "\tBLEU\t2\t\tnan\t\t\t" + SIGNATURE + "\n");
+            "base\tBLEU\t\t\t0.1\t0.05\t0.25\t" +
+                SIGNATURE + "\n" + ESCAPED_NAME + "\tBLEU\t\t\t4.1752050594835e+78\t0.05\t0.25\t" +
+                SIGNATURE +
+                "\n"
+                "base\tBLEU\t\t1\t0.125\t\t\t" +
+                SIGNATURE +
+                "\n"
+                "base\tBLEU\t\t2\t0.5\t\t\t" +
+                SIGNATURE + "\n" + ESCAPED_NAME + "\tBLEU\t\t1\t0\t\t\t" + SIGNATURE + "\n" +
+                ESCAPED_NAME + "\tBLEU\t\t2\t1\t\t\t" + SIGNATURE +
+                "\n"
+                "base\tBLEU\t1\t\t0.5\t\t\t" +
+                SIGNATURE +
+                "\n"
+                "base\tBLEU\t2\t\t0.3333333333333333\t\t\t" +
+                SIGNATURE + "\n" + ESCAPED_NAME + "\tBLEU\t1\t\t0\t\t\t" + SIGNATURE + "\n" +
+                ESCAPED_NAME + "\tBLEU\t2\t\tnan\t\t\t" + SIGNATURE + "\n");
 }
 
 }  // namespace
