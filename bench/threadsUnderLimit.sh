@@ -6,12 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
-build=$root/build-bench
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVAN_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
-bin=$build/quorvan
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$root/bench/releaseBuild.sh"
 
 awk -v dir="$work" 'BEGIN {
   srand(1)
