@@ -75,15 +75,18 @@ int createBeside(const std::string& target, std::string& name) {
 
 std::string outputPathProblem(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return describeError(EISDIR);
-    if (!S_ISREG(info.st_mode))
-      return ::access(path.c_str(), W_OK) == 0 ? "" : describeError(errno);
+  const bool existing = ::stat(path.c_str(), &info) == 0;
+  if (existing && S_ISDIR(info.st_mode)) return describeError(EISDIR);
+  if (existing && !S_ISREG(info.st_mode)) {
+    return ::access(path.c_str(), W_OK) == 0 ? "" : describeError(errno);
   }
   const std::string folder = folderOf(resolved(path));
   if (::stat(folder.c_str(), &info) != 0) return describeError(errno);
   if (!S_ISDIR(info.st_mode)) return describeError(ENOTDIR);
-  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? "" : describeError(errno);
+  if (::access(folder.c_str(), W_OK | X_OK) == 0) return "";
+  const int folderError = errno;
+  // A file one may write in a folder one may not: it is written in place, as it always was.
+  return existing && ::access(path.c_str(), W_OK) == 0 ? "" : describeError(folderError);
 }
 
 std::string writeWholeFile(const std::string& path, std::string_view text) {
@@ -97,6 +100,9 @@ std::string writeWholeFile(const std::string& path, std::string_view text) {
 
   std::string fresh;
   const int fd = createBeside(target, fresh);
+  if (fd < 0 && exists && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    return writeInPlace(target, text);
+  }
   if (fd < 0) return describeError(errno);
   bool written = writeAll(fd, text) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0);
   int error = written ? 0 : errno;

@@ -13,7 +13,8 @@ std::string outputPathProblem(const std::string& path);
 // through a link, is replaced only once the whole text is in a fresh file beside it, so a
 // full disk leaves the previous report as it was; the fresh file is created without
 // following links and keeps the old file's permissions. A device or a pipe is written in
-// place. "" on success, else the system's reason.
+// place, and so is a file one may write in a folder one may not. "" on success, else the
+// system's reason.
 std::string writeWholeFile(const std::string& path, std::string_view text);
 
 }  // namespace quorvan

@@ -29,6 +29,8 @@ TEST(OutputFile, ProblemsAreFoundBeforeAnyWork) {
   const std::string dir = makeTempDir();
   writeFile(dir + "/file", "x");
   std::filesystem::create_directory(dir + "/locked");
+  writeFile(dir + "/locked/writable.txt", "old report\n");
+  ::chmod((dir + "/locked/writable.txt").c_str(), 0666);
   ::chmod((dir + "/locked").c_str(), 0555);
   struct Case {
     std::string path;
@@ -44,6 +46,8 @@ TEST(OutputFile, ProblemsAreFoundBeforeAnyWork) {
       {dir, "is a directory"},
       // Root may write anywhere, so the locked folder shows a problem only to others.
       {dir + "/locked/report.txt", ::geteuid() == 0 ? "" : "permission denied"},
+      // A file one may write in a folder one may not is written in place.
+      {dir + "/locked/writable.txt", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(outputPathProblem(c.path), c.problem) << c.path;
 }
