@@ -1,6 +1,7 @@
 """What a careless or hostile caller can do to the module: no crash, no wrong number, no
 unbounded growth; misuse raises the exception that says what is wrong."""
 
+import os
 import pickle
 import threading
 
@@ -90,6 +91,9 @@ def resident_bytes():
 
 
 # NIST weighs words by the references it was fitted with, so its scorer keeps every word.
+# AddressSanitizer holds freed memory back, so the resident size says nothing under it.
+@pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""),
+                    reason="freed memory is held back by AddressSanitizer")
 @pytest.mark.parametrize("metrics", [["bleu", "ter", "chrf"], ["per", "wer", "gtm", "fmeasure"]])
 def test_scoring_sentences_with_new_words_stays_bounded(metrics):
     scorer = quorvan.Scorer(metrics, threads=1)
