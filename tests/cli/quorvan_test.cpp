@@ -209,7 +209,8 @@ TEST_F(DriverTest, NamesThatAreNotUtf8AndNamesGivenTwice) {
   ToolRun result = run(
       {"-c", "\xC3\xBF", "\xFF", "-r", "ref.txt", "-w", "--paired-ar", "20", "--baseline", "\xFF"});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err,
+            "Warning: approximate randomization has little power on 3 segments (fewer than 10)\n");
   EXPECT_NE(result.out.find("\n   \xC3\xBF:\t       WER:\t0.1\n\\xFF:\t       WER:\t"),
             std::string::npos)
       << result.out;

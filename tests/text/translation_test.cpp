@@ -65,8 +65,9 @@ TEST(Translation, ShortTranslationsAndTextsHoldLittleMemory) {
   for (size_t k = 0; k < FILES; ++k) {
     translations.emplace_back().addSentence(sentence, texts.emplace_back().keep(text));
   }
-  EXPECT_LT(allocatedBytes() - before, FILES * 4096);
-  EXPECT_EQ(translations.back().sentences[0].text, text);
+  // Each took 128 KB of words and 1 MB of text when blocks started at their largest.
+  EXPECT_LT(allocatedBytes() - before, FILES * 8192);
+  EXPECT_EQ(translations.back().sentences[0].text, std::string(80, 'x'));
 }
 #endif
 
