@@ -219,8 +219,8 @@ void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
     if (!sized && offset + lines * SEGMENT_BYTES > limit) {
       throw InputReadError("more than " + std::to_string(lines - 1) +
                            " segments, the bound for an input of unknown size (an eighth of the "
-                           "memory, at " + std::to_string(SEGMENT_BYTES) +
-                           " bytes a segment and its bytes)");
+                           "memory, at " +
+                           std::to_string(SEGMENT_BYTES) + " bytes a segment and its bytes)");
     }
     if (invalidAtLine != 0) return;
     line.clear();

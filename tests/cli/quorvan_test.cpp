@@ -408,12 +408,12 @@ TEST_F(DriverTest, InputOfUnknownSizeIsBounded) {
 TEST_F(DriverTest, InputOfUnknownSizeIsBoundedBySegmentsToo) {
   std::string lines;
   for (int i = 0; i < 1200000; ++i) lines += "a\n";
-  std::vector<std::string> limited = {"--as=1073741824", "--", QUORVAN_BINARY, "-c", "-",
-                                      "-r",              "ref.txt", "-b"};
+  std::vector<std::string> limited = {"--as=1073741824", "--", QUORVAN_BINARY, "-c", "-", "-r",
+                                      "ref.txt",         "-b"};
   ToolRun result = runProgram("/usr/bin/prlimit", limited, dir, {}, &lines);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err.rfind("ERROR: Could not open candidate translation file '-'\n  more than ", 0),
-            0u)
+  EXPECT_EQ(
+      result.err.rfind("ERROR: Could not open candidate translation file '-'\n  more than ", 0), 0u)
       << result.err;
   EXPECT_NE(result.err.find(" segments, the bound for an input of unknown size (an eighth of the "
                             "memory, at 128 bytes a segment and its bytes)\n"),
