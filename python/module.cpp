@@ -24,6 +24,42 @@ namespace {
 
 [[noreturn]] void typeError(const std::string& message) { throw py::type_error(message); }
 
+// The C++ object behind self. Scorer.__new__(Scorer) alone makes an object without one,
+// and a method called through the class may be given any object: both raise TypeError.
+template <class T>
+T& built(py::handle self) {
+  const py::detail::type_info* type = py::detail::get_type_info(typeid(T));
+  if (!PyObject_TypeCheck(self.ptr(), type->type)) {
+    typeError("expected a quorvan object, not " + std::string(Py_TYPE(self.ptr())->tp_name));
+  }
+  auto* instance = reinterpret_cast<py::detail::instance*>(self.ptr());
+  const py::detail::value_and_holder held = instance->get_value_and_holder(type);
+  if (!held.holder_constructed()) {
+    typeError(std::string(type->type->tp_name) + " object is not initialised (call it, as in " +
+              type->type->tp_name + "(...), rather than __new__)");
+  }
+  return *held.value_ptr<T>();
+}
+
+// Protocols 0 and 1 would build the object without its C++ side; 2 and later make it with
+// __new__ and fill it from __getstate__ with __setstate__, as object.__reduce_ex__ does.
+py::object reduceEx(py::handle self, int protocol) {
+  if (protocol < 2) {
+    const py::object error = py::module_::import("pickle").attr("PicklingError");
+    PyErr_SetString(error.ptr(), "a quorvan object is pickled with protocol 2 or later");
+    throw py::error_already_set();
+  }
+  const py::object newObject = py::module_::import("copyreg").attr("__newobj__");
+  return py::make_tuple(newObject, py::make_tuple(py::type::handle_of(self)),
+                        self.attr("__getstate__")());
+}
+
+// A Result is not pickled: what it says comes from its scorer's run. Without these, protocols
+// 0 and 1 would build one without its C++ side.
+py::object refuseReduce(py::handle self) {
+  typeError("cannot pickle '" + std::string(Py_TYPE(self.ptr())->tp_name) + "' object");
+}
+
 std::string typeName(py::handle object) {
   return py::str(py::type::handle_of(object).attr("__name__"));
 }
@@ -211,8 +247,10 @@ py::dict detailsOf(const Details& details) {
 
 py::tuple stateOf(const Scorer& scorer) {
   const ScorerSettings& settings = scorer.getSettings();
+  // One snapshot decides both whether there are weights and what they are.
+  const std::optional<std::vector<NistWeights>> snapshot = scorer.savedWeights();
   py::list weights;
-  for (const NistWeights& saved : scorer.savedWeights()) {
+  for (const NistWeights& saved : snapshot ? *snapshot : std::vector<NistWeights>()) {
     py::dict entry;
     entry["longest_ngram"] = saved.longestNgram;
     entry["reference_words"] = saved.referenceWords;
@@ -230,7 +268,7 @@ py::tuple stateOf(const Scorer& scorer) {
   return py::make_tuple(
       1, settings.metrics, settings.caseSensitive, settings.unicodeLowercase,
       optionalText(settings.tokenizer), optionalText(settings.threads), optionalText(settings.seed),
-      scorer.hasWeights() ? py::object(weights) : py::object(py::none()), options);
+      snapshot ? py::object(weights) : py::object(py::none()), options);
 }
 
 template <class T>
@@ -443,23 +481,35 @@ PYBIND11_MODULE(quorvan, m) {
   });
 
   py::class_<CorpusScore>(m, "Result", "One metric's corpus-level result for one system.")
-      .def_readonly("metric", &CorpusScore::metric,
-                    "The report's name of the metric, e.g. BLEU_1-2")
-      .def_readonly("score", &CorpusScore::score)
-      .def_readonly("lower_is_better", &CorpusScore::lowerIsBetter)
+      .def_property_readonly(
+          "metric", [](py::handle self) { return built<CorpusScore>(self).metric; },
+          "The report's name of the metric, e.g. BLEU_1-2")
+      .def_property_readonly("score",
+                             [](py::handle self) { return built<CorpusScore>(self).score; })
+      .def_property_readonly("lower_is_better",
+                             [](py::handle self) { return built<CorpusScore>(self).lowerIsBetter; })
       .def_property_readonly(
           "interval",
-          [](const CorpusScore& score) -> py::object {
+          [](py::handle self) -> py::object {
+            const CorpusScore& score = built<CorpusScore>(self);
             if (!score.interval) return py::none();
             return py::make_tuple(score.interval->first, score.interval->second);
           },
           "(lower, upper) of the bootstrap interval, or None without samples")
       .def_property_readonly(
-          "details", [](const CorpusScore& score) { return detailsOf(score.details); },
+          "details",
+          [](py::handle self) {
+            const CorpusScore& score = built<CorpusScore>(self);
+            return detailsOf(score.details);
+          },
           "What the score is made of (precisions, lengths, penalties), in order")
-      .def_readonly("signature", &CorpusScore::signature,
-                    "The run's signature: every setting that changes a score")
-      .def("__repr__", [](const CorpusScore& score) {
+      .def_property_readonly(
+          "signature", [](py::handle self) { return built<CorpusScore>(self).signature; },
+          "The run's signature: every setting that changes a score")
+      .def("__reduce_ex__", [](py::handle self, py::handle) { return refuseReduce(self); })
+      .def("__reduce__", &refuseReduce)
+      .def("__repr__", [](py::handle self) {
+        const CorpusScore& score = built<CorpusScore>(self);
         std::string text = "Result(metric=" + std::string(py::repr(py::str(score.metric))) +
                            ", score=" + std::string(py::repr(py::float_(score.score)));
         if (score.interval) {
@@ -476,7 +526,8 @@ PYBIND11_MODULE(quorvan, m) {
            py::arg("seed") = py::none())
       .def_property_readonly(
           "metrics",
-          [](const Scorer& scorer) {
+          [](py::handle self) {
+            const Scorer& scorer = built<Scorer>(self);
             py::list names;
             for (const Scorer::Layout& column : scorer.layout()) names.append(column.name);
             return names;
@@ -484,7 +535,8 @@ PYBIND11_MODULE(quorvan, m) {
           "The metrics' report names, in the order given")
       .def_property_readonly(
           "statistics_layout",
-          [](const Scorer& scorer) {
+          [](py::handle self) {
+            const Scorer& scorer = built<Scorer>(self);
             py::list layout;
             for (const Scorer::Layout& column : scorer.layout()) {
               layout.append(py::make_tuple(column.name, column.first, column.width));
@@ -492,10 +544,12 @@ PYBIND11_MODULE(quorvan, m) {
             return layout;
           },
           "Per metric (name, first column, number of columns) of a row of statistics")
-      .def_property_readonly("statistics_width", &Scorer::statisticsWidth,
-                             "The columns of a row of statistics, all metrics side by side")
-      .def_property_readonly("has_weights", &Scorer::hasWeights,
-                             "False while a NIST metric waits for fit_references")
+      .def_property_readonly(
+          "statistics_width", [](py::handle self) { return built<Scorer>(self).statisticsWidth(); },
+          "The columns of a row of statistics, all metrics side by side")
+      .def_property_readonly(
+          "has_weights", [](py::handle self) { return built<Scorer>(self).hasWeights(); },
+          "False while a NIST metric waits for fit_references")
       .def(
           "paired_tests",
           [](const Scorer& scorer, py::handle hypotheses, py::handle references,
@@ -574,14 +628,21 @@ every_pair "pairs" (raw and adjusted p-values, the difference), "correction", "a
 (system, rank, cluster), best first.)")
       .def(
           "corpus",
-          [](const Scorer& scorer, py::handle hypotheses, py::handle references, py::handle conf,
+          [](py::handle self, py::handle hypotheses, py::handle references, py::handle conf,
              py::handle confidenceLevel) {
+            const Scorer& scorer = built<Scorer>(self);
             TextArguments arguments;
             const Systems systems = readSystems(hypotheses, arguments);
             const std::vector<TextSegments> refs = arguments.references(references);
             const std::string samples = *optionText(conf.is_none() ? py::int_(0) : conf, "conf");
             std::optional<std::string> level;
             if (!confidenceLevel.is_none()) {
+              // A number only: float() would read a string too.
+              if (PyBool_Check(confidenceLevel.ptr()) ||
+                  !(PyFloat_Check(confidenceLevel.ptr()) || PyLong_Check(confidenceLevel.ptr()))) {
+                typeError("confidence_level must be a float or None, not " +
+                          typeName(confidenceLevel));
+              }
               level = std::string(
                   py::repr(py::float_(py::reinterpret_borrow<py::object>(confidenceLevel))));
             }
@@ -607,7 +668,8 @@ Returns a list of Results, or a dict of name -> list for a dict of hypotheses. N
 weighed by these references.)")
       .def(
           "sentence",
-          [](Scorer& scorer, py::handle hypothesis, py::handle references) {
+          [](py::handle self, py::handle hypothesis, py::handle references) {
+            Scorer& scorer = built<Scorer>(self);
             TextArguments arguments;
             const std::string_view hyp = arguments.text(hypothesis, "hypothesis");
             const TextSegments refs = arguments.segments(references, "references");
@@ -623,7 +685,8 @@ weighed by these references.)")
 list of strings (one per reference).)")
       .def(
           "sentences",
-          [](Scorer& scorer, py::handle hypotheses, py::handle references) {
+          [](py::handle self, py::handle hypotheses, py::handle references) {
+            Scorer& scorer = built<Scorer>(self);
             return segmentTable(scorer, hypotheses, references, scorer.layout().size(),
                                 [](Scorer& s, const auto& systems, const auto& refs, auto& out) {
                                   s.sentences(systems, refs, out);
@@ -654,7 +717,8 @@ hypotheses x references, computed on every thread without the interpreter lock.
 metric: the metric's name as metrics lists it, or its index; None for a scorer of one metric.)")
       .def(
           "statistics",
-          [](Scorer& scorer, py::handle hypotheses, py::handle references) {
+          [](py::handle self, py::handle hypotheses, py::handle references) {
+            Scorer& scorer = built<Scorer>(self);
             return segmentTable(scorer, hypotheses, references, scorer.statisticsWidth(),
                                 [](Scorer& s, const auto& systems, const auto& refs, auto& out) {
                                   s.statistics(systems, refs, out);
@@ -667,7 +731,8 @@ Summed over any segments, score_statistics scores them; sums over shards give th
 score of the whole.)")
       .def(
           "score_statistics",
-          [](const Scorer& scorer, py::handle summed) {
+          [](py::handle self, py::handle summed) {
+            const Scorer& scorer = built<Scorer>(self);
             auto sums =
                 py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(summed);
             if (!sums) typeError("the summed statistics must be numbers");
@@ -680,7 +745,8 @@ score of the whole.)")
           py::arg("summed"), "The scores, one per metric, of summed statistics")
       .def(
           "fit_references",
-          [](Scorer& scorer, py::handle references) {
+          [](py::handle self, py::handle references) {
+            Scorer& scorer = built<Scorer>(self);
             TextArguments arguments;
             const std::vector<TextSegments> refs = arguments.references(references);
             py::gil_scoped_release unlocked;
@@ -690,9 +756,16 @@ score of the whole.)")
           R"(Computes NIST's information weights from every reference of the corpus, for
 sentence, sentences, statistics and score_statistics; they are pickled with the scorer.)")
       .def("__repr__",
-           [](const Scorer& scorer) {
+           [](py::handle self) {
+             const Scorer& scorer = built<Scorer>(self);
              return "Scorer(" + std::string(py::repr(py::cast(scorer.getSettings().metrics))) + ")";
            })
-      .def(py::pickle([](const Scorer& scorer) { return stateOf(scorer); },
-                      [](const py::tuple& state) { return scorerOf(state); }));
+      .def("__reduce_ex__", &reduceEx, py::arg("protocol"))
+      .def("__reduce__", [](py::handle self) { return reduceEx(self, 0); })
+      .def(py::pickle(
+          [](py::handle self) {
+            const Scorer& scorer = built<Scorer>(self);
+            return stateOf(scorer);
+          },
+          [](const py::tuple& state) { return scorerOf(state); }));
 }

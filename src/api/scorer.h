@@ -137,16 +137,19 @@ class Scorer {
   void fitReferences(const std::vector<TextSegments>& references);
   // False while a NIST metric has no weights.
   bool hasWeights() const;
-  // Per NIST metric in the given order; empty before the weights are fitted.
-  std::vector<NistWeights> savedWeights() const;
+  // Per NIST metric in the given order, all taken at one moment; nothing while a NIST
+  // metric has no weights (empty without NIST).
+  std::optional<std::vector<NistWeights>> savedWeights() const;
   void loadWeights(const std::vector<NistWeights>& weights);
 
  private:
   struct Worker;
 
+  // Both with weightsLock held.
   void requireWeights() const;
   // Refuses more references than a metric's definition knows.
   void checkReferenceCount(size_t count) const;
+  bool weightsReady() const;
   // Every segment of every system against its references, on the worker threads:
   // emit(system, segment, statistics side by side).
   template <class Emit>
@@ -154,8 +157,9 @@ class Scorer {
                       const std::vector<TextSegments>& references, Emit emit);
   std::unique_ptr<Worker> takeWorker();
   void giveBack(std::unique_ptr<Worker> worker);
-  // A tokenizer of every text form the metrics read, which keeps the texts in texts.
-  std::unique_ptr<SentenceTokenizer> makeTokenizer(TextStore& texts);
+  // A tokenizer of every text form the metrics read, interning into `into`; it keeps the
+  // texts in texts.
+  std::unique_ptr<SentenceTokenizer> makeTokenizer(WordStorage& into, TextStore& texts);
 
   ScorerSettings given;
   RunSettings settings;

@@ -41,6 +41,17 @@ ScanStep candidates(RunSettings& settings, Values values, std::ostream& messages
 }
 
 ScanStep references(RunSettings& settings, Values values, std::ostream& messages) {
+  // "-" is taken here only to say why it cannot be a reference.
+  const bool standardInput = std::any_of(values.begin(), values.end(),
+                                         [](const char* v) { return std::strcmp(v, "-") == 0; });
+  if (standardInput) {
+    if (values.size() == 1 && settings.referenceFile.empty()) {
+      messages << "ERROR: Reference translation(s) are missing\n";
+    }
+    messages << (values.size() == 1 && settings.referenceFile.empty() ? "  s" : "ERROR: S")
+             << "tandard input (-) is read only as a candidate translation (-c -)\n";
+    return ScanStep::REFUSED;
+  }
   settings.referenceFile.insert(settings.referenceFile.end(), values.begin(), values.end());
   if (!settings.referenceFile.empty()) return ScanStep::CONTINUE;
   messages << "ERROR: Reference translation(s) are missing\n";
@@ -48,6 +59,11 @@ ScanStep references(RunSettings& settings, Values values, std::ostream& messages
 }
 
 ScanStep output(RunSettings& settings, Values values, std::ostream& messages) {
+  // "-o -" names standard output, where the report goes without -o.
+  if (!values.empty() && std::strcmp(values.front(), "-") == 0) {
+    settings.hasOutputFile = false;
+    return ScanStep::CONTINUE;
+  }
   settings.hasOutputFile = !values.empty();
   if (settings.hasOutputFile) {
     settings.outputFile = values.front();
@@ -325,8 +341,8 @@ ScanStep applyMetric(const MetricRow& row, RunSettings& settings, Values values,
 
 const Option OPTIONS[] = {
     {"-c", "--candidate", ValueKind::FILE_LIST, candidates},
-    {"-r", "--reference", ValueKind::LIST, references},
-    {"-o", "--output", ValueKind::OPTIONAL, output},
+    {"-r", "--reference", ValueKind::FILE_LIST, references},
+    {"-o", "--output", ValueKind::OPTIONAL_FILE, output},
     {"-M", "--mteval-file-format", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        chooseFormat(s, ReaderKind::MTEVAL, MTEVAL_FORMAT);

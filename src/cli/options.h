@@ -12,9 +12,10 @@ namespace quorvan {
 enum class ScanStep { CONTINUE, REFUSED, HELP, INFORMED };
 
 // How an option takes its value: none; the next argument unless it begins with "-";
-// every following argument up to one that begins with "-"; the same, where "-" alone
-// (standard input) is a value too; or the next argument, whatever it is.
-enum class ValueKind { NONE, OPTIONAL, LIST, FILE_LIST, REQUIRED };
+// the same, where "-" alone (standard output) is a value too; every following argument up
+// to one that begins with "-"; the same, where "-" alone (standard input) is a value too;
+// or the next argument, whatever it is.
+enum class ValueKind { NONE, OPTIONAL, OPTIONAL_FILE, LIST, FILE_LIST, REQUIRED };
 
 // One row of the option table: an option's forms, how it takes its value, and what it
 // does with the value (none, one, or a list; empty when an optional or required value

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "cli/options.h"
 #include "run/settingsValidation.h"
 #include "run/signature.h"
+#include "util/outputFile.h"
 #include "util/version.h"
 #include "writers/jsonReport.h"
 #include "writers/scoreMatrix.h"
@@ -36,6 +38,9 @@ std::vector<const char*> takeValues(const Option& option, int argc, char** argv,
     case ValueKind::OPTIONAL:
       if (nextIsValue()) values.push_back(argv[++i]);
       break;
+    case ValueKind::OPTIONAL_FILE:
+      if (nextIsFile()) values.push_back(argv[++i]);
+      break;
     case ValueKind::LIST:
       while (nextIsValue()) values.push_back(argv[++i]);
       break;
@@ -49,10 +54,18 @@ std::vector<const char*> takeValues(const Option& option, int argc, char** argv,
   return values;
 }
 
+// An option that sets one value keeps only its last; said, since the earlier was meant too.
+// A metric's option adds a metric each time, and a flag set twice is set.
+bool setsOneValue(const Option& option) {
+  return option.metric == nullptr && option.kind != ValueKind::NONE &&
+         option.kind != ValueKind::LIST && option.kind != ValueKind::FILE_LIST;
+}
+
 }  // namespace
 
 int Quorvan::getParameters(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) settings.arguments.emplace_back(argv[i]);
+  std::vector<const Option*> given;
   for (int i = 1; i < argc; ++i) {
     const Option* option = findOption(argv[i]);
     if (option == nullptr) {
@@ -60,6 +73,10 @@ int Quorvan::getParameters(int argc, char** argv) {
       printShortHelp();
       return 1;
     }
+    if (setsOneValue(*option) && std::find(given.begin(), given.end(), option) != given.end()) {
+      std::cerr << "Warning: " << argv[i] << " is given more than once; the last value counts\n";
+    }
+    given.push_back(option);
     const std::vector<const char*> values = takeValues(*option, argc, argv, i);
     switch (option->applyTo(settings, values, std::cerr)) {
       case ScanStep::CONTINUE: break;
@@ -107,12 +124,10 @@ bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) 
     if (!written) std::cerr << "ERROR: on writing results to standard output\n";
     return written;
   }
-  std::FILE* file = std::fopen(settings.outputFile.c_str(), "w");
-  bool written =
-      file != nullptr && std::fwrite(report.data(), 1, report.size(), file) == report.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) std::cerr << "ERROR: on writing results to " << settings.outputFile << '\n';
-  return written;
+  const std::string problem = writeWholeFile(settings.outputFile, report);
+  if (problem.empty()) return true;
+  std::cerr << "ERROR: on writing results to " << settings.outputFile << "\n  " << problem << '\n';
+  return false;
 }
 
 bool Quorvan::outputPairwise(const Run::PairwiseMatrix& matrix) const {

@@ -65,6 +65,17 @@ std::string refusalOf(const std::string& path, bool directoryEntry) {
   return {};
 }
 
+// The outcomes of a tree-layer file that stored nothing of it.
+bool lostTreeLayerFile(ReadOutcome code) {
+  switch (code) {
+    case ReadOutcome::BAD_SYNTAX:
+    case ReadOutcome::UNREADABLE_CONVERSION:
+    case ReadOutcome::CONVERTER_FAILED:
+    case ReadOutcome::UNSUPPORTED_LEVEL: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void SystemNames::record(string_T name) {
@@ -307,6 +318,7 @@ void InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
                                       : "ERROR: Could not open reference translation file '";
   const char* fileMessage =
       candidate ? "ERROR: Candidate translation file '" : "ERROR: Reference translation file '";
+  const bool treeLayer = (settings.fileFormat & LDR_FORMAT) != 0;
   for (InputArgument& input : inputs) {
     if (settings.dirInput) {
       if (!input.listed) {
@@ -338,6 +350,12 @@ void InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
       if (code == ReadOutcome::EMPTY) {
         throw Refusal(fileMessage + file.path + "' is empty/missing\n");
       }
+      if (treeLayer && !settings.dirInput && code == ReadOutcome::NOT_TREE_LAYER) {
+        throw Refusal(fileMessage + file.path + "' is not a tree-layer file (.ldr) for -LDR\n");
+      }
+      // A tree-layer file that gave nothing ends the run, as a plain file that cannot be read
+      // does: dropped, it would change every score in silence. The reader said why.
+      if (treeLayer && lostTreeLayerFile(code)) throw Refusal("");
       mergeTranslations(collection, file.translations, messages);
       for (TextStore& texts : file.texts) collected.texts.push_back(std::move(texts));
     }
@@ -361,12 +379,12 @@ ReadOutcome InputCollector::readCandTranslation(const std::string& fileName, Fil
     };
     const size_t before = stored();
     code = inputParser->read({file.path, Side::CANDIDATE}, translations);
-    if (recordNames && stored() > before) collected.systemNames.record(adjustType(fileName));
+    if (recordNames && stored() > before) collected.systemNames.record(nameFromBytes(fileName));
     return code;
   }
   if (recordNames) {
     for (const auto& translation : translations.plain) {
-      collected.systemNames.record(translation->sysName.empty() ? adjustType(fileName)
+      collected.systemNames.record(translation->sysName.empty() ? nameFromBytes(fileName)
                                                                 : translation->sysName);
     }
   }

@@ -449,7 +449,7 @@ ReadOutcome LDRInputParser::extract(const std::string& fileName, InputFile& inpu
              << inFile(fileName) << '\n';
     return ReadOutcome::UNSUPPORTED_LEVEL;
   }
-  ConvertedFileReader reader(context, records, input.text(), adjustType(fileName),
+  ConvertedFileReader reader(context, records, input.text(), nameFromBytes(fileName),
                              idLevel == TECTOGRAMMATICAL);
   if (idLevel == MORPHOLOGICAL) reader.readMorphological();
   if (idLevel == ANALYTICAL) reader.readAnalytical();

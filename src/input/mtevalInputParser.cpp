@@ -96,8 +96,8 @@ class SetReader {
     std::string header(written);
     for (char& c : header) c = lowerAscii(c);
     pos = end < text.size() ? end + 1 : end;
-    docId = adjustType(attribute(written, header, "docid"));
-    return adjustType(attribute(header, header, "sysid"));
+    docId = nameFromBytes(attribute(written, header, "docid"));
+    return nameFromBytes(attribute(header, header, "sysid"));
   }
 
   // The quoted value after name in the lower-cased header, taken from source (the header

@@ -37,7 +37,7 @@ void checkGroup(const List& candidates, const List& references, unsigned& senten
     const char* separator = " ";
     for (const auto* list : {&candidates, &references}) {
       for (const auto& tr : *list) {
-        lines += separator + ("'" + toUtf8(escapeControls(adjustType(tr->source))) + "' ") +
+        lines += separator + ("'" + toUtf8(escapeControls(nameFromBytes(tr->source))) + "' ") +
                  std::to_string(tr->sentences.size());
         separator = ", ";
       }
@@ -166,6 +166,7 @@ void Run::readTexts(const std::vector<TextStream>& candidates,
 void Run::lineUp() {
   result.systemNames = std::move(input.systemNames.names);
   result.maxSystemNameLength = input.systemNames.longest;
+  warnOfSameNames();
   checkTranslations();
   orderTranslations();
   const std::vector<string_T> inputNames = result.systemNames;
@@ -220,6 +221,20 @@ void Run::readImportedScores(const std::vector<string_T>& candidateNames) {
   }
 }
 
+// Systems with one name can be told apart only by their order in the report (and
+// --baseline takes the first). SGML documents of one system share its name by design.
+void Run::warnOfSameNames() const {
+  // --names replaces them, and refuses a name given twice.
+  if ((settings.fileFormat & MTEVAL_FORMAT) || !settings.systemNames.empty()) return;
+  const std::vector<string_T>& names = result.systemNames;
+  for (size_t j = 1; j < names.size(); ++j) {
+    const auto first = std::find(names.begin(), names.begin() + j, names[j]);
+    if (first == names.begin() + j) continue;
+    messages << "Warning: candidate systems " << (first - names.begin() + 1) << " and " << j + 1
+             << " are both named '" << toUtf8(escapeControls(names[j])) << "'\n";
+  }
+}
+
 void Run::choosePairedBaseline() {
   if (!settings.pairedTests()) return;
   if (corpus.numOfCandidates < 2) {
@@ -227,9 +242,10 @@ void Run::choosePairedBaseline() {
   }
   if (!settings.hasBaseline) return;
   const auto& names = result.systemNames;
-  const auto found = std::find(names.begin(), names.end(), adjustType(settings.baselineName));
+  const auto found = std::find(names.begin(), names.end(), nameFromBytes(settings.baselineName));
   if (found == names.end()) {
-    throw Refusal("ERROR: Unknown baseline " + settings.baselineName + '\n');
+    throw Refusal("ERROR: Unknown baseline " +
+                  toUtf8(escapeControls(nameFromBytes(settings.baselineName))) + '\n');
   }
   pairedBaseline = static_cast<size_t>(found - names.begin());
 }

@@ -73,6 +73,7 @@ class Run : private RunResources {
   void stemMeteorLemmas();
   void checkTranslations();
   void orderTranslations();
+  void warnOfSameNames() const;
   void choosePairedBaseline();
   void applySystemNames();
   void readImportedScores(const std::vector<string_T>& candidateNames);

@@ -9,6 +9,7 @@
 
 #include "metrics/bleu.h"
 #include "run/metricConventions.h"
+#include "util/outputFile.h"
 
 namespace quorvan {
 
@@ -192,6 +193,14 @@ std::optional<SettingsRefusal> validateSettings(const RunSettings& settings, Inp
   if (source == InputSource::FILES && outputIsAnInput(settings)) {
     return SettingsRefusal{
         Refusal("ERROR: Output file '" + settings.outputFile + "' is also an input file\n"), false};
+  }
+  // Found before any work rather than after it.
+  if (source == InputSource::FILES && settings.hasOutputFile) {
+    if (const std::string problem = outputPathProblem(settings.outputFile); !problem.empty()) {
+      return SettingsRefusal{
+          Refusal("ERROR: on writing results to " + settings.outputFile + "\n  " + problem + '\n'),
+          false};
+    }
   }
   return std::nullopt;
 }

@@ -37,7 +37,8 @@ class SentenceBlock {
 // The words of many sentences, one sentence after another, in blocks that never move:
 // a sentence's view stays valid while more sentences are added. The words of a
 // sentence are contiguous; a sentence that outgrows its block moves to a new one while
-// it is still open.
+// it is still open. Blocks start small and double up to a cap, so that a run over many
+// short files holds little more than their words.
 template <class W>
 class SentenceWords {
  public:
@@ -64,11 +65,13 @@ class SentenceWords {
   }
 
  private:
-  static constexpr size_t BLOCK = size_t{1} << 14;
+  static constexpr size_t FIRST_BLOCK = 64;
+  static constexpr size_t LARGEST_BLOCK = size_t{1} << 14;
 
   void grow() {
     const size_t length = used - open;
-    const size_t size = std::max(BLOCK, 2 * length + 1);
+    const size_t next = std::clamp(2 * capacity, FIRST_BLOCK, LARGEST_BLOCK);
+    const size_t size = std::max(next, 2 * length + 1);
     auto block = std::make_unique_for_overwrite<W[]>(size);
     std::copy(current + open, current + used, block.get());
     current = block.get();

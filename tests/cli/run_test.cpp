@@ -65,7 +65,8 @@ TEST_F(RunTest, MessagesComeInFileOrder) {
   writeFile(dir + "/cands/2", "<tstset>\nb\n");
   const Case cases[] = {
       {{"-c", "sgml.txt", "b.txt", "sgml.txt", "-r", "sgmlRef.txt"}, 0,
-       warning("sgml.txt") + warning("sgml.txt") + warning("sgmlRef.txt")},
+       warning("sgml.txt") + warning("sgml.txt") + warning("sgmlRef.txt") +
+           "Warning: candidate systems 1 and 3 are both named 'sgml.txt'\n"},
       {{"-c", "sgml.txt", "cands/1", "-r", "sgmlRef.txt"}, 1,
        warning("sgml.txt") + warning("sgmlRef.txt") +
            "ERROR: Translations don't have the same number of sentences\n"

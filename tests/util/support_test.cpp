@@ -176,6 +176,23 @@ TEST(Support, FirstInvalidUtf8Sequence) {
   for (const Case& c : cases) EXPECT_EQ(firstInvalidUtf8(c.bytes), c.offset) << c.bytes;
 }
 
+TEST(Support, NamesShowInvalidBytesAsEscapes) {
+  struct Case {
+    std::string bytes;
+    string_T name;
+  };
+  const Case cases[] = {
+      {"plain.txt", U"plain.txt"},
+      {"\xC3\xBF", U"\u00FF"},
+      {"\xFF", U"\\xFF"},
+      {"caf\xE9.txt", U"caf\\xE9.txt"},
+      {"\xE2\x82x\xC3\xA9", U"\\xE2\\x82x\u00E9"},  // a sequence cut short, then a valid one
+      {"\xF0\x9F\x98\x80\xC0\xAF", U"\U0001F600\\xC0\\xAF"},
+      {"", U""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nameFromBytes(c.bytes), c.name) << c.bytes;
+}
+
 TEST(Support, ControlCharactersAreEscaped) {
   struct Case {
     string_T text;
@@ -188,6 +205,12 @@ TEST(Support, ControlCharactersAreEscaped) {
       {U"\r\x1B\x7F", U"\\x0D\\x1B\\x7F"},
       {U"c1\u0085", U"c1\\x85"},
       {U"Zürich \\n", U"Zürich \\n"},
+      // Separators and bidirectional controls could break a line or reorder what follows;
+      // their neighbours, marks included, stay as they are.
+      {U"exe.\u202Etxt", U"exe.\\u202Etxt"},
+      {U"\u2028\u2029", U"\\u2028\\u2029"},
+      {U"\u202A\u202D\u2066\u2069", U"\\u202A\\u202D\\u2066\\u2069"},
+      {U"\u2027\u202F\u2065\u206A\u200F\u00A0", U"\u2027\u202F\u2065\u206A\u200F\u00A0"},
   };
   for (const Case& c : cases) EXPECT_EQ(escapeControls(c.text), c.escaped) << toUtf8(c.escaped);
 }
