@@ -17,6 +17,7 @@
 #include <mutex>
 #include <ostream>
 
+#include "util/installLayout.h"
 #include "util/parallel.h"
 
 extern char** environ;
@@ -344,8 +345,10 @@ std::string findConverter(const char* ldrRoot, const std::string& programDirecto
                           const std::string& sourceTree) {
   if (ldrRoot != nullptr && *ldrRoot != '\0') return ldrRoot + std::string(CONVERTER_PATH);
   if (!programDirectory.empty()) {
-    std::string installed = programDirectory + ".." + CONVERTER_PATH;
-    if (isRegularFile(installed)) return installed;
+    for (std::string installed : {programDirectory + INSTALLED_CONVERTER,
+                                  programDirectory + ".." + CONVERTER_PATH}) {
+      if (isRegularFile(installed)) return installed;
+    }
   }
   if (!sourceTree.empty() && isRegularFile(sourceTree + CONVERTER_PATH)) {
     return sourceTree + CONVERTER_PATH;

@@ -127,8 +127,9 @@ class ConversionsAhead {
 };
 
 // The converter to run: $LDR_ROOT's when LDR_ROOT is set and not empty; else the one
-// installed beside the program (programDirectory/../tools/...), else the one in the
-// source tree the program was built from, whichever exists first; empty when none does.
+// installed with the program (programDirectory/../libexec/quorvan/, or ../tools/... where
+// an earlier install put it), else the one in the source tree the program was built from,
+// whichever exists first; empty when none does.
 std::string findConverter(const char* ldrRoot, const std::string& programDirectory,
                           const std::string& sourceTree);
 

@@ -46,6 +46,11 @@ TEST(ConverterLookup, RootThenBesideTheProgramThenTheSourceTree) {
   const std::string withConverter = base + "/installed";
   writeProgram(withConverter + CONVERTER_PATH, "#!/bin/sh\n");
   std::filesystem::create_directories(withConverter + "/bin");
+  // The install layout, with the earlier layout's converter beside it: libexec wins.
+  const std::string libexec = base + "/libexec";
+  writeProgram(libexec + "/libexec/quorvan/ldr_to_quorvan.pl", "#!/bin/sh\n");
+  writeProgram(libexec + CONVERTER_PATH, "#!/bin/sh\n");
+  std::filesystem::create_directories(libexec + "/bin");
   const std::string empty = base + "/empty";
   std::filesystem::create_directories(empty + "/bin");
   const std::string directoryInstead = base + "/odd";
@@ -61,6 +66,9 @@ TEST(ConverterLookup, RootThenBesideTheProgramThenTheSourceTree) {
        std::string("/elsewhere") + CONVERTER_PATH},
       {"", withConverter + "/bin/", empty, withConverter + "/bin/.." + CONVERTER_PATH},
       {nullptr, withConverter + "/bin/", empty, withConverter + "/bin/.." + CONVERTER_PATH},
+      {nullptr, libexec + "/bin/", withConverter,
+       libexec + "/bin/../libexec/quorvan/ldr_to_quorvan.pl"},
+      {"/elsewhere", libexec + "/bin/", empty, std::string("/elsewhere") + CONVERTER_PATH},
       {nullptr, empty + "/bin/", withConverter, withConverter + CONVERTER_PATH},
       {nullptr, "", withConverter, withConverter + CONVERTER_PATH},
       {nullptr, directoryInstead + "/bin/", withConverter, withConverter + CONVERTER_PATH},
