@@ -343,9 +343,13 @@ void ConversionsAhead::untrack(Conversion& conversion) {
 
 std::string findConverter(const char* ldrRoot, const std::string& programDirectory,
                           const std::string& sourceTree) {
-  if (ldrRoot != nullptr && *ldrRoot != '\0') return ldrRoot + std::string(CONVERTER_PATH);
+  if (ldrRoot != nullptr && *ldrRoot != '\0') {
+    const std::string inTree = ldrRoot + std::string(CONVERTER_PATH);
+    const std::string inPrefix = ldrRoot + std::string("/") + INSTALLED_CONVERTER;
+    return !isRegularFile(inTree) && isRegularFile(inPrefix) ? inPrefix : inTree;
+  }
   if (!programDirectory.empty()) {
-    for (std::string installed : {programDirectory + INSTALLED_CONVERTER,
+    for (std::string installed : {programDirectory + "../" + INSTALLED_CONVERTER,
                                   programDirectory + ".." + CONVERTER_PATH}) {
       if (isRegularFile(installed)) return installed;
     }

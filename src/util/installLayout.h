@@ -10,8 +10,8 @@ namespace quorvan {
 // (data); a program run from its build tree, or installed before that layout, one folder up
 // in tools/ and include/quorvan/. Each list holds the places in the order they are tried.
 
-// The tree-layer converter below the program's prefix, as it names the file in messages.
-inline constexpr char INSTALLED_CONVERTER[] = "../libexec/quorvan/ldr_to_quorvan.pl";
+// The tree-layer converter below an install prefix.
+inline constexpr char INSTALLED_CONVERTER[] = "libexec/quorvan/ldr_to_quorvan.pl";
 
 // The places of a data file (such as "wncze.xml"), each as the program names it (relative
 // to its directory) and as it resolves (without "..", absolute for an absolute directory).

@@ -23,7 +23,6 @@ extern char** environ;
 
 namespace quorvan {
 
-
 namespace {
 
 void writeProgram(const std::string& path, const std::string& text) {
@@ -51,6 +50,8 @@ TEST(ConverterLookup, RootThenBesideTheProgramThenTheSourceTree) {
   writeProgram(libexec + "/libexec/quorvan/ldr_to_quorvan.pl", "#!/bin/sh\n");
   writeProgram(libexec + CONVERTER_PATH, "#!/bin/sh\n");
   std::filesystem::create_directories(libexec + "/bin");
+  const std::string prefixOnly = base + "/prefix";
+  writeProgram(prefixOnly + "/libexec/quorvan/ldr_to_quorvan.pl", "#!/bin/sh\n");
   const std::string empty = base + "/empty";
   std::filesystem::create_directories(empty + "/bin");
   const std::string directoryInstead = base + "/odd";
@@ -69,6 +70,11 @@ TEST(ConverterLookup, RootThenBesideTheProgramThenTheSourceTree) {
       {nullptr, libexec + "/bin/", withConverter,
        libexec + "/bin/../libexec/quorvan/ldr_to_quorvan.pl"},
       {"/elsewhere", libexec + "/bin/", empty, std::string("/elsewhere") + CONVERTER_PATH},
+      // LDR_ROOT names an install prefix of either layout, or a source tree.
+      {libexec.c_str(), empty + "/bin/", empty, libexec + CONVERTER_PATH},
+      {withConverter.c_str(), empty + "/bin/", empty, withConverter + CONVERTER_PATH},
+      {prefixOnly.c_str(), empty + "/bin/", empty,
+       prefixOnly + "/libexec/quorvan/ldr_to_quorvan.pl"},
       {nullptr, empty + "/bin/", withConverter, withConverter + CONVERTER_PATH},
       {nullptr, "", withConverter, withConverter + CONVERTER_PATH},
       {nullptr, directoryInstead + "/bin/", withConverter, withConverter + CONVERTER_PATH},
