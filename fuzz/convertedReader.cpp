@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!input.open(file.path())) return 0;
   CollectedTranslations translations;
   try {
-    parser.extractTranslations("fuzz.ldr", input, translations, (choice.bits >> 6) & 1);
+    const Side side = ((choice.bits >> 6) & 1) != 0 ? Side::REFERENCE : Side::CANDIDATE;
+    parser.extractTranslations("fuzz.ldr", input, translations, side);
   } catch (const InputReadError&) {
   }
   return 0;

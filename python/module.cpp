@@ -11,6 +11,7 @@
 
 #include "api/scorer.h"
 #include "metrics/metricRegistry.h"
+#include "util/diagnostics.h"
 #include "util/version.h"
 
 using namespace quorvan;
@@ -264,6 +265,16 @@ PYBIND11_MODULE(quorvan, m) {
     metricOptions[row.pythonName] = forms;
   }
   m.attr("METRIC_OPTIONS") = metricOptions;
+  // The library refuses with the command line's lines; Python raises them as one message.
+  py::register_exception_translator([](std::exception_ptr raised) {
+    try {
+      if (raised) std::rethrow_exception(raised);
+    } catch (const Refusal& refusal) {
+      std::string message = refusal.lines();
+      while (!message.empty() && message.back() == '\n') message.pop_back();
+      PyErr_SetString(PyExc_ValueError, message.c_str());
+    }
+  });
 
   py::class_<CorpusScore>(m, "Result", "One metric's corpus-level result for one system.")
       .def_readonly("metric", &CorpusScore::metric,

@@ -8,10 +8,10 @@
 #include "metrics/metricRegistry.h"
 #include "metrics/nist.h"
 #include "text/corpus.h"
-#include "util/diagnostics.h"
 #include "cli/options.h"
+#include "util/diagnostics.h"
 #include "util/parallel.h"
-#include "metrics/segmentDispatch.h"
+#include "metrics/segmentEvaluator.h"
 #include "run/settingsValidation.h"
 #include "run/signature.h"
 #include "util/support.h"
@@ -25,7 +25,7 @@ namespace {
 
 [[noreturn]] void refuse(std::string message) {
   while (!message.empty() && message.back() == '\n') message.pop_back();
-  throw std::invalid_argument(message);
+  throw Refusal(message + '\n');
 }
 
 // Applies an option row as the command line would with that value; whatever the row
@@ -167,9 +167,8 @@ struct Scorer::Worker {
   explicit Worker(Scorer& scorer)
       : scorer(scorer),
         tokenizer(makeSegmentTokenizer(scorer.settings, scorer.words, texts)),
-        row(scorer.width) {
-    newScratch();
-  }
+        lane(scorer.evaluator->newWorker()),
+        row(scorer.width) {}
 
   // The sentence lives until the worker starts afresh.
   const SentenceBlock<SimpleWord>& read(std::string_view segment) {
@@ -178,21 +177,16 @@ struct Scorer::Worker {
     keptUnits += line.size();
     return tokenizer->parseSentence(line, *sentences);
   }
-  // Every metric's statistics of the candidate against refs, side by side in row.
+  // Every metric's statistics of the candidate against refs, side by side in row; the
+  // warnings of segments given as text go nowhere.
   void compute(const SentenceBlock<SimpleWord>& cand) {
     const vectSb segmentRefs(refs);
     SegmentInput segment;
     segment.cand = &cand;
     segment.refs = &segmentRefs;
-    if (scorer.countsOrder > 0) {
-      dispatch.count(cand, segmentRefs, scorer.countsOrder);
-      segment.counts = &dispatch;
-    }
-    for (size_t m = 0; m < scorer.metrics.size(); ++m) {
-      scorer.metrics[m]->computeStatistics(segment, scratch[m].get(),
-                                           row.data() + scorer.columns[m].first);
-      if (scratch[m]) scratch[m]->warnings.clear();
-    }
+    scorer.evaluator->evaluate(segment, lane, 0,
+                               [&](size_t m) { return row.data() + scorer.columns[m].first; });
+    lane.warnings.clear();
   }
   // Past the bound the kept sentences and texts go, and with them the scratch: chrF knows
   // the texts it last read by their address, which a new text could take.
@@ -202,11 +196,7 @@ struct Scorer::Worker {
     sentences = std::make_unique<TranslationSimpleWords>();
     texts = TextStore();
     keptUnits = 0;
-    newScratch();
-  }
-  void newScratch() {
-    scratch.clear();
-    for (const Metric* metric : scorer.metrics) scratch.push_back(metric->newScratch());
+    scorer.evaluator->resetScratch(lane);
   }
 
   Scorer& scorer;
@@ -216,8 +206,7 @@ struct Scorer::Worker {
   std::unique_ptr<SentenceTokenizer> tokenizer;
   string_T line;
   std::vector<const SentenceBlock<SimpleWord>*> refs;
-  SegmentDispatch dispatch;
-  std::vector<std::unique_ptr<MetricScratch>> scratch;
+  SegmentEvaluator::Worker lane;
   std::vector<double> row;
 };
 
@@ -230,10 +219,10 @@ Scorer::Scorer(ScorerSettings scorerSettings) : given(std::move(scorerSettings))
     columns.push_back(Layout{toUtf8(metric->getName()), metric->lowerIsBetter(), width,
                              metric->statisticsSize()});
     width += metric->statisticsSize();
-    countsOrder = std::max(countsOrder, metric->countsOrder());
     if (auto* nist = dynamic_cast<Nist*>(metric)) nistMetrics.push_back(nist);
   }
   threadCount = std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS);
+  evaluator = std::make_unique<SegmentEvaluator>(metrics);
 }
 
 Scorer::~Scorer() = default;
@@ -252,9 +241,15 @@ std::vector<std::vector<CorpusScore>> Scorer::corpus(
     referenceStreams.push_back(
         Run::TextStream{"references[" + std::to_string(r) + "]", references[r]});
   }
-  Run run(std::move(runSettings));
-  if (run.readTexts(systems, referenceStreams) != 0 || !run.computeMTValues()) {
-    throw std::logic_error("the run of segments given as text failed");
+  // The streams were checked above, and a scorer runs no paired test and writes no file:
+  // nothing is left that could refuse the run or warn.
+  std::ostringstream messages;
+  Run run(std::move(runSettings), messages);
+  try {
+    run.readTexts(systems, referenceStreams);
+    run.computeMTValues();
+  } catch (const Refusal& refusal) {
+    throw std::logic_error("the run of segments given as text failed: " + refusal.lines());
   }
   const RunResult& result = run.getResult();
   const std::string signature = runSignature(run.getSettings(), run.getMetrics(), result);
@@ -312,9 +307,9 @@ void Scorer::forEachSegment(const std::vector<Run::TextStream>& systems,
   const size_t chunks = (segments + grain - 1) / grain;
   std::vector<std::unique_ptr<Worker>> workers(workersFor(threadCount, chunks));
   for (auto& worker : workers) worker = std::make_unique<Worker>(*this);
-  parallelForWorkers(threadCount, chunks, [&](size_t chunk, unsigned w) {
+  parallelChunks(threadCount, segments, grain, [&](size_t begin, size_t end, unsigned w) {
     Worker& worker = *workers[w];
-    for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
+    for (size_t i = begin; i < end; ++i) {
       for (const TextSegments& stream : references) worker.refs.push_back(&worker.read(stream[i]));
       for (size_t j = 0; j < systems.size(); ++j) {
         worker.compute(worker.read(systems[j].segments[i]));
@@ -390,8 +385,8 @@ void Scorer::fitReferences(const std::vector<TextSegments>& references) {
   const size_t chunks = (segments + grain - 1) / grain;
   std::vector<std::unique_ptr<Worker>> workers(workersFor(threadCount, chunks));
   for (auto& worker : workers) worker = std::make_unique<Worker>(*this);
-  parallelForWorkers(threadCount, chunks, [&](size_t chunk, unsigned w) {
-    for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
+  parallelChunks(threadCount, segments, grain, [&](size_t begin, size_t end, unsigned w) {
+    for (size_t i = begin; i < end; ++i) {
       for (size_t r = 0; r < streams; ++r) {
         blocks[i * streams + r] = &workers[w]->read(references[r][i]);
       }

@@ -19,6 +19,7 @@
 namespace quorvan {
 
 class Nist;
+class SegmentEvaluator;
 
 // What a scorer is built from, in the command line's terms: metric settings as "bleu",
 // "bleu:1-2", "fmeasure:3,1" ("--bleu 1-2" and so on), and the values of -s,
@@ -63,9 +64,8 @@ using TextSegments = std::vector<std::string_view>;
 
 // The command line's metrics applied to segments given as text: whole corpora as a run
 // scores them, and single segments, per-segment statistics and their sums for callers that
-// loop or shard. Metrics are listed in the order given; every refusal throws
-// std::invalid_argument with the command line's message. All members may be called from
-// several threads at once.
+// loop or shard. Metrics are listed in the order given; every refusal throws a Refusal
+// with the command line's message. All members may be called from several threads at once.
 class Scorer {
  public:
   explicit Scorer(ScorerSettings settings);
@@ -131,9 +131,9 @@ class Scorer {
   std::vector<size_t> reportIndex;  // per metric, its place in a run's report
   std::vector<Layout> columns;
   size_t width = 0;
-  int countsOrder = 0;
   unsigned threadCount = 1;
   std::vector<Nist*> nistMetrics;
+  std::unique_ptr<SegmentEvaluator> evaluator;
   bool fitted = false;
   WordStorage words;
   // Held exclusively while NIST's weights change, shared while anything reads them.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "cli/quorvan.h"
+#include "util/diagnostics.h"
 
 using namespace quorvan;
 
@@ -13,9 +14,14 @@ int evaluate(int argc, char** argv) {
   Quorvan quorvan;
   if (int scan = quorvan.getParameters(argc, argv); scan != 0) return scan == 3 ? 0 : 1;
   std::time_t start = std::time(nullptr);
-  Run run(quorvan.getSettings());
-  if (run.readInputFiles() != 0) return 1;
-  if (!run.computeMTValues()) return 1;
+  Run run(quorvan.getSettings(), std::cerr);
+  try {
+    run.readInputFiles();
+    run.computeMTValues();
+  } catch (const Refusal& refusal) {
+    std::cerr << refusal.lines();
+    return refusal.status();
+  }
   std::time_t end = std::time(nullptr);
   return quorvan.outputRatings(run, start, end) ? 0 : 1;
 }

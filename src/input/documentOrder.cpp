@@ -1,6 +1,6 @@
 #include "input/documentOrder.h"
 
-#include <iostream>
+#include <ostream>
 #include <unordered_map>
 
 #include "util/support.h"
@@ -15,11 +15,12 @@ using Spans = std::unordered_map<stringView_T, const DocumentSpan*>;
 std::string quoted(stringView_T text) { return "'" + toUtf8(text) + "'"; }
 
 // The translation's documents by docid; false (after the error) on a repeated docid.
-bool indexDocuments(const Translation<SimpleWord>& translation, Spans& spans) {
+bool indexDocuments(const Translation<SimpleWord>& translation, Spans& spans,
+                    std::ostream& messages) {
   for (const DocumentSpan& document : translation.documents) {
     if (!spans.emplace(document.docId, &document).second) {
-      std::cerr << "ERROR: Document " << quoted(document.docId) << " of system "
-                << quoted(translation.sysName) << " appears more than once\n";
+      messages << "ERROR: Document " << quoted(document.docId) << " of system "
+               << quoted(translation.sysName) << " appears more than once\n";
       return false;
     }
   }
@@ -27,27 +28,28 @@ bool indexDocuments(const Translation<SimpleWord>& translation, Spans& spans) {
 }
 
 bool checkCandidate(const Translation<SimpleWord>& candidate, const Spans& own,
-                    const Translation<SimpleWord>& first, const std::vector<Spans>& references) {
+                    const Translation<SimpleWord>& first, const std::vector<Spans>& references,
+                    std::ostream& messages) {
   for (const DocumentSpan& document : candidate.documents) {
     for (const Spans& reference : references) {
       auto found = reference.find(document.docId);
       if (found == reference.end()) {
-        std::cerr << "ERROR: Document " << quoted(document.docId) << " of system "
-                  << quoted(candidate.sysName) << " has no reference document\n";
+        messages << "ERROR: Document " << quoted(document.docId) << " of system "
+                 << quoted(candidate.sysName) << " has no reference document\n";
         return false;
       }
       if (found->second->count != document.count) {
-        std::cerr << "ERROR: Document " << quoted(document.docId) << " of system "
-                  << quoted(candidate.sysName)
-                  << " does not have as many segments as its reference document\n";
+        messages << "ERROR: Document " << quoted(document.docId) << " of system "
+                 << quoted(candidate.sysName)
+                 << " does not have as many segments as its reference document\n";
         return false;
       }
     }
   }
   for (const DocumentSpan& document : first.documents) {
     if (own.count(document.docId) == 0) {
-      std::cerr << "ERROR: System " << quoted(candidate.sysName) << " has no document "
-                << quoted(document.docId) << '\n';
+      messages << "ERROR: System " << quoted(candidate.sysName) << " has no document "
+               << quoted(document.docId) << '\n';
       return false;
     }
   }
@@ -72,27 +74,28 @@ void reorder(Translation<SimpleWord>& translation, const Spans& spans,
 
 }  // namespace
 
-int orderDocuments(vectTr& candidates, vectTr& references) {
+int orderDocuments(vectTr& candidates, vectTr& references, std::ostream& messages) {
   if (candidates.empty()) return 0;
   std::vector<Spans> candidateSpans(candidates.size());
   std::vector<Spans> referenceSpans(references.size());
   for (size_t k = 0; k < candidates.size(); ++k) {
-    if (!indexDocuments(*candidates[k], candidateSpans[k])) return 1;
+    if (!indexDocuments(*candidates[k], candidateSpans[k], messages)) return 1;
   }
   for (size_t k = 0; k < references.size(); ++k) {
-    if (!indexDocuments(*references[k], referenceSpans[k])) return 1;
+    if (!indexDocuments(*references[k], referenceSpans[k], messages)) return 1;
   }
   const Spans& master = candidateSpans.front();
   for (size_t k = 0; k < candidates.size(); ++k) {
-    if (!checkCandidate(*candidates[k], candidateSpans[k], *candidates.front(), referenceSpans)) {
+    if (!checkCandidate(*candidates[k], candidateSpans[k], *candidates.front(), referenceSpans,
+                        messages)) {
       return 1;
     }
   }
   for (const auto& reference : references) {
     for (const DocumentSpan& document : reference->documents) {
       if (master.count(document.docId) == 0) {
-        std::cerr << "ERROR: Document " << quoted(document.docId) << " of reference "
-                  << quoted(reference->sysName) << " has no candidate document\n";
+        messages << "ERROR: Document " << quoted(document.docId) << " of reference "
+                 << quoted(reference->sysName) << " has no candidate document\n";
         return 1;
       }
     }

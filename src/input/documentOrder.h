@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+
 #include "util/typedef.h"
 
 namespace quorvan {
@@ -8,6 +10,6 @@ namespace quorvan {
 // documents, so that segment i is the same source segment everywhere. Prints an error and returns 1
 // when a docid is missing on one side, appears twice in a translation, or differs in length between
 // a system and a reference.
-int orderDocuments(vectTr& candidates, vectTr& references);
+int orderDocuments(vectTr& candidates, vectTr& references, std::ostream& messages);
 
 }  // namespace quorvan

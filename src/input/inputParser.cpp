@@ -234,13 +234,13 @@ void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
   if (invalidAtLine != 0) throw InputReadError(invalidDetail(invalidAtLine, invalidAtByte));
 }
 
-int NormalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
-                                        SentenceTokenizer* sTokenizer) {
+ReadOutcome NormalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
+                                                SentenceTokenizer* sTokenizer) {
   auto translation = std::make_unique<Translation<SimpleWord>>();
   // Not a single line: the file is empty.
-  if (!readLines(stream, *translation, sTokenizer, true)) return 2;
+  if (!readLines(stream, *translation, sTokenizer, true)) return ReadOutcome::EMPTY;
   translations.push_back(std::move(translation));
-  return 0;
+  return ReadOutcome::READ;
 }
 
 bool NormalInputParser::readLines(InputFile& stream, Translation<SimpleWord>& into,
@@ -259,8 +259,9 @@ bool NormalInputParser::readLines(InputFile& stream, Translation<SimpleWord>& in
   return !firstLine;
 }
 
-int NormalInputParser::parseTranslation(const std::string&, CollectedTranslations&, int) {
-  return -1;
+ReadOutcome NormalInputParser::parseTranslation(const std::string&, CollectedTranslations&,
+                                                Side) {
+  return ReadOutcome::BY_NAME;
 }
 
 }  // namespace quorvan

@@ -125,16 +125,48 @@ struct ReadContext {
   bool joinDocs = false;
 };
 
-// Reads one file into translations; returns the reader's result code.
+// Which side of the evaluation a file is read for.
+enum class Side { CANDIDATE, REFERENCE };
+
+// What a reader made of a file, each with what the run does next.
+enum class ReadOutcome {
+  // Translations stored: the run merges them and goes on.
+  READ,
+  // The stream form left the file alone: the run reads it by its name in its turn.
+  BY_NAME,
+  // The syntax is broken: the run says so, keeps what was stored before, and goes on.
+  BAD_SYNTAX,
+  // Not a single line, or the converter found nothing: the run says so and ends (status 1).
+  EMPTY,
+  // Not a tree-layer file name: nothing is stored, and the run goes on.
+  NOT_TREE_LAYER,
+  // The converted file could not be opened, read or taken apart, as the reader said:
+  // nothing is stored, and the run goes on.
+  UNREADABLE_CONVERSION,
+  // Tree nodes were asked for neither side, as the reader said: the plain words are
+  // stored, and the run goes on.
+  UNKNOWN_SIDE,
+  // There is no converter, or it failed, as the reader said: nothing is stored, and the
+  // run goes on.
+  CONVERTER_FAILED,
+  // Tree-node metrics on a level without nodes, as the reader said: what the level has is
+  // stored, and the run goes on.
+  NO_TREE_NODES,
+  // A level the extraction does not know, as the reader said: nothing is stored, and the
+  // run goes on.
+  UNSUPPORTED_LEVEL,
+};
+
+// Reads one file into translations; returns what it made of it.
 class InputParser {
  public:
   explicit InputParser(const ReadContext& context) : context(context) {}
   virtual ~InputParser() = default;
-  virtual int parseTranslation(InputFile& stream, vectTr& translations,
-                               SentenceTokenizer* sTokenizer) = 0;
-  // trType 0 for candidates, 1 for references; fills every kind the run needs.
-  virtual int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
-                               int trType) = 0;
+  virtual ReadOutcome parseTranslation(InputFile& stream, vectTr& translations,
+                                       SentenceTokenizer* sTokenizer) = 0;
+  // Fills every kind of translation the run needs.
+  virtual ReadOutcome parseTranslation(const std::string& fileName,
+                                       CollectedTranslations& translations, Side side) = 0;
 
  protected:
   const ReadContext& context;
@@ -144,10 +176,10 @@ class InputParser {
 class NormalInputParser : public InputParser {
  public:
   using InputParser::InputParser;
-  int parseTranslation(InputFile& stream, vectTr& translations,
-                       SentenceTokenizer* sTokenizer) override;
-  int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
-                       int trType) override;
+  ReadOutcome parseTranslation(InputFile& stream, vectTr& translations,
+                               SentenceTokenizer* sTokenizer) override;
+  ReadOutcome parseTranslation(const std::string& fileName, CollectedTranslations& translations,
+                               Side side) override;
   // A sentence of into for every line of the stream, which may be a piece of a file;
   // false when there was no line. Only a file's first line can look like SGML.
   static bool readLines(InputFile& stream, Translation<SimpleWord>& into,

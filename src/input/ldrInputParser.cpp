@@ -319,7 +319,9 @@ LDRInputParser::LDRInputParser(const ReadContext& context, std::string level)
 
 LDRInputParser::~LDRInputParser() = default;
 
-int LDRInputParser::parseTranslation(InputFile&, vectTr&, SentenceTokenizer*) { return -1; }
+ReadOutcome LDRInputParser::parseTranslation(InputFile&, vectTr&, SentenceTokenizer*) {
+  return ReadOutcome::BY_NAME;
+}
 
 // A tree-layer file converted and read on a background thread: what it printed, its result
 // and its translations wait for its turn. Word records are not shared between threads, so
@@ -327,7 +329,7 @@ int LDRInputParser::parseTranslation(InputFile&, vectTr&, SentenceTokenizer*) { 
 struct LDRInputParser::ReadAhead {
   WordRecords records;
   std::string messages;
-  int code = 0;
+  ReadOutcome code = ReadOutcome::READ;
   CollectedTranslations translations;
   bool taken = false;
 };
@@ -349,7 +351,8 @@ bool LDRInputParser::convertAhead(const std::vector<std::string>& files, unsigne
         ReadAhead& file = *readAhead[k];
         std::ostringstream messages;
         conversion.replayMessages(messages);
-        file.code = readConverted(conversion, file.records, file.translations, 0, messages);
+        file.code =
+            readConverted(conversion, file.records, file.translations, Side::CANDIDATE, messages);
         file.messages = messages.str();
       });
   return true;
@@ -362,8 +365,8 @@ const std::string& LDRInputParser::converter() {
   return *converterPath;
 }
 
-LDRInputParser::ReadAhead* LDRInputParser::takeReadAhead(const std::string& fileName, int trType) {
-  if (!ahead || (trType != 0 && trType != 1)) return nullptr;
+LDRInputParser::ReadAhead* LDRInputParser::takeReadAhead(const std::string& fileName, Side side) {
+  if (!ahead || (side != Side::CANDIDATE && side != Side::REFERENCE)) return nullptr;
   const std::vector<std::string>& files = ahead->files();
   for (size_t k = 0; k < files.size(); ++k) {
     if (files[k] != fileName || readAhead[k]->taken) continue;
@@ -374,10 +377,10 @@ LDRInputParser::ReadAhead* LDRInputParser::takeReadAhead(const std::string& file
   return nullptr;
 }
 
-int LDRInputParser::parseTranslation(const std::string& fileName,
-                                     CollectedTranslations& translations, int trType) {
-  if (!isTreeLayerFile(fileName)) return 4;
-  if (ReadAhead* file = takeReadAhead(fileName, trType)) {
+ReadOutcome LDRInputParser::parseTranslation(const std::string& fileName,
+                                             CollectedTranslations& translations, Side side) {
+  if (!isTreeLayerFile(fileName)) return ReadOutcome::NOT_TREE_LAYER;
+  if (ReadAhead* file = takeReadAhead(fileName, side)) {
     std::cerr << file->messages;
     appendAll(translations.plain, file->translations.plain);
     appendAll(translations.meteor, file->translations.meteor);
@@ -386,46 +389,46 @@ int LDRInputParser::parseTranslation(const std::string& fileName,
   }
   if (converter().empty()) {
     std::cerr << "ERROR: converter not found; set LDR_ROOT\n";
-    return 11;
+    return ReadOutcome::CONVERTER_FAILED;
   }
   Conversion conversion(converter(), LDRLayer, fileName);
   conversion.finish();
   conversion.replayMessages(std::cerr);
-  return readConverted(conversion, context.records, translations, trType, std::cerr);
+  return readConverted(conversion, context.records, translations, side, std::cerr);
 }
 
-int LDRInputParser::readConverted(Conversion& conversion, WordRecords& records,
-                                  CollectedTranslations& translations, int trType,
-                                  std::ostream& messages) {
+ReadOutcome LDRInputParser::readConverted(Conversion& conversion, WordRecords& records,
+                                          CollectedTranslations& translations, Side side,
+                                          std::ostream& messages) {
   const std::string& fileName = conversion.file();
   const TemporaryFile& converted = conversion.converted();
   if (!converted.exists()) {
     messages << "ERROR: Could not open converted file '" << converted.getPath() << "'\n"
              << inFile(fileName) << ": " << std::strerror(converted.creationError()) << '\n';
-    return 5;
+    return ReadOutcome::UNREADABLE_CONVERSION;
   }
   const ConverterEnd end = conversion.finish();
   const bool exited = end.kind == ConverterEnd::Kind::EXITED;
   if (exited && end.value == 1) {
     messages << "ERROR: ldr layer '" << LDRLayer
              << "' is not supported in ldr_to_quorvan.pl script\n";
-    return 1;
+    return ReadOutcome::BAD_SYNTAX;
   }
-  if (exited && end.value == 2) return 2;
+  if (exited && end.value == 2) return ReadOutcome::EMPTY;
   if (!exited || end.value != 0) {
     messages << "ERROR: converter '" << conversion.converter() << "' failed on '" << fileName
              << "': " << describe(end) << '\n';
-    return 11;
+    return ReadOutcome::CONVERTER_FAILED;
   }
   InputFile input;
   if (!input.open(converted.getPath())) {
     messages << "ERROR: Could not open converted file '" << converted.getPath() << "'\n"
              << inFile(fileName) << '\n';
-    return 5;
+    return ReadOutcome::UNREADABLE_CONVERSION;
   }
   std::string reason;
   try {
-    return extract(fileName, input, records, translations, trType, messages);
+    return extract(fileName, input, records, translations, side, messages);
   } catch (const ConvertedFileError& error) {
     reason = error.detail();
   } catch (const InputReadError&) {
@@ -434,22 +437,22 @@ int LDRInputParser::readConverted(Conversion& conversion, WordRecords& records,
   }
   messages << "ERROR: Could not extract translations from " << LDRLayer << '\n'
            << inFile(fileName) << ": " << reason << '\n';
-  return 5;
+  return ReadOutcome::UNREADABLE_CONVERSION;
 }
 
-int LDRInputParser::extractTranslations(const std::string& fileName, InputFile& input,
-                                        CollectedTranslations& translations, int trType) {
-  return extract(fileName, input, context.records, translations, trType, std::cerr);
+ReadOutcome LDRInputParser::extractTranslations(const std::string& fileName, InputFile& input,
+                                                CollectedTranslations& translations, Side side) {
+  return extract(fileName, input, context.records, translations, side, std::cerr);
 }
 
-int LDRInputParser::extract(const std::string& fileName, InputFile& input, WordRecords& records,
-                            CollectedTranslations& translations, int trType,
-                            std::ostream& messages) {
+ReadOutcome LDRInputParser::extract(const std::string& fileName, InputFile& input,
+                                    WordRecords& records, CollectedTranslations& translations,
+                                    Side side, std::ostream& messages) {
   if (idLevel != MORPHOLOGICAL && idLevel != ANALYTICAL && idLevel != TECTOGRAMMATICAL) {
     messages << "ERROR: LDRTectoInputParser::parseTranslation(...) - data extraction from "
                 "unsupported layer\n"
              << inFile(fileName) << '\n';
-    return 30;
+    return ReadOutcome::UNSUPPORTED_LEVEL;
   }
   ConvertedFileReader reader(context, records, input.text(), adjustType(fileName),
                              idLevel == TECTOGRAMMATICAL);
@@ -458,11 +461,12 @@ int LDRInputParser::extract(const std::string& fileName, InputFile& input, WordR
   if (idLevel == TECTOGRAMMATICAL) reader.readTectogrammatical();
 
   reader.plain.store(translations.plain);
-  if ((reader.meteor.wanted() || reader.nodes.wanted()) && trType != 0 && trType != 1) {
-    messages << "ERROR: bad parameter trType " << trType
+  if ((reader.meteor.wanted() || reader.nodes.wanted()) && side != Side::CANDIDATE &&
+      side != Side::REFERENCE) {
+    messages << "ERROR: bad parameter trType " << static_cast<int>(side)
              << " in function LDRTectoInputParser::parseTranslation(...)\n"
              << inFile(fileName) << '\n';
-    return 10;
+    return ReadOutcome::UNKNOWN_SIDE;
   }
   reader.meteor.store(translations.meteor);
   reader.nodes.store(translations.nodes);
@@ -470,9 +474,9 @@ int LDRInputParser::extract(const std::string& fileName, InputFile& input, WordR
     messages << "ERROR: cannot extract necessary information for syntactic/semantic metrics "
                 "from morphological level\n"
              << inFile(fileName) << '\n';
-    return 20;
+    return ReadOutcome::NO_TREE_NODES;
   }
-  return 0;
+  return ReadOutcome::READ;
 }
 
 LEMetricWord* LDRInputParser::parseSon(const ReadContext& context, stringView_T son) {

@@ -27,16 +27,17 @@ class LDRInputParser : public InputParser {
   // message, when there is no converter to run.
   bool convertAhead(const std::vector<std::string>& files, unsigned threads);
 
-  // Always -1: this reader works from the file name.
-  int parseTranslation(InputFile& stream, vectTr& translations,
-                       SentenceTokenizer* sTokenizer) override;
-  int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
-                       int trType) override;
+  // Always BY_NAME: this reader works from the file name.
+  ReadOutcome parseTranslation(InputFile& stream, vectTr& translations,
+                               SentenceTokenizer* sTokenizer) override;
+  ReadOutcome parseTranslation(const std::string& fileName, CollectedTranslations& translations,
+                               Side side) override;
 
-  // Reads a converted file: 0, 10, 20 or 30. Throws InputReadError when the text is not
-  // valid UTF-8 or a record is cut short or malformed; nothing is stored then.
-  int extractTranslations(const std::string& fileName, InputFile& input,
-                          CollectedTranslations& translations, int trType);
+  // Reads a converted file: READ, UNKNOWN_SIDE, NO_TREE_NODES or UNSUPPORTED_LEVEL. Throws
+  // InputReadError when the text is not valid UTF-8 or a record is cut short or malformed;
+  // nothing is stored then.
+  ReadOutcome extractTranslations(const std::string& fileName, InputFile& input,
+                                  CollectedTranslations& translations, Side side);
   // A child node from a son entry "t_lemma|#|sempos|#|functor|#|formeme".
   static LEMetricWord* parseSon(const ReadContext& context, stringView_T son);
   static LEMetricWord* parseSon(WordStorage& words, WordRecords& records, stringView_T son);
@@ -53,13 +54,14 @@ class LDRInputParser : public InputParser {
   // Looked up once; empty when there is none.
   const std::string& converter();
   // The file taken from those read ahead, or null when it is to be converted now.
-  ReadAhead* takeReadAhead(const std::string& fileName, int trType);
-  // What the converter's end and its file give: the result code. Word records go to
-  // `records`, messages to `messages`; safe on several threads, each with its own.
-  int readConverted(Conversion& conversion, WordRecords& records,
-                    CollectedTranslations& translations, int trType, std::ostream& messages);
-  int extract(const std::string& fileName, InputFile& input, WordRecords& records,
-              CollectedTranslations& translations, int trType, std::ostream& messages);
+  ReadAhead* takeReadAhead(const std::string& fileName, Side side);
+  // What the converter's end and its file give. Word records go to `records`, messages to
+  // `messages`; safe on several threads, each with its own.
+  ReadOutcome readConverted(Conversion& conversion, WordRecords& records,
+                            CollectedTranslations& translations, Side side,
+                            std::ostream& messages);
+  ReadOutcome extract(const std::string& fileName, InputFile& input, WordRecords& records,
+                      CollectedTranslations& translations, Side side, std::ostream& messages);
 
   std::string LDRLayer;
   int idLevel;

@@ -155,18 +155,21 @@ class SetReader {
 
 }  // namespace
 
-int MTevalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
-                                        SentenceTokenizer* sTokenizer) {
+ReadOutcome MTevalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
+                                                SentenceTokenizer* sTokenizer) {
   // The lines joined without separator, in the place of the bytes as read.
   std::string text = stream.takeBytes();
   requireUtf8(text);
   text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-  if (text.empty()) return 2;
-  return SetReader(text, sTokenizer, context.joinDocs).read(translations, stream);
+  if (text.empty()) return ReadOutcome::EMPTY;
+  return SetReader(text, sTokenizer, context.joinDocs).read(translations, stream) == 0
+             ? ReadOutcome::READ
+             : ReadOutcome::BAD_SYNTAX;
 }
 
-int MTevalInputParser::parseTranslation(const std::string&, CollectedTranslations&, int) {
-  return -1;
+ReadOutcome MTevalInputParser::parseTranslation(const std::string&, CollectedTranslations&,
+                                                Side) {
+  return ReadOutcome::BY_NAME;
 }
 
 }  // namespace quorvan

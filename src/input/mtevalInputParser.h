@@ -9,10 +9,10 @@ namespace quorvan {
 class MTevalInputParser : public InputParser {
  public:
   using InputParser::InputParser;
-  int parseTranslation(InputFile& stream, vectTr& translations,
-                       SentenceTokenizer* sTokenizer) override;
-  int parseTranslation(const std::string& fileName, CollectedTranslations& translations,
-                       int trType) override;
+  ReadOutcome parseTranslation(InputFile& stream, vectTr& translations,
+                               SentenceTokenizer* sTokenizer) override;
+  ReadOutcome parseTranslation(const std::string& fileName, CollectedTranslations& translations,
+                               Side side) override;
 };
 
 }  // namespace quorvan

@@ -10,8 +10,10 @@ namespace quorvan {
 
 namespace {
 
+using enum ReadOutcome;
+
 struct PlainReading {
-  int result;
+  ReadOutcome result;
   std::vector<std::vector<string_T>> sentences;
 };
 
@@ -44,17 +46,17 @@ using Words = std::vector<std::vector<string_T>>;
 TEST(PlainReader, LinesBecomeSentences) {
   struct Case {
     std::string content;
-    int result;
+    ReadOutcome result;
     Words sentences;
   };
   const Case cases[] = {
-      {"", 2, {}},
-      {"\n", 0, {{}}},
-      {"a b\n\nc\n", 0, {{U"a", U"b"}, {}, {U"c"}}},
-      {"a b\nc", 0, {{U"a", U"b"}, {U"c"}}},
-      {"  The  cat\tsat \r\n", 0, {{U"the", U"cat", U"sat"}}},
-      {"\xEF\xBB\xBFHaus haus\n", 0, {{U"\uFEFFhaus", U"haus"}}},
-      {"Ärger ÉCOLE\n", 0, {{U"Ärger", U"École"}}},
+      {"", EMPTY, {}},
+      {"\n", READ, {{}}},
+      {"a b\n\nc\n", READ, {{U"a", U"b"}, {}, {U"c"}}},
+      {"a b\nc", READ, {{U"a", U"b"}, {U"c"}}},
+      {"  The  cat\tsat \r\n", READ, {{U"the", U"cat", U"sat"}}},
+      {"\xEF\xBB\xBFHaus haus\n", READ, {{U"\uFEFFhaus", U"haus"}}},
+      {"Ärger ÉCOLE\n", READ, {{U"Ärger", U"École"}}},
   };
   for (const Case& c : cases) {
     PlainReading reading = readPlain(c.content);
@@ -81,17 +83,6 @@ TEST(PlainReader, InvalidUtf8IsAReadFailure) {
   ASSERT_TRUE(file.open(dir + "/bad.txt"));
   vectTr translations;
   EXPECT_THROW(parser.parseTranslation(file, translations, &tokenizer), InputReadError);
-}
-
-TEST(PlainReader, SgmlLookingFirstLineWarnsOnce) {
-  std::string dir = makeTempDir();
-  writeFile(dir + "/c.txt", "<tstset x>\n<refset y>\n");
-  writeFile(dir + "/r.txt", "a\n<tstset>\n");
-  ToolRun run = runTool({"-c", "c.txt", "-r", "r.txt", "-w"}, dir);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err,
-            "WARNING: Input file (probably) does not have correct input format\n"
-            "  in 'c.txt' (use -M for SGML input)\n");
 }
 
 // Lines and bytes count from 1; the byte is the first one of the invalid sequence,

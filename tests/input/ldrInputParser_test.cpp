@@ -19,6 +19,8 @@ namespace quorvan {
 
 namespace {
 
+using enum ReadOutcome;
+
 using Sentences = std::vector<std::vector<string_T>>;
 
 // A stand-in converter under a fresh LDR_ROOT: it records its arguments, prints the file
@@ -66,13 +68,13 @@ class LDRReader : public ::testing::Test {
 
   // Converts `input` through the stand-in, which writes `converted` and ends with `status`;
   // whatever the result, no temporary file may be left.
-  int read(const std::string& layer, const std::string& converted, int trType = 0,
-           const std::string& status = "0") {
+  ReadOutcome read(const std::string& layer, const std::string& converted,
+                   Side side = Side::CANDIDATE, const std::string& status = "0") {
     writeFile(stubDir + "/converted", converted);
     writeFile(stubDir + "/status", status);
     LDRInputParser parser(context, layer);
     testing::internal::CaptureStderr();
-    int result = parser.parseTranslation(input, collected, trType);
+    ReadOutcome result = parser.parseTranslation(input, collected, side);
     err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(std::filesystem::is_empty(temporaryDir)) << "left behind by " << converted;
     return result;
@@ -135,7 +137,7 @@ TEST_F(LDRReader, StreamFormLeavesTheWorkToTheFileNameForm) {
   LDRInputParser parser(context, "TCzechA");
   InputFile stream;
   ASSERT_TRUE(stream.open(input));
-  EXPECT_EQ(parser.parseTranslation(stream, plain, nullptr), -1);
+  EXPECT_EQ(parser.parseTranslation(stream, plain, nullptr), BY_NAME);
   EXPECT_TRUE(plain.empty());
 }
 
@@ -144,7 +146,7 @@ TEST_F(LDRReader, ConverterGetsOneArgumentEachAndKeepsStandardOutputClean) {
   writeFile(input, "x");
   writeFile(stubDir + "/say", "converting\n");
   testing::internal::CaptureStdout();
-  EXPECT_EQ(read("", "w l 1 N\n###EOF###\n"), 0);
+  EXPECT_EQ(read("", "w l 1 N\n###EOF###\n"), READ);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(err, "converting\n");
   std::vector<std::string> args = converterArgs();
@@ -161,23 +163,26 @@ TEST_F(LDRReader, ConverterGetsOneArgumentEachAndKeepsStandardOutputClean) {
 TEST_F(LDRReader, ResultCodesOfConversion) {
   struct Case {
     const char* status;
-    int result;
+    ReadOutcome result;
     std::string message;
   };
   const std::string failed = "ERROR: converter '" + converterPath() + "' failed on '" + input;
   const Case cases[] = {
-      {"1", 1, "ERROR: ldr layer 'SEnglishT' is not supported in ldr_to_quorvan.pl script\n"},
-      {"2", 2, ""},
-      {"3", 11, failed + "': exit status 3\n"},
-      {"255", 11, failed + "': exit status 255\n"},
-      {"signal", 11, failed + "': killed by signal 9\n"},
+      {"1", BAD_SYNTAX,
+       "ERROR: ldr layer 'SEnglishT' is not supported in ldr_to_quorvan.pl script\n"},
+      {"2", EMPTY, ""},
+      {"3", CONVERTER_FAILED, failed + "': exit status 3\n"},
+      {"255", CONVERTER_FAILED, failed + "': exit status 255\n"},
+      {"signal", CONVERTER_FAILED, failed + "': killed by signal 9\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(read("SEnglishT", "a 1 s f p m ###EOL###\n", 0, c.status), c.result) << c.status;
+    EXPECT_EQ(read("SEnglishT", "a 1 s f p m ###EOL###\n", Side::CANDIDATE, c.status), c.result)
+        << c.status;
     EXPECT_EQ(err, c.message) << c.status;
     EXPECT_TRUE(plain.empty()) << c.status;
   }
-  EXPECT_EQ(read("SEnglishT", "a 1 s f p m ###EOL###\n", 0, "remove"), 5);
+  EXPECT_EQ(read("SEnglishT", "a 1 s f p m ###EOL###\n", Side::CANDIDATE, "remove"),
+            UNREADABLE_CONVERSION);
   EXPECT_EQ(err, "ERROR: Could not open converted file '" + converterArgs()[1] + "'\n  in file '" +
                      input + "'\n");
 }
@@ -185,10 +190,10 @@ TEST_F(LDRReader, ResultCodesOfConversion) {
 TEST_F(LDRReader, ConverterThatCannotStart) {
   const std::string failed = "ERROR: converter '" + converterPath() + "' failed on '" + input;
   chmod(converterPath().c_str(), 0644);
-  EXPECT_EQ(read("TCzechA", ""), 11);
+  EXPECT_EQ(read("TCzechA", ""), CONVERTER_FAILED);
   EXPECT_EQ(err, failed + "': could not be started (Permission denied)\n");
   std::filesystem::remove(converterPath());
-  EXPECT_EQ(read("TCzechA", ""), 11);
+  EXPECT_EQ(read("TCzechA", ""), CONVERTER_FAILED);
   EXPECT_EQ(err, failed + "': could not be started (No such file or directory)\n");
 }
 
@@ -202,7 +207,8 @@ TEST_F(LDRReader, TemporaryDirectoryThatCannotTakeAFile) {
   setenv("TMPDIR", deep.c_str(), 1);
   LDRInputParser parser(context, "TCzechA");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(parser.parseTranslation(input, collected, 0), 5);
+  EXPECT_EQ(parser.parseTranslation(input, collected, Side::CANDIDATE),
+            UNREADABLE_CONVERSION);
   err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.substr(0, 38), "ERROR: Could not open converted file '");
   EXPECT_NE(err.find("'\n  in file '" + input + "': File name too long\n"), std::string::npos)
@@ -213,7 +219,7 @@ TEST_F(LDRReader, TemporaryDirectoryThatCannotTakeAFile) {
 TEST_F(LDRReader, FileNameWithoutLdrRunsNothing) {
   input = root + "/doc.txt";
   writeFile(input, "x");
-  EXPECT_EQ(read("TCzechA", "w l 1 N\n###EOF###\n"), 4);
+  EXPECT_EQ(read("TCzechA", "w l 1 N\n###EOF###\n"), NOT_TREE_LAYER);
   EXPECT_FALSE(std::filesystem::exists(stubDir + "/args"));
   EXPECT_TRUE(plain.empty());
 }
@@ -248,7 +254,7 @@ TEST_F(LDRReader, UnreadableRecordsStoreNothingAndSayWhy) {
        "deepord '1234567890123456789012345678901234567890...' is not a 32-bit integer"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(read(c.layer, c.converted), 5) << c.converted;
+    EXPECT_EQ(read(c.layer, c.converted), UNREADABLE_CONVERSION) << c.converted;
     EXPECT_EQ(err, std::string("ERROR: Could not extract translations from ") + c.layer +
                        "\n  in file '" + input + "': " + c.reason + "\n")
         << c.converted;
@@ -259,7 +265,7 @@ TEST_F(LDRReader, UnreadableRecordsStoreNothingAndSayWhy) {
 
 TEST_F(LDRReader, LevelAndKindRefusals) {
   const std::string inFile = "  in file '" + input + "'\n";
-  EXPECT_EQ(read("TCzecha", "w l 1 N\n###EOF###\n"), 30);
+  EXPECT_EQ(read("TCzecha", "w l 1 N\n###EOF###\n"), UNSUPPORTED_LEVEL);
   EXPECT_EQ(err,
             "ERROR: LDRTectoInputParser::parseTranslation(...) - data extraction from unsupported "
             "layer\n" +
@@ -267,7 +273,7 @@ TEST_F(LDRReader, LevelAndKindRefusals) {
   EXPECT_TRUE(plain.empty());
 
   context.storeTransl = LEMETRIC_WORDS;
-  EXPECT_EQ(read("TCzechM", "w l\n###EOF###\n"), 20);
+  EXPECT_EQ(read("TCzechM", "w l\n###EOF###\n"), NO_TREE_NODES);
   EXPECT_EQ(err,
             "ERROR: cannot extract necessary information for syntactic/semantic metrics from "
             "morphological level\n" +
@@ -275,7 +281,7 @@ TEST_F(LDRReader, LevelAndKindRefusals) {
   EXPECT_TRUE(collected.nodes.empty());
 
   context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
-  EXPECT_EQ(read("TCzechA", "w l 1 N\n###EOF###\n", 7), 10);
+  EXPECT_EQ(read("TCzechA", "w l 1 N\n###EOF###\n", static_cast<Side>(7)), UNKNOWN_SIDE);
   EXPECT_EQ(
       err,
       "ERROR: bad parameter trType 7 in function LDRTectoInputParser::parseTranslation(...)\n" +
@@ -299,7 +305,7 @@ TEST_F(LDRReader, MorphologicalRecords) {
   };
   for (const Case& c : cases) {
     plain.clear();
-    EXPECT_EQ(read("TCzechM", c.converted), 0) << c.converted;
+    EXPECT_EQ(read("TCzechM", c.converted), READ) << c.converted;
     ASSERT_EQ(plain.size(), 1u);
     EXPECT_EQ(texts(*plain[0]), c.words) << c.converted;
   }
@@ -308,7 +314,7 @@ TEST_F(LDRReader, MorphologicalRecords) {
 TEST_F(LDRReader, MorphologicalWordsAndLemmasFollowCaseSensitivity) {
   context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
   const char* converted = "Kočky KOČKA\nSpí Spát\n###EOF###\n";
-  ASSERT_EQ(read("TCzechM", converted, 1), 0);
+  ASSERT_EQ(read("TCzechM", converted, Side::REFERENCE), READ);
   EXPECT_EQ(texts(*plain[0]), (Sentences{{U"koČka", U"spát"}}));
   ASSERT_EQ(collected.meteor.size(), 1u);
   const auto& words = collected.meteor[0]->sentences[0].words;
@@ -319,7 +325,7 @@ TEST_F(LDRReader, MorphologicalWordsAndLemmasFollowCaseSensitivity) {
 
   context.caseSensitive = true;
   plain.clear();
-  ASSERT_EQ(read("TCzechM", converted, 1), 0);
+  ASSERT_EQ(read("TCzechM", converted, Side::REFERENCE), READ);
   EXPECT_EQ(texts(*plain[0]), (Sentences{{U"Kočky", U"Spí"}}));
   const auto& exact = collected.meteor[1]->sentences[0].words;
   EXPECT_EQ(*exact[1]->word, U"Spí");
@@ -343,7 +349,7 @@ TEST_F(LDRReader, AnalyticalPositionsWithGapsAndDuplicates) {
   for (const Case& c : cases) {
     plain.clear();
     collected.meteor.clear();
-    ASSERT_EQ(read("TCzechA", c.converted), 0) << c.converted;
+    ASSERT_EQ(read("TCzechA", c.converted), READ) << c.converted;
     EXPECT_EQ(texts(*plain[0]), c.words) << c.converted;
   }
   const auto& words = collected.meteor[0]->sentences[0].words;
@@ -351,7 +357,7 @@ TEST_F(LDRReader, AnalyticalPositionsWithGapsAndDuplicates) {
   EXPECT_EQ(*words[0]->word, U"a");
 
   collected.meteor.clear();
-  ASSERT_EQ(read("TCzechA", "Dogs DOG 2 N\nx X 3 N\n###EOF###\n"), 0);
+  ASSERT_EQ(read("TCzechA", "Dogs DOG 2 N\nx X 3 N\n###EOF###\n"), READ);
   const auto& gap = collected.meteor[0]->sentences[0].words;
   ASSERT_EQ(gap.size(), 2u);
   EXPECT_EQ(gap[0], placeholders.meteorWord);
@@ -368,7 +374,7 @@ TEST_F(LDRReader, TectogrammaticalNodes) {
       "#####\n"
       "one 1 n.denot ACT 0 n:1 ###EOL###\n"
       "#####\n";
-  ASSERT_EQ(read("SEnglishT", converted), 0);
+  ASSERT_EQ(read("SEnglishT", converted), READ);
   EXPECT_TRUE(plain.empty());
   ASSERT_EQ(collected.nodes.size(), 1u);
   const auto& sentences = collected.nodes[0]->sentences;
@@ -392,7 +398,7 @@ TEST_F(LDRReader, TectogrammaticalNodes) {
 
   context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
   context.caseSensitive = true;
-  ASSERT_EQ(read("SEnglishT", converted), 0);
+  ASSERT_EQ(read("SEnglishT", converted), READ);
   EXPECT_EQ(texts(*plain[0]), (Sentences{{U"##defWord##", U"Praha"}, {U"one"}, {}}));
   const auto& meteor = collected.meteor[0]->sentences[0].words;
   EXPECT_EQ(meteor[0], placeholders.meteorWord);
@@ -403,22 +409,22 @@ TEST_F(LDRReader, TectogrammaticalNodes) {
 TEST_F(LDRReader, TectogrammaticalEndings) {
   struct Case {
     const char* converted;
-    int result;
+    ReadOutcome result;
     Sentences words;
   };
   const Case cases[] = {
-      {"a 1 s f p m ###EOL###\n###EOF###\n", 0, {{U"a"}}},
-      {"a 1 s f p m ###EOL###", 0, {{U"a"}}},
-      {"", 0, {{}}},
-      {"a 1 s f p m ###EOL###\n#####", 0, {{U"a"}, {}}},
-      {"a 1 s f p m\n", 5, {}},
-      {"a 1 s f p m son\n", 5, {}},
-      {"a one s f p m ###EOL###\n", 5, {}},
+      {"a 1 s f p m ###EOL###\n###EOF###\n", READ, {{U"a"}}},
+      {"a 1 s f p m ###EOL###", READ, {{U"a"}}},
+      {"", READ, {{}}},
+      {"a 1 s f p m ###EOL###\n#####", READ, {{U"a"}, {}}},
+      {"a 1 s f p m\n", UNREADABLE_CONVERSION, {}},
+      {"a 1 s f p m son\n", UNREADABLE_CONVERSION, {}},
+      {"a one s f p m ###EOL###\n", UNREADABLE_CONVERSION, {}},
   };
   for (const Case& c : cases) {
     plain.clear();
     EXPECT_EQ(read("SEnglishT", c.converted), c.result) << c.converted;
-    if (c.result == 0) {
+    if (c.result == READ) {
       ASSERT_EQ(plain.size(), 1u);
       EXPECT_EQ(texts(*plain[0]), c.words) << c.converted;
     } else {

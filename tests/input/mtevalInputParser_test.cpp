@@ -11,6 +11,8 @@ namespace quorvan {
 
 namespace {
 
+using enum ReadOutcome;
+
 using Sentences = std::vector<std::vector<string_T>>;
 
 struct Document {
@@ -20,7 +22,7 @@ struct Document {
 };
 
 struct Parsed {
-  int result;
+  ReadOutcome result;
   std::vector<Document> documents;
 };
 
@@ -64,7 +66,7 @@ TEST(MTevalInputParser, ReadsOneTranslationPerDocument) {
       "<seg id=3>Three</seg>\n</DOC>\n"
       "<doc sysid=\"B\" docid=\"d1\"><seg>four</seg><seg>five six</seg><seg>seven</seg></doc>\n"
       "</tstset>\n");
-  EXPECT_EQ(parsed.result, 0);
+  EXPECT_EQ(parsed.result, READ);
   ASSERT_EQ(parsed.documents.size(), 2u);
   EXPECT_EQ(parsed.documents[0], (Document{U"a", {{U"one", U"two"}, {}, {U"three"}}}));
   EXPECT_EQ(parsed.documents[1], (Document{U"b", {{U"four"}, {U"five", U"six"}, {U"seven"}}}));
@@ -85,7 +87,7 @@ TEST(MTevalInputParser, SystemNameIsTheQuotedSysidInLowerCase) {
   for (const Case& c : cases) {
     std::string set = std::string("<refset>") + c.header + "<seg>sysid=\"z\"</seg></doc></refset>";
     Parsed parsed = parse(set);
-    EXPECT_EQ(parsed.result, 0) << c.header;
+    EXPECT_EQ(parsed.result, READ) << c.header;
     EXPECT_EQ(names(parsed), std::vector<string_T>{c.name}) << c.header;
   }
 }
@@ -95,7 +97,7 @@ TEST(MTevalInputParser, WrappersAreSkippedAndLinesJoined) {
       "<refset>\n<doc sysid=\"r\">\n<HL><seg>Head line</seg></hl>\n"
       "<p>\n<seg>the ca\nt sat</seg>\n<seg>on\n the mat</seg>\n</P>\n"
       "<se\ng id=4>&amp; <i>x</i></seg></doc></refset>");
-  EXPECT_EQ(parsed.result, 0);
+  EXPECT_EQ(parsed.result, READ);
   ASSERT_EQ(parsed.documents.size(), 1u);
   EXPECT_EQ(parsed.documents[0].sentences,
             (Sentences{{U"head", U"line"},
@@ -108,30 +110,32 @@ TEST(MTevalInputParser, BrokenSetsKeepTheDocumentsCompletedSoFar) {
   struct Case {
     const char* name;
     std::string content;
-    int result;
+    ReadOutcome result;
     std::vector<string_T> documents;
   };
   const std::string one = "<tstset><doc sysid=\"a\"><seg>x</seg></doc>";
   const Case cases[] = {
       {"second set ignored", one + "</tstset><tstset><doc sysid=\"b\"><seg>y</seg></doc></tstset>",
-       0, {U"a"}},
-      {"either closing tag closes", one + "</REFSET>", 0, {U"a"}},
-      {"no set", "a plain line\n<tstset><doc sysid=\"b\"><seg>y</seg></doc></tstset>", 0, {}},
-      {"blank file", " \n\t", 0, {}},
-      {"empty file", "", 2, {}},
-      {"line feeds only", "\n\n", 2, {}},
-      {"set not closed", one, 1, {U"a"}},
-      {"document not closed", one + "<doc sysid=\"b\"><seg>y</seg></tstset>", 1, {U"a"}},
-      {"segment not closed", one + "<doc sysid=\"b\"><seg>y</doc></tstset>", 1, {U"a"}},
-      {"closing segment tag in capitals", one + "<doc sysid=\"b\"><seg>y</SEG></doc></tstset>", 1,
+       READ, {U"a"}},
+      {"either closing tag closes", one + "</REFSET>", READ, {U"a"}},
+      {"no set", "a plain line\n<tstset><doc sysid=\"b\"><seg>y</seg></doc></tstset>", READ, {}},
+      {"blank file", " \n\t", READ, {}},
+      {"empty file", "", EMPTY, {}},
+      {"line feeds only", "\n\n", EMPTY, {}},
+      {"set not closed", one, BAD_SYNTAX, {U"a"}},
+      {"document not closed", one + "<doc sysid=\"b\"><seg>y</seg></tstset>", BAD_SYNTAX, {U"a"}},
+      {"segment not closed", one + "<doc sysid=\"b\"><seg>y</doc></tstset>", BAD_SYNTAX, {U"a"}},
+      {"closing segment tag in capitals", one + "<doc sysid=\"b\"><seg>y</SEG></doc></tstset>",
+       BAD_SYNTAX, {U"a"}},
+      {"segment tag not closed", one + "<doc sysid=\"b\"><seg y</seg></doc></tstset>", BAD_SYNTAX,
        {U"a"}},
-      {"segment tag not closed", one + "<doc sysid=\"b\"><seg y</seg></doc></tstset>", 1, {U"a"}},
-      {"text between segments", one + "<doc sysid=\"b\"><seg>y</seg>z</doc></tstset>", 1, {U"a"}},
-      {"text between documents", one + "z</tstset>", 1, {U"a"}},
+      {"text between segments", one + "<doc sysid=\"b\"><seg>y</seg>z</doc></tstset>", BAD_SYNTAX,
+       {U"a"}},
+      {"text between documents", one + "z</tstset>", BAD_SYNTAX, {U"a"}},
       {"paragraph left open for the next document",
        "<tstset><doc sysid=\"a\"><p><seg>x</seg></doc><doc sysid=\"b\"><p><seg>y</seg></p></doc>"
        "</tstset>",
-       1, {U"a"}},
+       BAD_SYNTAX, {U"a"}},
   };
   for (const Case& c : cases) {
     Parsed parsed = parse(c.content);

@@ -1,8 +1,9 @@
 #include "metrics/metricHarness.h"
 
 #include <algorithm>
+#include <sstream>
 
-#include "metrics/segmentDispatch.h"
+#include "metrics/segmentEvaluator.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -30,27 +31,13 @@ MetricRun::MetricRun(const std::vector<Segment>& segments) {
 
 void MetricRun::run() {
   TestResources resources(words.storage());
-  int order = 0;
+  std::vector<Metric*> running;
   for (auto& metric : metrics) {
     metric->prepare(corpus, resources);
-    order = std::max(order, metric->countsOrder());
-    stats.emplace_back(corpus.numOfSentences, metric->statisticsSize());
+    running.push_back(metric.get());
   }
-  SegmentDispatch dispatch;
-  for (size_t m = 0; m < metrics.size(); ++m) {
-    auto scratch = metrics[m]->newScratch();
-    for (size_t i = 0; i < corpus.numOfSentences; ++i) {
-      SegmentInput segment;
-      segment.cand = corpus.candidates[i][0];
-      const vectSb refs = corpus.references[i];
-      segment.refs = &refs;
-      if (order > 0) {
-        dispatch.count(*segment.cand, *segment.refs, order);
-        segment.counts = &dispatch;
-      }
-      metrics[m]->computeStatistics(segment, scratch.get(), stats[m].row(i));
-    }
-  }
+  std::ostringstream warnings;
+  stats = SegmentEvaluator(running).evaluateCorpus(corpus, PLAIN_SENTENCES, 1, warnings);
 }
 
 const SegmentStatistics& MetricRun::of(const Metric& metric) const {

@@ -74,7 +74,8 @@ TEST(MetricRegistry, TheRunBuildsItsMetricsInReportOrder) {
                       {MetricKind::CHRF_PLUS_PLUS, "6,2,2"}, {MetricKind::GTM, "1"}};
   settings.chrfWhitespace = true;
   const RunSettings copy = settings;
-  quorvan::Run run(copy);
+  std::ostringstream messages;
+  quorvan::Run run(copy, messages);
   std::vector<std::string> names;
   for (const Metric* metric : run.getMetrics()) names.push_back(toUtf8(metric->getName()));
   EXPECT_EQ(names, (std::vector<std::string>{"chrF2", "BLEU_1-2", "chrF2++", "PER", "TER", "GTM"}));

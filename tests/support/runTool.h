@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,12 @@ ToolRun runProgram(const std::string& program, const std::vector<std::string>& a
 std::string makeTempDir();
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
+
+// A file that may be run, in directories made for it.
+void writeProgram(const std::string& path, const std::string& text);
+// The text's lines without their line feeds.
+std::vector<std::string> lines(const std::string& text);
+bool processGone(pid_t pid);
 
 // The report without its first three lines (date and time taken), which vary per run.
 std::string withoutTimestamp(const std::string& report);

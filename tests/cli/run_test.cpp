@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/quorvan.h"
+#include "util/diagnostics.h"
 #include "support/runTool.h"
 
 namespace quorvan {
@@ -167,8 +168,12 @@ std::string runHere(const std::vector<std::string>& args) {
   for (std::string& arg : argvText) argv.push_back(arg.data());
   Quorvan quorvan;
   if (quorvan.getParameters(static_cast<int>(argv.size()), argv.data()) != 0) return "refused";
-  Run run(quorvan.getSettings());
-  if (run.readInputFiles() != 0) return "not read";
+  Run run(quorvan.getSettings(), std::cerr);
+  try {
+    run.readInputFiles();
+  } catch (const Refusal&) {
+    return "not read";
+  }
   run.computeMTValues();
   return withoutTimestamp(quorvan.report(run, 0, 0));
 }

@@ -1,0 +1,386 @@
+#include "input/inputCollector.h"
+
+#include <dirent.h>
+#include <malloc.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+
+#include "input/documentOrder.h"
+#include "input/ldrInputParser.h"
+#include "input/mtevalInputParser.h"
+#include "tokenizers/segmentTokenizer.h"
+#include "util/diagnostics.h"
+#include "util/parallel.h"
+#include "util/support.h"
+
+namespace quorvan {
+
+namespace {
+
+template <class List>
+void appendAll(List& target, List& source) {
+  for (auto& translation : source) target.push_back(std::move(translation));
+}
+
+template <class List>
+void appendFrom(const std::string& argument, List& target, List& source) {
+  for (auto& translation : source) translation->source = argument;
+  appendAll(target, source);
+}
+
+template <class List>
+bool canContinue(const List& global, const List& partial) {
+  return global.empty() || global.size() == partial.size();
+}
+
+template <class List>
+void continueTranslations(List& global, List& partial) {
+  if (global.empty()) {
+    appendAll(global, partial);
+    return;
+  }
+  for (size_t k = 0; k < partial.size(); ++k) {
+    global[k]->append(std::move(*partial[k]));
+  }
+}
+
+// Why a file is refused before it is opened; empty when it may be opened. A directory's
+// entries must be regular files: an entry can be anything, and opening a FIFO would wait
+// for a writer forever.
+std::string refusalOf(const std::string& path, bool directoryEntry) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    struct stat link {};
+    const bool dangling = errno == ENOENT && ::lstat(path.c_str(), &link) == 0;
+    return dangling ? "is a symbolic link to nothing" : "";
+  }
+  if (S_ISDIR(info.st_mode)) return directoryEntry ? "is a directory" : "is a directory (use -d)";
+  if (directoryEntry && !S_ISREG(info.st_mode)) return "not a regular file";
+  return {};
+}
+
+}  // namespace
+
+void SystemNames::record(string_T name) {
+  longest = std::max(longest, name.size());
+  size_t cut = name.find(U".ldr");
+  if (cut != string_T::npos) name.resize(cut);
+  names.push_back(std::move(name));
+}
+
+InputCollector::InputCollector(const RunSettings& settings, unsigned threads,
+                               const ReadContext& context, WordStorage& words,
+                               std::ostream& messages)
+    : settings(settings), threadCount(threads), context(context), words(words), messages(messages) {
+  switch (settings.reader) {
+    case ReaderKind::PLAIN: inputParser = std::make_unique<NormalInputParser>(context); break;
+    case ReaderKind::MTEVAL: inputParser = std::make_unique<MTevalInputParser>(context); break;
+    case ReaderKind::LDR:
+      inputParser = std::make_unique<LDRInputParser>(context, settings.ldrLayer);
+      break;
+  }
+}
+
+// The translations point into the reader's word records.
+InputCollector::~InputCollector() { collected = CollectedInput{}; }
+
+std::unique_ptr<SentenceTokenizer> InputCollector::makeTokenizer(TextStore& texts) const {
+  return makeSegmentTokenizer(settings, words, texts);
+}
+
+void InputCollector::collect(CollectedInput& into) {
+  std::vector<InputArgument> candidates = listInputs(Side::CANDIDATE);
+  std::vector<InputArgument> references = listInputs(Side::REFERENCE);
+  // The reader has said why there is no converter.
+  if (!convertAhead(candidates, references)) throw Refusal({});
+  readAhead(candidates, references);
+  readSide(Side::CANDIDATE, candidates);
+  readSide(Side::REFERENCE, references);
+  std::ostringstream disorder;
+  if (settings.joinDocs &&
+      orderDocuments(collected.candidates.plain, collected.references.plain, disorder) != 0) {
+    throw Refusal(disorder.str());
+  }
+  into = std::move(collected);
+}
+
+std::vector<InputCollector::InputArgument> InputCollector::listInputs(Side side) const {
+  const bool candidate = side == Side::CANDIDATE;
+  const std::vector<std::string>& arguments =
+      candidate ? settings.candidateFile : settings.referenceFile;
+  std::vector<InputArgument> inputs(arguments.size());
+  for (size_t k = 0; k < arguments.size(); ++k) {
+    InputArgument& input = inputs[k];
+    input.argument = arguments[k];
+    if (!settings.dirInput) {
+      FileReading& file = input.files.emplace_back();
+      file.path = input.argument;
+      file.standardInput = candidate && file.path == "-";
+      continue;
+    }
+    input.listed = listDirectory(input.argument, input.entries);
+    for (const std::string& entry : input.entries) {
+      input.files.emplace_back().path = input.argument + "/" + entry;
+    }
+  }
+  return inputs;
+}
+
+// Tree-layer files are converted before their turn comes, up to one converter per thread.
+bool InputCollector::convertAhead(const std::vector<InputArgument>& candidates,
+                       const std::vector<InputArgument>& references) {
+  auto* ldr = dynamic_cast<LDRInputParser*>(inputParser.get());
+  if (ldr == nullptr) return true;
+  std::vector<std::string> paths;
+  for (const auto* side : {&candidates, &references}) {
+    for (const InputArgument& input : *side) {
+      for (const FileReading& file : input.files) paths.push_back(file.path);
+    }
+  }
+  return ldr->convertAhead(paths, threadCount);
+}
+
+// Every regular file is read on a worker thread before its turn comes; what reading it
+// printed waits for that turn. Other files (pipes, devices, standard input) are read in
+// their turn, as opening one may wait for a writer. Plain text is read in pieces of
+// about the same size, which keep every thread busy however many files there are and
+// however large, and each piece a block at a time.
+void InputCollector::readAhead(std::vector<InputArgument>& candidates,
+                    std::vector<InputArgument>& references) {
+  std::vector<FileReading*> files;
+  uint64_t pieceBytes = 0;
+  for (auto* side : {&candidates, &references}) {
+    for (InputArgument& input : *side) {
+      for (FileReading& file : input.files) {
+        if (file.standardInput) continue;
+        files.push_back(&file);
+        struct stat info {};
+        if (settings.reader == ReaderKind::PLAIN &&
+            refusalOf(file.path, settings.dirInput).empty() &&
+            ::stat(file.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+          file.size = static_cast<uint64_t>(info.st_size);
+          pieceBytes += file.size;
+        }
+      }
+    }
+  }
+  constexpr uint64_t SMALLEST_PIECE = uint64_t{1} << 16;
+  constexpr uint64_t LARGEST_PIECE = uint64_t{1} << 23;
+  pieceBytes =
+      std::clamp<uint64_t>(pieceBytes / (uint64_t{threadCount} * 4), SMALLEST_PIECE, LARGEST_PIECE);
+  std::vector<std::pair<FileReading*, FilePiece*>> tasks;
+  for (FileReading* file : files) {
+    for (uint64_t begin = 0; begin < file->size; begin += pieceBytes) {
+      file->pieces.emplace_back().begin = begin;
+      file->pieces.back().end = std::min(file->size, begin + pieceBytes);
+    }
+    if (file->pieces.empty()) tasks.emplace_back(file, nullptr);
+    for (FilePiece& piece : file->pieces) tasks.emplace_back(file, &piece);
+  }
+  parallelFor(threadCount, tasks.size(), [&](size_t k) {
+    auto [file, piece] = tasks[k];
+    if (piece == nullptr) {
+      readStreamForm(*file, true);
+    } else {
+      readPiece(*file, *piece);
+    }
+  });
+  for (FileReading* file : files) {
+    if (!file->pieces.empty()) joinPieces(*file);
+  }
+  // What the worker threads freed (their buffers, the pieces' sentence lists) stays with
+  // their allocator arenas; hand it back before the segments' statistics are allocated.
+  malloc_trim(0);
+}
+
+void InputCollector::readPiece(const FileReading& file, FilePiece& piece) {
+  InputFile stream;
+  if (!stream.openPiece(file.path, piece.begin, piece.end, file.size)) {
+    piece.failed = true;
+    return;
+  }
+  const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(piece.texts);
+  try {
+    NormalInputParser::readLines(stream, piece.translation, tokenizer.get(), piece.begin == 0);
+  } catch (const InputReadError& error) {
+    piece.failed = stream.invalidLine() == 0;
+    piece.failure = error.detail();
+  }
+  piece.lines = stream.linesSeen();
+  piece.invalidLine = stream.invalidLine();
+  piece.invalidByte = stream.invalidByte();
+  piece.warnings = std::move(stream.warnings());
+}
+
+// As the file read in one go would have ended: a read failure anywhere wins over an
+// invalid sequence, which is placed by its line in the whole file.
+void InputCollector::joinPieces(FileReading& file) {
+  file.done = true;
+  size_t lines = 0;
+  std::string invalid;
+  for (const FilePiece& piece : file.pieces) {
+    if (piece.failed) {
+      file.failure = std::make_exception_ptr(InputReadError(piece.failure));
+      return;
+    }
+    if (invalid.empty() && piece.invalidLine != 0) {
+      invalid = InputFile::invalidDetail(lines + piece.invalidLine, piece.invalidByte);
+    }
+    lines += piece.lines;
+  }
+  if (!invalid.empty()) {
+    file.failure = std::make_exception_ptr(InputReadError(invalid));
+    return;
+  }
+  if (lines == 0) {
+    file.code = ReadOutcome::EMPTY;
+    return;
+  }
+  auto translation = std::make_unique<Translation<SimpleWord>>();
+  file.texts.clear();
+  for (FilePiece& piece : file.pieces) {
+    translation->append(std::move(piece.translation));
+    file.texts.push_back(std::move(piece.texts));
+  }
+  file.warnings = std::move(file.pieces.front().warnings);
+  file.translations.plain.push_back(std::move(translation));
+  file.pieces.clear();
+}
+
+void InputCollector::readStreamForm(FileReading& file, bool regularOnly) {
+  InputFile stream;
+  try {
+    if (file.standardInput) {
+      if (!stream.openStandardInput()) throw InputReadError(stream.failure());
+    } else if (std::string refusal = refusalOf(file.path, settings.dirInput); !refusal.empty()) {
+      throw InputReadError(refusal);
+    } else {
+      const InputFile::Opening opening = stream.openStream(file.path, regularOnly);
+      if (opening == InputFile::Opening::NOT_REGULAR) return;
+      if (opening == InputFile::Opening::FAILED) throw InputReadError(stream.failure());
+    }
+    const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(file.texts.front());
+    file.code = inputParser->parseTranslation(stream, file.translations.plain, tokenizer.get());
+    // A reader that works from the file name leaves the stream alone; reading it still
+    // tells whether the file can be read.
+    if (file.code == ReadOutcome::BY_NAME) stream.bytes();
+    file.warnings = std::move(stream.warnings());
+  } catch (const InputReadError&) {
+    file.failure = std::current_exception();
+  }
+  file.done = true;
+}
+
+void InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
+  const bool candidate = side == Side::CANDIDATE;
+  const char* openFailure = candidate ? "ERROR: Could not open candidate translation file '"
+                                      : "ERROR: Could not open reference translation file '";
+  const char* fileMessage =
+      candidate ? "ERROR: Candidate translation file '" : "ERROR: Reference translation file '";
+  for (InputArgument& input : inputs) {
+    if (settings.dirInput) {
+      if (!input.listed) {
+        throw Refusal("ERROR: Error on opening " + input.argument + '\n');
+      }
+      for (const std::string& entry : input.entries) messages << entry << '\n';
+    }
+    CollectedTranslations collection;
+    const size_t namesBefore = collected.systemNames.names.size();
+    for (FileReading& file : input.files) {
+      if (!file.done) readStreamForm(file, false);
+      ReadOutcome code;
+      try {
+        if (file.failure) std::rethrow_exception(file.failure);
+        messages << file.warnings;
+        // A directory is one document: its system names come from its first file that
+        // gives translations, and a name taken from a file name is the directory's.
+        code = candidate ? readCandTranslation(settings.dirInput ? input.argument : file.path, file,
+                                               collected.systemNames.names.size() == namesBefore)
+                         : readRefTranslation(file);
+      } catch (const InputReadError& error) {
+        std::string lines = openFailure + file.path + "'\n";
+        if (!error.detail().empty()) lines += "  " + error.detail() + '\n';
+        throw Refusal(std::move(lines));
+      }
+      if (code == ReadOutcome::BAD_SYNTAX) {
+        messages << fileMessage << file.path << "' does not have required syntax\n";
+      }
+      if (code == ReadOutcome::EMPTY) {
+        throw Refusal(fileMessage + file.path + "' is empty/missing\n");
+      }
+      mergeTranslations(collection, file.translations, messages);
+      for (TextStore& texts : file.texts) collected.texts.push_back(std::move(texts));
+    }
+    CollectedTranslations& target = candidate ? collected.candidates : collected.references;
+    appendFrom(input.argument, target.plain, collection.plain);
+    appendFrom(input.argument, target.meteor, collection.meteor);
+    appendFrom(input.argument, target.nodes, collection.nodes);
+  }
+}
+
+// The stream form has run; a reader that works from the file name runs now.
+ReadOutcome InputCollector::readCandTranslation(const std::string& fileName, FileReading& file,
+                                        bool recordNames) {
+  CollectedTranslations& translations = file.translations;
+  ReadOutcome code = file.code;
+  if (code == ReadOutcome::BY_NAME) {
+    // Only a file that gave a translation names a system: a name for a refused file
+    // would shift every later system onto the wrong name.
+    auto stored = [&] {
+      return translations.plain.size() + translations.meteor.size() + translations.nodes.size();
+    };
+    const size_t before = stored();
+    code = inputParser->parseTranslation(file.path, translations, Side::CANDIDATE);
+    if (recordNames && stored() > before) collected.systemNames.record(adjustType(fileName));
+    return code;
+  }
+  if (recordNames) {
+    for (const auto& translation : translations.plain) {
+      collected.systemNames.record(translation->sysName.empty() ? adjustType(fileName)
+                                                                : translation->sysName);
+    }
+  }
+  return code;
+}
+
+ReadOutcome InputCollector::readRefTranslation(FileReading& file) {
+  if (file.code == ReadOutcome::BY_NAME) {
+    return inputParser->parseTranslation(file.path, file.translations, Side::REFERENCE);
+  }
+  return file.code;
+}
+
+bool InputCollector::listDirectory(const std::string& dirName,
+                                   std::vector<std::string>& fileNames) {
+  DIR* dir = opendir(dirName.c_str());
+  if (dir == nullptr) return false;
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    fileNames.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  std::sort(fileNames.begin(), fileNames.end());
+  return true;
+}
+
+int InputCollector::mergeTranslations(CollectedTranslations& globalTrans,
+                                      CollectedTranslations& partialTrans,
+                                      std::ostream& messages) {
+  if (!canContinue(globalTrans.plain, partialTrans.plain) ||
+      !canContinue(globalTrans.meteor, partialTrans.meteor) ||
+      !canContinue(globalTrans.nodes, partialTrans.nodes)) {
+    messages << "ERROR: Files do not contain the same number of translations\n";
+    return 1;
+  }
+  continueTranslations(globalTrans.plain, partialTrans.plain);
+  continueTranslations(globalTrans.meteor, partialTrans.meteor);
+  continueTranslations(globalTrans.nodes, partialTrans.nodes);
+  return 0;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/inputParser.h"
+#include "run/runSettings.h"
+#include "text/textStore.h"
+#include "text/translation.h"
+#include "text/wordStorage.h"
+#include "tokenizers/sentenceTokenizer.h"
+
+namespace quorvan {
+
+// The candidate systems' names in input order, without a ".ldr" ending, and the longest
+// name as given.
+struct SystemNames {
+  std::vector<string_T> names;
+  size_t longest = 0;
+  void record(string_T name);
+};
+
+// Everything the input files gave: both sides' translations, the segment texts they point
+// into, and the systems' names.
+struct CollectedInput {
+  CollectedTranslations candidates;
+  CollectedTranslations references;
+  std::vector<TextStore> texts;
+  SystemNames systemNames;
+};
+
+// Reads every candidate and reference argument of the settings: lists directories, starts
+// tree-layer conversions and reads regular files ahead on worker threads, then takes each
+// file in its turn, printing what it printed, and merges a directory's files into one
+// document. The translations keep pointing into the reader's word records, so the
+// collector lives as long as what it collected.
+class InputCollector {
+ public:
+  // What reading prints on the way (directory listings, file warnings) goes to messages.
+  InputCollector(const RunSettings& settings, unsigned threads, const ReadContext& context,
+                 WordStorage& words, std::ostream& messages);
+  ~InputCollector();
+  InputCollector(const InputCollector&) = delete;
+  InputCollector& operator=(const InputCollector&) = delete;
+
+  // Everything read into `into`; throws a Refusal when a file ends the run.
+  void collect(CollectedInput& into);
+  // A tokenizer for segments read outside the files, which keeps their texts in texts.
+  std::unique_ptr<SentenceTokenizer> makeTokenizer(TextStore& texts) const;
+
+  // A later file of a directory continues the k-th translation of the earlier ones.
+  static int mergeTranslations(CollectedTranslations& globalTrans,
+                               CollectedTranslations& partialTrans, std::ostream& messages);
+  // The entries of a directory but "." and "..", sorted; false when it cannot be opened.
+  static bool listDirectory(const std::string& dirName, std::vector<std::string>& fileNames);
+
+ private:
+  // A piece of a plain-text file, read on a thread of its own: the lines that start in
+  // [begin, end), as a translation that the file's continues.
+  struct FilePiece {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    Translation<SimpleWord> translation;
+    TextStore texts;
+    std::string warnings;
+    bool failed = false;  // the bytes could not be read, for the reason in failure
+    std::string failure;
+    size_t lines = 0;
+    size_t invalidLine = 0;  // the first invalid sequence, counted in the piece; 0: none
+    size_t invalidByte = 0;
+  };
+  // One input file and what the stream form of the reader made of it.
+  struct FileReading {
+    std::string path;
+    bool standardInput = false;  // "-" among the candidates
+    bool done = false;
+    std::exception_ptr failure;  // the InputReadError that ended reading
+    ReadOutcome code = ReadOutcome::READ;
+    std::string warnings;  // printed when the file's turn comes
+    CollectedTranslations translations;
+    // The segment texts that the translations point into.
+    std::vector<TextStore> texts = std::vector<TextStore>(1);
+    uint64_t size = 0;
+    std::vector<FilePiece> pieces;
+  };
+  // One input argument: a file, or a directory listed once before anything is read.
+  struct InputArgument {
+    std::string argument;
+    bool listed = true;
+    std::vector<std::string> entries;
+    std::vector<FileReading> files;
+  };
+  std::vector<InputArgument> listInputs(Side side) const;
+  // False, after a message, when tree-layer files have no converter to run.
+  bool convertAhead(const std::vector<InputArgument>& candidates,
+                    const std::vector<InputArgument>& references);
+  void readAhead(std::vector<InputArgument>& candidates, std::vector<InputArgument>& references);
+  // Safe on several threads at once, each with its own file.
+  void readStreamForm(FileReading& file, bool regularOnly);
+  void readPiece(const FileReading& file, FilePiece& piece);
+  static void joinPieces(FileReading& file);
+  void readSide(Side side, std::vector<InputArgument>& inputs);
+  ReadOutcome readCandTranslation(const std::string& fileName, FileReading& file, bool recordNames);
+  ReadOutcome readRefTranslation(FileReading& file);
+
+  const RunSettings& settings;
+  unsigned threadCount;
+  const ReadContext& context;
+  WordStorage& words;
+  std::ostream& messages;
+  std::unique_ptr<InputParser> inputParser;
+  CollectedInput collected;
+};
+
+}  // namespace quorvan

@@ -1,0 +1,97 @@
+#include "metrics/segmentEvaluator.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "util/parallel.h"
+
+namespace quorvan {
+
+SegmentEvaluator::SegmentEvaluator(std::span<Metric* const> metrics)
+    : metrics(metrics.begin(), metrics.end()) {
+  for (const Metric* metric : metrics) countsOrder = std::max(countsOrder, metric->countsOrder());
+}
+
+SegmentEvaluator::Worker SegmentEvaluator::newWorker() const {
+  Worker worker;
+  resetScratch(worker);
+  return worker;
+}
+
+void SegmentEvaluator::resetScratch(Worker& worker) const {
+  worker.scratch.clear();
+  for (const Metric* metric : metrics) worker.scratch.push_back(metric->newScratch());
+}
+
+void SegmentEvaluator::keepWarnings(Worker& worker, size_t key, MetricScratch& scratch) {
+  if (worker.warnings.empty() || worker.warnings.back().first != key) {
+    worker.warnings.emplace_back(key, std::string());
+  }
+  worker.warnings.back().second += scratch.warnings;
+  scratch.warnings.clear();
+}
+
+// Items are (segment, system) pairs in segment order, a segment's systems side by side.
+// There are as many chunks as segments would make: small enough for every worker to get
+// several, which evens out segments of very different cost, and large enough that handing
+// them out costs nothing; which chunk an item falls in changes no result.
+std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& corpus,
+                                                                unsigned store, unsigned threads,
+                                                                std::ostream& warnings) const {
+  const unsigned systems = corpus.numOfCandidates;
+  const size_t segments = corpus.numOfSentences;
+  std::vector<SegmentStatistics> statistics;
+  for (const Metric* metric : metrics) {
+    for (unsigned j = 0; j < systems; ++j) {
+      statistics.emplace_back(segments, metric->statisticsSize());
+    }
+  }
+  const size_t items = segments * systems;
+  const size_t grain = std::clamp<size_t>(segments / (size_t{threads} * 8), 1, 256);
+  std::vector<Worker> workers;
+  const unsigned workerCount = workersFor(threads, (items + grain - 1) / grain);
+  for (unsigned w = 0; w < workerCount; ++w) workers.push_back(newWorker());
+  parallelChunks(threads, items, grain, [&](size_t begin, size_t end, unsigned w) {
+    // The metrics read the segment's reference views through pointers.
+    vectSb refs;
+    vectSbMeteor meteorRefs;
+    vectSbLEMetric nodeRefs;
+    for (size_t key = begin; key < end; ++key) {
+      const size_t i = key / systems;
+      const unsigned j = static_cast<unsigned>(key % systems);
+      SegmentInput segment;
+      if (store & PLAIN_SENTENCES) {
+        segment.cand = corpus.candidates[i][j];
+        refs = corpus.references[i];
+        segment.refs = &refs;
+      }
+      if (store & METEOR_WORDS) {
+        segment.meteorCand = corpus.meteorCandidates[i][j];
+        meteorRefs = corpus.meteorReferences[i];
+        segment.meteorRefs = &meteorRefs;
+      }
+      if (store & LEMETRIC_WORDS) {
+        segment.nodeCand = corpus.leMetricCandidates[i][j];
+        nodeRefs = corpus.leMetricReferences[i];
+        segment.nodeRefs = &nodeRefs;
+      }
+      evaluate(segment, workers[w], key,
+               [&](size_t m) { return statistics[m * systems + j].row(i); });
+    }
+  });
+  writeWarnings(workers, warnings);
+  return statistics;
+}
+
+void SegmentEvaluator::writeWarnings(std::vector<Worker>& workers, std::ostream& out) {
+  std::vector<std::pair<size_t, std::string>> all;
+  for (Worker& worker : workers) {
+    for (auto& entry : worker.warnings) all.push_back(std::move(entry));
+  }
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string text;
+  for (const auto& entry : all) text += entry.second;
+  if (!text.empty()) out << text << std::flush;
+}
+
+}  // namespace quorvan

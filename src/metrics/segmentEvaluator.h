@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "metrics/metric.h"
+#include "metrics/segmentDispatch.h"
+#include "stats/segmentStatistics.h"
+#include "text/corpus.h"
+
+namespace quorvan {
+
+// Every metric's statistics of one segment at a time; the one segment loop of runs,
+// scorers and tests. The metrics are prepared before the first segment and outlive it.
+class SegmentEvaluator {
+ public:
+  // What one thread needs, reused from segment to segment: the n-gram counts, every
+  // metric's scratch, and the warnings of the segments it computed, by their key.
+  struct Worker {
+    SegmentDispatch dispatch;
+    std::vector<std::unique_ptr<MetricScratch>> scratch;  // per metric
+    std::vector<std::pair<size_t, std::string>> warnings;
+  };
+
+  explicit SegmentEvaluator(std::span<Metric* const> metrics);
+
+  Worker newWorker() const;
+  // Fresh scratch, for a worker whose segments' texts go away.
+  void resetScratch(Worker& worker) const;
+
+  // Writes metric m's statistics of the segment to rowOf(m); the warnings they gave are
+  // kept under key, which orders them when they are written.
+  template <class RowOf>
+  void evaluate(SegmentInput segment, Worker& worker, size_t key, RowOf rowOf) const {
+    if (countsOrder > 0 && segment.cand != nullptr) {
+      worker.dispatch.count(*segment.cand, *segment.refs, countsOrder);
+      segment.counts = &worker.dispatch;
+    }
+    for (size_t m = 0; m < metrics.size(); ++m) {
+      MetricScratch* scratch = worker.scratch[m].get();
+      metrics[m]->computeStatistics(segment, scratch, rowOf(m));
+      if (scratch != nullptr && !scratch->warnings.empty()) keepWarnings(worker, key, *scratch);
+    }
+  }
+
+  // The statistics of every segment of every candidate system of the corpus, of the
+  // translation kinds in store, on up to `threads` threads: per metric, then per system.
+  // The segments' warnings are written to `warnings` as one thread would have written
+  // them, segment by segment, system by system.
+  std::vector<SegmentStatistics> evaluateCorpus(const Corpus& corpus, unsigned store,
+                                                unsigned threads, std::ostream& warnings) const;
+
+ private:
+  static void keepWarnings(Worker& worker, size_t key, MetricScratch& scratch);
+  static void writeWarnings(std::vector<Worker>& workers, std::ostream& out);
+
+  std::vector<Metric*> metrics;
+  int countsOrder = 0;
+};
+
+}  // namespace quorvan
