@@ -11,6 +11,7 @@
 #include "util/parallel.h"
 #include "metrics/segmentEvaluator.h"
 #include "util/diagnostics.h"
+#include "util/installLayout.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -51,8 +52,6 @@ std::vector<MetricSpec> specsToBuild(const RunSettings& settings) {
   for (MetricSpec& spec : specs) spec.keepWhiteSpace = true;
   return specs;
 }
-
-const char* const WORDNET_FILE = "../include/quorvan/wncze.xml";
 
 }  // namespace
 
@@ -191,7 +190,17 @@ void Run::orderTranslations() {
 const SynonymMap& Run::synonyms() {
   if (!synonymMap) synonymMap = std::make_unique<SynonymMap>();
   if (synonymMap->empty()) {
-    loadSynonyms(programDirectory() + WORDNET_FILE, WORDNET_FILE, wordStorage, *synonymMap);
+    // Installed under share/, or beside a build tree. A message names the place read as
+    // the program names it, and on a detail line every place tried as it resolves.
+    const std::vector<DataPlace> places = dataPlaces(programDirectory(), "wncze.xml");
+    const DataPlace* found = firstExisting(places);
+    const DataPlace& place = found != nullptr ? *found : places.back();
+    std::string tried;
+    for (const DataPlace& candidate : places) {
+      tried += (tried.empty() ? "looked for " : ", then ") + candidate.resolved;
+      if (&candidate == &place) break;
+    }
+    loadSynonyms(place.resolved, place.given, wordStorage, *synonymMap, messages, tried);
   }
   return *synonymMap;
 }
