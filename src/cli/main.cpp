@@ -5,6 +5,7 @@
 
 #include "cli/quorvan.h"
 #include "util/diagnostics.h"
+#include "util/progress.h"
 
 using namespace quorvan;
 
@@ -14,14 +15,21 @@ int evaluate(int argc, char** argv) {
   Quorvan quorvan;
   if (int scan = quorvan.getParameters(argc, argv); scan != 0) return scan == 3 ? 0 : 1;
   std::time_t start = std::time(nullptr);
-  Run run(quorvan.getSettings(), std::cerr);
+  ProgressLine progress(quorvan.getSettings().progress);
+  quorvan.messageLog().beforeWriting([&progress] { progress.clear(); });
+  Run run(quorvan.getSettings(), quorvan.messages(), &progress);
   try {
     run.readInputFiles();
+    // --strict ends the run before the segments when reading warned.
+    if (quorvan.refusedByStrict()) return 1;
     run.computeMTValues();
   } catch (const Refusal& refusal) {
+    progress.finish();
     std::cerr << refusal.lines();
     return refusal.status();
   }
+  progress.finish();
+  if (quorvan.refusedByStrict()) return 1;
   std::time_t end = std::time(nullptr);
   return quorvan.outputRatings(run, start, end) ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "cli/quorvan.h"
 #include "metrics/metricRegistry.h"
 #include "util/diagnostics.h"
+#include "util/nameSuggestion.h"
 #include "util/support.h"
 #include "tokenizers/tokenizerRegistry.h"
 #include "util/version.h"
@@ -68,6 +69,7 @@ ScanStep confidenceIntervals(RunSettings& settings, Values values, std::ostream&
 }
 
 ScanStep confidenceLevel(RunSettings& settings, Values values, std::ostream& messages) {
+  settings.hasConfidenceLevel = true;
   settings.confLevel = 25;
   if (values.empty()) return ScanStep::CONTINUE;
   const double level = std::strtod(values.front(), nullptr);
@@ -211,6 +213,8 @@ const Option OPTIONS[] = {
        return ScanStep::CONTINUE;
      }},
     {"-conf", "--confidence-intervals", ValueKind::OPTIONAL, confidenceIntervals},
+    // The spelling the classic help text shows.
+    {nullptr, "--confidence-itervals", ValueKind::OPTIONAL, confidenceIntervals},
     {"-cl", "--confidence-level", ValueKind::OPTIONAL, confidenceLevel},
     {"-v", "--verbose", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
@@ -303,6 +307,30 @@ const Option OPTIONS[] = {
      "NAME",
      "The system the paired tests compare every other with, named as the report\n"
      "\t\t\tnames it (default: the first candidate system)"},
+    {nullptr, "--strict", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.strict = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "Refuse the run (status 1, no report) where a warning would let it go on: a\n"
+     "\t\t\trefused metric argument, -cl without -conf, a default put in place of a bad\n"
+     "\t\t\tvalue, a warning while reading or scoring"},
+    {nullptr, "--quiet", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.progress = ProgressLine::Mode::OFF;
+       return ScanStep::CONTINUE;
+     },
+     "", "No progress line on standard error"},
+    {nullptr, "--progress", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.progress = ProgressLine::Mode::FORCED;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "Show the progress line (phase and how far) on standard error from the start,\n"
+     "\t\t\talso when it is not a terminal; by default it shows on a terminal once a run\n"
+     "\t\t\thas lasted a second"},
     {nullptr, "--output_bs_scores", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        s.getBootstrap = true;
@@ -371,6 +399,31 @@ void printLongHelp() {
     text += "\n\n";
   }
   std::cout << text;
+}
+
+std::string validValues(const Option& option) {
+  if (option.metric != nullptr) return option.metric->validValues ? option.metric->validValues : "";
+  const std::string_view form = option.longForm;
+  std::string values;
+  if (form == "--tokenizer") {
+    for (const TokenizerRow& row : tokenizerRows()) {
+      if (row.option == nullptr || std::string_view(row.option) != form) continue;
+      values += (values.empty() ? "" : ", ") + std::string(row.name);
+    }
+  } else if (form == "--format") {
+    values = option.valueHelp;  // "text|json|tsv"
+    for (size_t at; (at = values.find('|')) != std::string::npos;) values.replace(at, 1, ", ");
+  }
+  return values;
+}
+
+std::string nearestOption(const char* arg) {
+  std::vector<std::string_view> forms;
+  for (const Option& option : allOptions()) {
+    if (option.shortForm != nullptr) forms.emplace_back(option.shortForm);
+    forms.emplace_back(option.longForm);
+  }
+  return nearestName(arg, forms);
 }
 
 const Option* findOption(const char* arg) {

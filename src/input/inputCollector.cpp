@@ -75,8 +75,13 @@ void SystemNames::record(string_T name) {
 
 InputCollector::InputCollector(const RunSettings& settings, unsigned threads,
                                const ReadContext& context, WordStorage& words,
-                               std::ostream& messages)
-    : settings(settings), threadCount(threads), context(context), words(words), messages(messages) {
+                               std::ostream& messages, ProgressLine* progress)
+    : settings(settings),
+      threadCount(threads),
+      context(context),
+      words(words),
+      messages(messages),
+      progress(progress) {
   switch (settings.reader) {
     case ReaderKind::PLAIN: inputParser = std::make_unique<NormalInputParser>(context); break;
     case ReaderKind::MTEVAL: inputParser = std::make_unique<MTevalInputParser>(context); break;
@@ -182,6 +187,10 @@ void InputCollector::readAhead(std::vector<InputArgument>& candidates,
     if (file->pieces.empty()) tasks.emplace_back(file, nullptr);
     for (FilePiece& piece : file->pieces) tasks.emplace_back(file, &piece);
   }
+  // A tree-layer file's turn waits for its conversion, the longer part.
+  if (progress != nullptr) {
+    progress->phase(settings.reader == ReaderKind::LDR ? "converting" : "reading", tasks.size());
+  }
   parallelFor(threadCount, tasks.size(), [&](size_t k) {
     auto [file, piece] = tasks[k];
     if (piece == nullptr) {
@@ -189,6 +198,7 @@ void InputCollector::readAhead(std::vector<InputArgument>& candidates,
     } else {
       readPiece(*file, *piece);
     }
+    if (progress != nullptr) progress->advance();
   });
   for (FileReading* file : files) {
     if (!file->pieces.empty()) joinPieces(*file);

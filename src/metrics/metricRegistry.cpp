@@ -68,7 +68,7 @@ const MetricRow ROWS[] = {
      "The same as --chrf 6,2,2"},
     {MetricKind::METEOR, "-m", "--meteor", true, "meteor", "", ReportRank::METEOR,
      makeWithString<Meteor>, "ERROR: Bad usage of -m parameter (metric will not be computed)",
-     false, METEOR_WORDS},
+     false, METEOR_WORDS, nullptr, nullptr, "orig"},
     {MetricKind::SEMPOS, "-sempos", "--semantic-pos-overlap", true, "semantic-pos-overlap", "",
      ReportRank::TREE_NODE, makeWithString<SemPOS>,
      "ERROR: Bad usage of -sempos parameter (metric will not be computed)", false, LEMETRIC_WORDS},

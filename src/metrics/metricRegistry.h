@@ -60,6 +60,9 @@ struct MetricRow {
   // For the options beyond the classic help text: the value's name and what it does.
   const char* valueHelp = nullptr;
   const char* help = nullptr;
+  // The values the argument may take, when they are a fixed list ("orig"), for the detail
+  // line under a refusal; null when it is free.
+  const char* validValues = nullptr;
 };
 
 std::span<const MetricRow> metricRows();

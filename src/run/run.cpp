@@ -55,14 +55,15 @@ std::vector<MetricSpec> specsToBuild(const RunSettings& settings) {
 
 }  // namespace
 
-Run::Run(RunSettings runSettings, std::ostream& messages)
+Run::Run(RunSettings runSettings, std::ostream& messages, ProgressLine* progress)
     : settings(std::move(runSettings)),
       messages(messages),
+      progress(progress),
       threadCount(
           std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS)),
       readContext{wordStorage, wordRecords, placeholders, settings.storeTransl(),
                   settings.caseSensitive, settings.joinDocs},
-      collector(settings, threadCount, readContext, wordStorage, messages) {
+      collector(settings, threadCount, readContext, wordStorage, messages, progress) {
   ownedMetrics = makeMetricsInReportOrder(specsToBuild(settings));
   for (const auto& metric : ownedMetrics) metrics.push_back(metric.get());
   result.segmentScores = settings.verbose == 1;
@@ -215,7 +216,7 @@ void Run::computeMTValues() {
 
 void Run::computeStatistics() {
   statistics = SegmentEvaluator(metrics).evaluateCorpus(corpus, settings.storeTransl(), threadCount,
-                                                        messages);
+                                                        messages, progress);
 }
 
 // Each system's sums in segment order, whatever the number of threads.
@@ -277,6 +278,7 @@ void Run::computeIntervals() {
   const size_t batch =
       std::clamp<size_t>(BATCH_DRAWS / std::max<size_t>(segments, 1), 1, std::max(size, 1));
   SampleDrawer drawer(seed, corpus.numOfSentences);
+  if (progress != nullptr && size > 0) progress->phase("samples", static_cast<size_t>(size));
   std::vector<std::vector<int>> counts(batch);
   std::vector<std::vector<double>> workerSums(workersFor(threadCount, batch * pairs));
   for (size_t first = 0; first < static_cast<size_t>(std::max(size, 0)); first += batch) {
@@ -295,6 +297,7 @@ void Run::computeIntervals() {
       result.metrics[pair / systems].systems[pair % systems].sampleRatings[first + s] =
           metric.score(sums.data());
     });
+    if (progress != nullptr) progress->advance(drawn);
   }
   if (settings.getBootstrap && !countFile.close()) countFileFailed();
   // Raw sample scores take the place of the intervals in the report.
@@ -315,6 +318,7 @@ void Run::computePairedTests() {
   if (settings.hasSeed) plan.seed = settings.seed;
   result.pairedSeed = plan.seed;
   plan.threads = threadCount;
+  plan.progress = progress;
   runPairedTests(metrics, statistics, plan, result.metrics);
 }
 

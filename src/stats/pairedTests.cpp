@@ -149,6 +149,7 @@ void PairedTests::bootstrap() {
         scoreSample(j, resamples[r], first + r, sums.data(), scores);
       }
     });
+    if (plan.progress != nullptr) plan.progress->advance(drawn);
   }
   summarizeSamples(scores);
 }
@@ -231,6 +232,7 @@ void PairedTests::randomization() {
         runTrials(table, j, coins.data() + begin * words, std::min(drawn - begin, TRIAL_BLOCK),
                   blockExceeded.data() + block * metrics.size());
       });
+      if (plan.progress != nullptr) plan.progress->advance(drawn);
       for (size_t b = 0; b < blocks; ++b) {
         for (size_t m = 0; m < metrics.size(); ++m)
           exceeded[m] += blockExceeded[b * metrics.size() + m];
@@ -321,6 +323,12 @@ void PairedTests::runTrials(const SwapTable& table, size_t j, const std::uint64_
 void runPairedTests(std::span<Metric* const> metrics, std::span<const SegmentStatistics> statistics,
                     const PairedTestPlan& plan, std::vector<MetricResults>& results) {
   PairedTests tests(metrics, statistics, plan, results);
+  if (plan.progress != nullptr) {
+    // The resamples once for all systems; the trials once for every system but the baseline.
+    const size_t others = statistics.size() / std::max<size_t>(metrics.size(), 1) - 1;
+    const size_t trials = static_cast<size_t>(plan.randomizationTrials) * others;
+    plan.progress->phase("paired tests", static_cast<size_t>(plan.bootstrapSamples) + trials);
+  }
   if (plan.bootstrapSamples > 0) tests.bootstrap();
   if (plan.randomizationTrials > 0) tests.randomization();
 }

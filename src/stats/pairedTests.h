@@ -9,6 +9,7 @@
 #include "metrics/metric.h"
 #include "stats/results.h"
 #include "stats/segmentStatistics.h"
+#include "util/progress.h"
 
 namespace quorvan {
 
@@ -40,6 +41,8 @@ struct PairedTestPlan {
   // How many draws (segment indices, 64-coin words) are held at once: bounds the memory of many
   // trials over a long test set; the outcome does not depend on it.
   size_t drawsAtOnce = size_t{1} << 20;
+  // Told of every resample and trial done, when there is one.
+  ProgressLine* progress = nullptr;
 };
 
 // Compares every system with the baseline under every metric. statistics holds one entry per metric

@@ -25,6 +25,8 @@ MessageLog::int_type MessageLog::overflow(int_type c) {
 }
 
 std::streamsize MessageLog::xsputn(const char* text, std::streamsize size) {
+  if (size == 0) return 0;
+  if (beforeWrite) beforeWrite();
   target.write(text, size);
   for (std::streamsize i = 0; i < size; ++i) {
     if (text[i] == '\n') {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -19,6 +20,8 @@ class MessageLog : private std::streambuf {
   MessageLog& operator=(const MessageLog&) = delete;
 
   std::ostream& stream() { return out; }
+  // Called before anything reaches the target, such as to take a progress line off it.
+  void beforeWriting(std::function<void()> hook) { beforeWrite = std::move(hook); }
   // The messages whose lines have ended, each without its last line end.
   const std::vector<std::string>& messages() const { return kept; }
 
@@ -33,6 +36,7 @@ class MessageLog : private std::streambuf {
   std::string line;
   std::vector<std::string> kept;
   bool keepingDetails = false;
+  std::function<void()> beforeWrite;
 };
 
 }  // namespace quorvan

@@ -42,7 +42,7 @@ std::string nearestName(std::string_view word, std::span<const std::string_view>
   for (std::string_view name : names) {
     const size_t body = name.size() - std::min(name.find_first_not_of('-'), name.size());
     const size_t edits = editDistance(word, name);
-    if (edits >= body || edits > nearestEdits) continue;
+    if (edits > maxEdits || edits >= body || edits > nearestEdits) continue;
     const size_t prefix = commonPrefix(word, name);
     if (edits < nearestEdits || prefix > nearestPrefix) {
       nearest = name;

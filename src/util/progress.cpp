@@ -28,7 +28,8 @@ bool showsFor(ProgressLine::Mode mode, int fd) {
 ProgressLine::ProgressLine(Mode mode, int stream)
     : fd(stream),
       firstDraw(Clock::now() +
-                (mode == Mode::FORCED ? Clock::duration::zero() : Clock::duration(QUIET_START))) {
+                (mode == Mode::FORCED ? Clock::duration::zero() : Clock::duration(QUIET_START))),
+      nextDraw(firstDraw) {
   if (showsFor(mode, fd)) drawer = std::thread(&ProgressLine::redrawUntilFinished, this);
 }
 
@@ -69,14 +70,16 @@ std::string ProgressLine::lineText(const char* phase, size_t done, size_t total)
 
 void ProgressLine::redrawUntilFinished() {
   std::unique_lock<std::mutex> guard(lock);
-  Clock::time_point next = firstDraw;
-  while (!finished.wait_until(guard, next, [this] { return stopping; })) {
+  while (!stopping) {
+    // A new phase draws at once and puts the next redraw off.
+    const Clock::time_point due = nextDraw;
+    if (finished.wait_until(guard, due, [&] { return stopping || nextDraw != due; })) continue;
     draw();
-    next = Clock::now() + REDRAW_INTERVAL;
   }
 }
 
 void ProgressLine::draw() {
+  nextDraw = Clock::now() + REDRAW_INTERVAL;
   if (phaseName == nullptr || stopping) return;
   writeAll(fd, '\r' + lineText(phaseName, done.load(std::memory_order_relaxed), total) + "\x1b[K");
   drawn = true;

@@ -50,6 +50,7 @@ class ProgressLine {
 
   const int fd;
   const Clock::time_point firstDraw;
+  Clock::time_point nextDraw;  // no redraw before this, whoever drew last
   std::atomic<size_t> done{0};
   std::mutex lock;
   std::condition_variable finished;

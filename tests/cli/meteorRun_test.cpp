@@ -19,6 +19,7 @@ TEST(MeteorCommandLine, RejectedParameterOnTheCommandLine) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
             "ERROR: Bad usage of -m parameter (metric will not be computed)\n"
+            "  valid values: orig\n"
             "ERROR: No metrics were specified\n");
   ToolRun plain = runTool({"-c", "c.txt", "-r", "c.txt", "-m", "orig"}, dir);
   EXPECT_EQ(plain.status, 1);

@@ -29,8 +29,9 @@ TEST(EditDistance, CountsEachKindOfEditOnce) {
 }
 
 TEST(NearestName, SuggestsTheClosestNearMissOnly) {
-  const std::vector<std::string_view> names = {"-c",          "-s",     "-conf",     "--paired-bs",
-                                               "--paired-ar", "--seed", "--threads", "--tokenizer"};
+  const std::vector<std::string_view> names = {"-c",          "-s",          "-conf",
+                                               "--paired-bs", "--paired-ar", "--seed",
+                                               "--threads",   "--tokenizer", "--bleu"};
   struct Case {
     std::string_view word;
     std::string_view suggestion;
@@ -44,6 +45,7 @@ TEST(NearestName, SuggestsTheClosestNearMissOnly) {
       {"-cnf", "-conf"},
       {"-x", ""},  // one edit from -c and -s, but they are a single letter
       {"--verbose-output", ""},
+      {"--bogus", ""},  // three edits from --bleu
       {"candidate.txt", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(nearestName(c.word, names), c.suggestion) << c.word;

@@ -52,6 +52,7 @@ TEST(ProgressLine, NothingReachesAFileUnlessForced) {
 }
 
 TEST(ProgressLine, RedrawsAtMostTenTimesASecond) {
+  const auto start = std::chrono::steady_clock::now();
   const std::string written = writtenBy(ProgressLine::Mode::FORCED, [](ProgressLine& line) {
     line.phase("samples", 1000000);
     for (int i = 0; i < 50; ++i) {
@@ -59,9 +60,13 @@ TEST(ProgressLine, RedrawsAtMostTenTimesASecond) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   });
+  const auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count() /
+                      100;
   const auto draws = std::count(written.begin(), written.end(), '\r') - 1;  // less the clear
   EXPECT_GE(draws, 2);
-  EXPECT_LE(draws, 7);  // 0.5 s: the first draw and one per 100 ms, with slack for a slow clock
+  EXPECT_LE(draws, tenths + 1);  // the first draw, then one per tenth of a second at most
 }
 
 TEST(ProgressLine, ClearTakesTheLineOffBeforeAMessage) {

@@ -11,9 +11,10 @@ _quorvan() {
   local options="
     -c --candidate -r --reference -o --output -M --mteval-file-format -T --tokenize
     -MT --mteval-input -LDR --lindral-input -s --case-sensitive -conf --confidence-intervals
-    -cl --confidence-level -v --verbose -h -help --help --seed --threads --tokenizer
-    --unicode-lowercase --join-docs --format --digits --details --signature --version
-    --paired-bs --paired-ar --baseline --output_bs_scores -d --dir-input
+    --confidence-itervals -cl --confidence-level -v --verbose -h -help --help --seed --threads
+    --tokenizer --unicode-lowercase --join-docs --format --digits --details --signature
+    --version --paired-bs --paired-ar --baseline --strict --quiet --progress --output_bs_scores
+    -d --dir-input
     -b --bleu -n --nist -p --per -f --fmeasure -w --wer -g --gtm -t --ter --chrf --chrf++
     -m --meteor -sempos --semantic-pos-overlap -func --functor-overlap -void --void-overlap
     --chrf-whitespace"
