@@ -279,8 +279,9 @@ PYBIND11_MODULE(quorvan, m) {
   py::class_<CorpusScore>(m, "Result", "One metric's corpus-level result for one system.")
       .def_readonly("metric", &CorpusScore::metric,
                     "The report's name of the metric, e.g. BLEU_1-2")
-      .def_readonly("score", &CorpusScore::score)
-      .def_readonly("lower_is_better", &CorpusScore::lowerIsBetter)
+      .def_readonly("score", &CorpusScore::score, "The corpus-level score")
+      .def_readonly("lower_is_better", &CorpusScore::lowerIsBetter,
+                    "True for the error rates (PER, WER, TER), whose best score is the lowest")
       .def_property_readonly(
           "interval",
           [](const CorpusScore& score) -> py::object {
@@ -293,21 +294,25 @@ PYBIND11_MODULE(quorvan, m) {
           "What the score is made of (precisions, lengths, penalties), in order")
       .def_readonly("signature", &CorpusScore::signature,
                     "The run's signature: every setting that changes a score")
-      .def("__repr__", [](const CorpusScore& score) {
-        std::string text = "Result(metric=" + std::string(py::repr(py::str(score.metric))) +
-                           ", score=" + std::string(py::repr(py::float_(score.score)));
-        if (score.interval) {
-          text += ", interval=(" + std::string(py::repr(py::float_(score.interval->first))) + ", " +
-                  std::string(py::repr(py::float_(score.interval->second))) + ")";
-        }
-        return text + ")";
-      });
+      .def(
+          "__repr__",
+          [](const CorpusScore& score) {
+            std::string text = "Result(metric=" + std::string(py::repr(py::str(score.metric))) +
+                               ", score=" + std::string(py::repr(py::float_(score.score)));
+            if (score.interval) {
+              text += ", interval=(" + std::string(py::repr(py::float_(score.interval->first))) +
+                      ", " + std::string(py::repr(py::float_(score.interval->second))) + ")";
+            }
+            return text + ")";
+          },
+          "The metric, the score and the interval, if any");
 
   py::class_<Scorer>(m, "Scorer", SCORER_DOC)
       .def(py::init(&makeScorer), py::arg("metrics"), py::kw_only(),
            py::arg("case_sensitive") = false, py::arg("unicode_lowercase") = false,
            py::arg("tokenizer") = py::none(), py::arg("threads") = py::none(),
-           py::arg("seed") = py::none())
+           py::arg("seed") = py::none(),
+           "A scorer of the metrics with these settings; the class's docstring lists them.")
       .def_property_readonly(
           "metrics",
           [](const Scorer& scorer) {
@@ -427,10 +432,12 @@ score of the whole.)")
           py::arg("references"),
           R"(Computes NIST's information weights from every reference of the corpus, for
 sentence, sentences, statistics and score_statistics; they are pickled with the scorer.)")
-      .def("__repr__",
-           [](const Scorer& scorer) {
-             return "Scorer(" + std::string(py::repr(py::cast(scorer.getSettings().metrics))) + ")";
-           })
+      .def(
+          "__repr__",
+          [](const Scorer& scorer) {
+            return "Scorer(" + std::string(py::repr(py::cast(scorer.getSettings().metrics))) + ")";
+          },
+          "The scorer's metric settings")
       .def(py::pickle([](const Scorer& scorer) { return stateOf(scorer); },
                       [](const py::tuple& state) { return scorerOf(state); }));
 }

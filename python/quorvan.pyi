@@ -9,8 +9,8 @@ __version__: str
 # Per metric's Python name, its command-line options: {"bleu": ["-b", "--bleu"], ...}.
 METRIC_OPTIONS: Dict[str, List[str]]
 
-Segments = Sequence[str]
-References = Sequence[Sequence[str]]
+_Segments = Sequence[str]
+_References = Sequence[Sequence[str]]
 
 class Result:
     """One metric's corpus-level result for one system."""
@@ -52,37 +52,37 @@ class Scorer:
     @overload
     def corpus(
         self,
-        hypotheses: Segments,
-        references: References,
+        hypotheses: _Segments,
+        references: _References,
         conf: int = 0,
         confidence_level: Optional[float] = None,
     ) -> List[Result]: ...
     @overload
     def corpus(
         self,
-        hypotheses: Mapping[str, Segments],
-        references: References,
+        hypotheses: Mapping[str, _Segments],
+        references: _References,
         conf: int = 0,
         confidence_level: Optional[float] = None,
     ) -> Dict[str, List[Result]]: ...
     def sentence(self, hypothesis: str, references: Sequence[str]) -> List[float]: ...
     @overload
     def sentences(
-        self, hypotheses: Segments, references: References
+        self, hypotheses: _Segments, references: _References
     ) -> numpy.typing.NDArray[numpy.float64]: ...
     @overload
     def sentences(
-        self, hypotheses: Mapping[str, Segments], references: References
+        self, hypotheses: Mapping[str, _Segments], references: _References
     ) -> Dict[str, numpy.typing.NDArray[numpy.float64]]: ...
     @overload
     def statistics(
-        self, hypotheses: Segments, references: References
+        self, hypotheses: _Segments, references: _References
     ) -> numpy.typing.NDArray[numpy.float64]: ...
     @overload
     def statistics(
-        self, hypotheses: Mapping[str, Segments], references: References
+        self, hypotheses: Mapping[str, _Segments], references: _References
     ) -> Dict[str, numpy.typing.NDArray[numpy.float64]]: ...
     def score_statistics(
         self, summed: Union[Sequence[float], numpy.typing.ArrayLike]
     ) -> List[float]: ...
-    def fit_references(self, references: References) -> None: ...
+    def fit_references(self, references: _References) -> None: ...
