@@ -15,7 +15,7 @@ struct ReportHeader {
   std::time_t end = 0;
   std::string version;
   std::string signature;
-  std::vector<std::string> warnings;
+  std::vector<std::string> warnings = {};
 };
 
 }  // namespace quorvan
