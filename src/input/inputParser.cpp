@@ -234,12 +234,11 @@ void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
   if (invalidAtLine != 0) throw InputReadError(invalidDetail(invalidAtLine, invalidAtByte));
 }
 
-ReadOutcome NormalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
-                                                SentenceTokenizer* sTokenizer) {
+ReadOutcome NormalInputParser::read(const FileToRead& file, CollectedTranslations& translations) {
   auto translation = std::make_unique<Translation<SimpleWord>>();
   // Not a single line: the file is empty.
-  if (!readLines(stream, *translation, sTokenizer, true)) return ReadOutcome::EMPTY;
-  translations.push_back(std::move(translation));
+  if (!readLines(*file.stream, *translation, file.tokenizer, true)) return ReadOutcome::EMPTY;
+  translations.plain.push_back(std::move(translation));
   return ReadOutcome::READ;
 }
 
@@ -257,11 +256,6 @@ bool NormalInputParser::readLines(InputFile& stream, Translation<SimpleWord>& in
     sTokenizer->parseSentence(line, into);
   });
   return !firstLine;
-}
-
-ReadOutcome NormalInputParser::parseTranslation(const std::string&, CollectedTranslations&,
-                                                Side) {
-  return ReadOutcome::BY_NAME;
 }
 
 }  // namespace quorvan

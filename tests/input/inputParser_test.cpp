@@ -28,8 +28,9 @@ PlainReading readPlain(const std::string& content, bool caseSensitive = false) {
   WhiteSpaceTokenizer tokenizer(&storage, caseSensitive);
   InputFile file;
   EXPECT_TRUE(file.open(dir + "/in.txt"));
-  vectTr translations;
-  PlainReading reading{parser.parseTranslation(file, translations, &tokenizer), {}};
+  CollectedTranslations collected;
+  const vectTr& translations = collected.plain;
+  PlainReading reading{parser.read({dir + "/in.txt", Side::CANDIDATE, &file, &tokenizer}, collected), {}};
   EXPECT_LE(translations.size(), 1u);
   for (const auto& translation : translations) {
     EXPECT_TRUE(translation->sysName.empty());
@@ -81,8 +82,9 @@ TEST(PlainReader, InvalidUtf8IsAReadFailure) {
   WhiteSpaceTokenizer tokenizer(&storage, false);
   InputFile file;
   ASSERT_TRUE(file.open(dir + "/bad.txt"));
-  vectTr translations;
-  EXPECT_THROW(parser.parseTranslation(file, translations, &tokenizer), InputReadError);
+  CollectedTranslations collected;
+  EXPECT_THROW(parser.read({dir + "/bad.txt", Side::CANDIDATE, &file, &tokenizer}, collected),
+               InputReadError);
 }
 
 // Lines and bytes count from 1; the byte is the first one of the invalid sequence,
