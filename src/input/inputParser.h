@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "tokenizers/sentenceTokenizer.h"
 #include "text/translation.h"
-#include "util/typedef.h"
 #include "text/wordStorage.h"
+#include "tokenizers/sentenceTokenizer.h"
+#include "util/typedef.h"
 
 namespace quorvan {
 

@@ -66,6 +66,7 @@ class Run : private RunResources {
   void computeStatistics();
   void computeTotals();
   void computeIntervals();
+  void warnOfLittlePower() const;
   void computePairedTests();
 
   const SynonymMap& synonyms() override;

@@ -141,6 +141,23 @@ TEST_F(PairedTestsCommandLine, HandCheckedSmallCase) {
   EXPECT_EQ(swaps, "010 100 101 010 001 101 000 001 ");
 }
 
+// Fewer than ten segments: each test asked for says it has little power; ten or more: silence.
+TEST_F(PairedTestsCommandLine, FewSegmentsWarnOfLittlePower) {
+  const ToolRun both =
+      run({"-c", "base.txt", "sys.txt", "-r", "ref.txt", "-w", "--paired-bs", "--paired-ar"});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.err,
+            "Warning: the paired bootstrap has little power on 3 segments (fewer than 10)\n"
+            "Warning: approximate randomization has little power on 3 segments (fewer than 10)\n");
+  const ToolRun randomization =
+      run({"-c", "base.txt", "sys.txt", "-r", "ref.txt", "-w", "--paired-ar", "8"});
+  EXPECT_EQ(randomization.err,
+            "Warning: approximate randomization has little power on 3 segments (fewer than 10)\n");
+  const ToolRun thirty =
+      run({"-c", "perfect.txt", "half.txt", "-r", "long-ref.txt", "-w", "--paired-bs", "100"});
+  EXPECT_EQ(thirty.err, "");
+}
+
 // The sections follow the total scores and come before the segment blocks.
 TEST_F(PairedTestsCommandLine, SectionsComeBetweenTotalsAndSegments) {
   const ToolRun result = run({"-c", "base.txt", "sys.txt", "-r", "ref.txt", "-w", "-v",
@@ -157,7 +174,8 @@ TEST_F(PairedTestsCommandLine, SectionsComeBetweenTotalsAndSegments) {
 }
 
 // A system against itself never differs (p = 1); a perfect system against one wrong in every word
-// differs in every resample and trial (p = 1 / (N + 1)), whichever way the metric points.
+// differs in every trial (p = 1 / (N + 1)), whichever way the metric points, and by the same
+// amount in every resample, which leaves the bootstrap no spread to test against (p = 1).
 TEST_F(PairedTestsCommandLine, IdenticalAndOppositeSystems) {
   struct Case {
     std::string baseline;
@@ -168,8 +186,8 @@ TEST_F(PairedTestsCommandLine, IdenticalAndOppositeSystems) {
   const Case cases[] = {
       {"perfect.txt", "perfect.txt", "1", "1"},
       {"half.txt", "half.txt", "1", "1"},
-      {"perfect.txt", "wrong.txt", "0.01961 *", "0.009901 *"},
-      {"wrong.txt", "perfect.txt", "0.01961 *", "0.009901 *"},
+      {"perfect.txt", "wrong.txt", "1", "0.009901 *"},
+      {"wrong.txt", "perfect.txt", "1", "0.009901 *"},
   };
   for (const Case& c : cases) {
     const ToolRun result = run({"-c", c.baseline, c.other, "-r", "long-ref.txt", "-b", "-w",

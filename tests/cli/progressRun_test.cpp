@@ -56,7 +56,7 @@ TEST_F(ProgressRun, OnlyForcedOntoAPipeAndNeverInTheReport) {
   const auto scores = [](const std::string& report) { return report.substr(report.find("Total")); };
   EXPECT_EQ(scores(forced.out), scores(plain.out));
   for (const char* phase : {"\rreading 0/3 (0%)", "\rsegments 0/6 (0%)", "\rsamples 0/20 (0%)",
-                            "\rpaired tests 0/60 (0%)"}) {
+                            "\rpaired tests 0/90 (0%)"}) {
     EXPECT_NE(forced.err.find(phase), std::string::npos) << phase << " in " << forced.err;
   }
   EXPECT_TRUE(forced.err.ends_with("\r\x1b[K")) << forced.err;
