@@ -8,10 +8,10 @@
 
 #include "cli/quorvan.h"
 #include "metrics/metricRegistry.h"
+#include "tokenizers/tokenizerRegistry.h"
 #include "util/diagnostics.h"
 #include "util/nameSuggestion.h"
 #include "util/support.h"
-#include "tokenizers/tokenizerRegistry.h"
 #include "util/version.h"
 
 namespace quorvan {
@@ -248,7 +248,8 @@ const Option OPTIONS[] = {
        s.joinDocs = true;
        return ScanStep::CONTINUE;
      },
-     "", "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
+     "",
+     "With -M or -MT: the documents of one sysid in a set are one translation, the\n"
      "\t\t\treference documents taken in the candidate's docid order"},
     {nullptr, "--format", ValueKind::REQUIRED, format, "text|json|tsv",
      "Write the report as text (default), as one JSON document, or as tab-separated\n"
@@ -344,12 +345,15 @@ const Option OPTIONS[] = {
 };
 
 const Option CHRF_WHITESPACE = {
-    nullptr, "--chrf-whitespace", ValueKind::NONE,
+    nullptr,
+    "--chrf-whitespace",
+    ValueKind::NONE,
     [](RunSettings& s, Values, std::ostream&) {
       s.chrfWhitespace = true;
       return ScanStep::CONTINUE;
     },
-    "", "chrF keeps white space in its character n-grams, except at the end of a segment"};
+    "",
+    "chrF keeps white space in its character n-grams, except at the end of a segment"};
 
 // The fixed rows, then a row per metric, then the settings of the metrics.
 std::vector<Option> buildOptions() {

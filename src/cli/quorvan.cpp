@@ -94,7 +94,10 @@ bool Quorvan::refusedByStrict() {
 }
 
 std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) const {
-  const ReportHeader header{settings.arguments, start, end, quorvanVersion(),
+  const ReportHeader header{settings.arguments,
+                            start,
+                            end,
+                            quorvanVersion(),
                             runSignature(settings, run.getMetrics(), run.getResult()),
                             log.messages()};
   switch (settings.format) {
@@ -117,7 +120,8 @@ bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) 
     return written;
   }
   std::FILE* file = std::fopen(settings.outputFile.c_str(), "w");
-  bool written = file != nullptr && std::fwrite(report.data(), 1, report.size(), file) == report.size();
+  bool written =
+      file != nullptr && std::fwrite(report.data(), 1, report.size(), file) == report.size();
   if (file != nullptr && std::fclose(file) != 0) written = false;
   if (!written) std::cerr << "ERROR: on writing results to " << settings.outputFile << '\n';
   return written;

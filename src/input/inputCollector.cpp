@@ -159,7 +159,7 @@ void InputCollector::convertAhead(const std::vector<InputArgument>& candidates,
 // about the same size, which keep every thread busy however many files there are and
 // however large, and each piece a block at a time.
 void InputCollector::readAhead(std::vector<InputArgument>& candidates,
-                    std::vector<InputArgument>& references) {
+                               std::vector<InputArgument>& references) {
   std::vector<FileReading*> files;
   uint64_t pieceBytes = 0;
   for (auto* side : {&candidates, &references}) {
@@ -279,8 +279,8 @@ void InputCollector::readStreamForm(FileReading& file, bool regularOnly) {
     }
     if (inputParser->readsStream()) {
       const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(file.texts.front());
-      file.code = inputParser->read({file.path, file.side, &stream, tokenizer.get()},
-                                    file.translations);
+      file.code =
+          inputParser->read({file.path, file.side, &stream, tokenizer.get()}, file.translations);
     } else {
       // Reading the bytes still tells whether the file can be read.
       stream.bytes();
@@ -342,7 +342,7 @@ void InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
 
 // The stream form has run; a reader that works from the file name runs now.
 ReadOutcome InputCollector::readCandTranslation(const std::string& fileName, FileReading& file,
-                                        bool recordNames) {
+                                                bool recordNames) {
   CollectedTranslations& translations = file.translations;
   ReadOutcome code = file.code;
   if (code == ReadOutcome::BY_NAME) {
@@ -386,8 +386,7 @@ bool InputCollector::listDirectory(const std::string& dirName,
 }
 
 int InputCollector::mergeTranslations(CollectedTranslations& globalTrans,
-                                      CollectedTranslations& partialTrans,
-                                      std::ostream& messages) {
+                                      CollectedTranslations& partialTrans, std::ostream& messages) {
   if (!canContinue(globalTrans.plain, partialTrans.plain) ||
       !canContinue(globalTrans.meteor, partialTrans.meteor) ||
       !canContinue(globalTrans.nodes, partialTrans.nodes)) {

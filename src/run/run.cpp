@@ -6,12 +6,12 @@
 #include <iostream>
 #include <tuple>
 
+#include "metrics/segmentEvaluator.h"
 #include "stats/bootstrap.h"
 #include "stats/pairedTests.h"
-#include "util/parallel.h"
-#include "metrics/segmentEvaluator.h"
 #include "util/diagnostics.h"
 #include "util/installLayout.h"
+#include "util/parallel.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -61,8 +61,12 @@ Run::Run(RunSettings runSettings, std::ostream& messages, ProgressLine* progress
       progress(progress),
       threadCount(
           std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS)),
-      readContext{wordStorage, wordRecords, placeholders, settings.storeTransl(),
-                  settings.caseSensitive, settings.joinDocs},
+      readContext{wordStorage,
+                  wordRecords,
+                  placeholders,
+                  settings.storeTransl(),
+                  settings.caseSensitive,
+                  settings.joinDocs},
       collector(settings, threadCount, readContext, wordStorage, messages, progress) {
   ownedMetrics = makeMetricsInReportOrder(specsToBuild(settings));
   for (const auto& metric : ownedMetrics) metrics.push_back(metric.get());
@@ -91,7 +95,7 @@ void Run::readInputFiles() {
 }
 
 void Run::readTexts(const std::vector<TextStream>& candidates,
-                   const std::vector<TextStream>& references) {
+                    const std::vector<TextStream>& references) {
   const size_t streams = candidates.size() + references.size();
   auto streamAt = [&](size_t k) -> const TextStream& {
     return k < candidates.size() ? candidates[k] : references[k - candidates.size()];
@@ -165,9 +169,9 @@ void Run::checkTranslations() {
   corpus.numOfCandidates = systems;
   result.numOfSentences = sentences;
   result.numOfCandidates = systems;
-  result.numOfReferences = static_cast<unsigned>(
-      std::max({input.references.plain.size(), input.references.meteor.size(),
-                input.references.nodes.size()}));
+  result.numOfReferences =
+      static_cast<unsigned>(std::max({input.references.plain.size(), input.references.meteor.size(),
+                                      input.references.nodes.size()}));
 }
 
 void Run::orderTranslations() {

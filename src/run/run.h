@@ -6,17 +6,17 @@
 #include <string_view>
 #include <vector>
 
-#include "text/corpus.h"
 #include "input/inputCollector.h"
 #include "input/inputParser.h"
 #include "metrics/synonyms.h"
-#include "stats/results.h"
 #include "run/runSettings.h"
+#include "stats/results.h"
 #include "stats/segmentStatistics.h"
-#include "tokenizers/sentenceTokenizer.h"
+#include "text/corpus.h"
 #include "text/textStore.h"
 #include "text/translation.h"
 #include "text/wordStorage.h"
+#include "tokenizers/sentenceTokenizer.h"
 
 namespace quorvan {
 

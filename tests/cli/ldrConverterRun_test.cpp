@@ -234,7 +234,8 @@ TEST_F(LDRRun, RefusalsEndTheRun) {
        dir,
        "ERROR: converter '" + dir + LDRInputParser::CONVERTER +
            "' failed on 'sys.ldr': could not be started (No such file or directory)\n"
-           "ERROR: converter '" + dir + LDRInputParser::CONVERTER +
+           "ERROR: converter '" +
+           dir + LDRInputParser::CONVERTER +
            "' failed on 'ref.ldr': could not be started (No such file or directory)\n"
            "ERROR: No translations stored. Probably wrong input format\n"},
   };

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "util/support.h"
 #include "support/runTool.h"
+#include "util/support.h"
 #include "util/version.h"
 
 namespace quorvan {
