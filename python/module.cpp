@@ -484,10 +484,12 @@ PYBIND11_MODULE(quorvan, m) {
       .def_property_readonly(
           "metric", [](py::handle self) { return built<CorpusScore>(self).metric; },
           "The report's name of the metric, e.g. BLEU_1-2")
-      .def_property_readonly("score",
-                             [](py::handle self) { return built<CorpusScore>(self).score; })
-      .def_property_readonly("lower_is_better",
-                             [](py::handle self) { return built<CorpusScore>(self).lowerIsBetter; })
+      .def_property_readonly(
+          "score", [](py::handle self) { return built<CorpusScore>(self).score; },
+          "The corpus-level score")
+      .def_property_readonly(
+          "lower_is_better", [](py::handle self) { return built<CorpusScore>(self).lowerIsBetter; },
+          "True for the error rates (PER, WER, TER), whose best score is the lowest")
       .def_property_readonly(
           "interval",
           [](py::handle self) -> py::object {
@@ -506,8 +508,10 @@ PYBIND11_MODULE(quorvan, m) {
       .def_property_readonly(
           "signature", [](py::handle self) { return built<CorpusScore>(self).signature; },
           "The run's signature: every setting that changes a score")
-      .def("__reduce_ex__", [](py::handle self, py::handle) { return refuseReduce(self); })
-      .def("__reduce__", &refuseReduce)
+      .def(
+          "__reduce_ex__", [](py::handle self, py::handle) { return refuseReduce(self); },
+          "Results are not pickled: pickle the scorer and score again")
+      .def("__reduce__", &refuseReduce, "Results are not pickled: pickle the scorer and score again")
       .def("__repr__", [](py::handle self) {
         const CorpusScore& score = built<CorpusScore>(self);
         std::string text = "Result(metric=" + std::string(py::repr(py::str(score.metric))) +
@@ -517,13 +521,14 @@ PYBIND11_MODULE(quorvan, m) {
                   std::string(py::repr(py::float_(score.interval->second))) + ")";
         }
         return text + ")";
-      });
+      }, "The metric, the score and the interval, if any");
 
   py::class_<Scorer>(m, "Scorer", SCORER_DOC)
       .def(py::init(&makeScorer), py::arg("metrics"), py::kw_only(),
            py::arg("case_sensitive") = false, py::arg("unicode_lowercase") = false,
            py::arg("tokenizer") = py::none(), py::arg("threads") = py::none(),
-           py::arg("seed") = py::none())
+           py::arg("seed") = py::none(),
+           "A scorer of the metrics with these settings; the class's docstring lists them.")
       .def_property_readonly(
           "metrics",
           [](py::handle self) {
@@ -759,9 +764,13 @@ sentence, sentences, statistics and score_statistics; they are pickled with the 
            [](py::handle self) {
              const Scorer& scorer = built<Scorer>(self);
              return "Scorer(" + std::string(py::repr(py::cast(scorer.getSettings().metrics))) + ")";
-           })
-      .def("__reduce_ex__", &reduceEx, py::arg("protocol"))
-      .def("__reduce__", [](py::handle self) { return reduceEx(self, 0); })
+           },
+           "The scorer's metric settings")
+      .def("__reduce_ex__", &reduceEx, py::arg("protocol"),
+           "Pickling state for protocols 2 and later; older ones raise PicklingError")
+      .def(
+          "__reduce__", [](py::handle self) { return reduceEx(self, 0); },
+          "Refused as protocol 0 is: pickle with protocol 2 or later")
       .def(py::pickle(
           [](py::handle self) {
             const Scorer& scorer = built<Scorer>(self);

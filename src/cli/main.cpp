@@ -6,6 +6,7 @@
 
 #include "cli/quorvan.h"
 #include "util/diagnostics.h"
+#include "util/progress.h"
 
 using namespace quorvan;
 
@@ -15,19 +16,26 @@ int evaluate(int argc, char** argv) {
   Quorvan quorvan;
   if (int scan = quorvan.getParameters(argc, argv); scan != 0) return scan == 3 ? 0 : 1;
   std::time_t start = std::time(nullptr);
+  ProgressLine progress(quorvan.getSettings().progress);
+  quorvan.messageLog().beforeWriting([&progress] { progress.clear(); });
   std::unique_ptr<Run> run;
   try {
     // Building the run loads the tokenizers' models, which may refuse it too.
-    run = std::make_unique<Run>(quorvan.getSettings(), std::cerr);
+    run = std::make_unique<Run>(quorvan.getSettings(), quorvan.messages(), &progress);
     if (!quorvan.getSettings().pairwiseFile.empty()) {
       return quorvan.outputPairwise(run->computePairwise()) ? 0 : 1;
     }
     run->readInputFiles();
+    // --strict ends the run before the segments when reading warned.
+    if (quorvan.refusedByStrict()) return 1;
     run->computeMTValues();
   } catch (const Refusal& refusal) {
+    progress.finish();
     std::cerr << refusal.lines();
     return refusal.status();
   }
+  progress.finish();
+  if (quorvan.refusedByStrict()) return 1;
   std::time_t end = std::time(nullptr);
   return quorvan.outputRatings(*run, start, end) ? 0 : 1;
 }

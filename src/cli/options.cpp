@@ -14,6 +14,7 @@
 #include "text/snowballStemmer.h"
 #include "tokenizers/tokenizerRegistry.h"
 #include "util/diagnostics.h"
+#include "util/nameSuggestion.h"
 #include "util/support.h"
 #include "util/version.h"
 
@@ -88,6 +89,7 @@ ScanStep confidenceIntervals(RunSettings& settings, Values values, std::ostream&
 }
 
 ScanStep confidenceLevel(RunSettings& settings, Values values, std::ostream& messages) {
+  settings.hasConfidenceLevel = true;
   settings.confLevel = 25;
   if (values.empty()) return ScanStep::CONTINUE;
   const double level = std::strtod(values.front(), nullptr);
@@ -371,6 +373,8 @@ const Option OPTIONS[] = {
        return ScanStep::CONTINUE;
      }},
     {"-conf", "--confidence-intervals", ValueKind::OPTIONAL, confidenceIntervals},
+    // The spelling the classic help text shows.
+    {nullptr, "--confidence-itervals", ValueKind::OPTIONAL, confidenceIntervals},
     {"-cl", "--confidence-level", ValueKind::OPTIONAL, confidenceLevel},
     {"-v", "--verbose", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
@@ -495,6 +499,30 @@ const Option OPTIONS[] = {
      "A metric computed by another tool: the mean of its segment scores, read from one\n"
      "\t\t\tfile with every system (comet-score JSON or text, mt-metrics-eval, a TSV\n"
      "\t\t\tsystem/segment/score) or one file per candidate; :lower when lower is better"},
+    {nullptr, "--strict", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.strict = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "Refuse the run (status 1, no report) where a warning would let it go on: a\n"
+     "\t\t\trefused metric argument, -cl without -conf, a default put in place of a bad\n"
+     "\t\t\tvalue, a warning while reading or scoring"},
+    {nullptr, "--quiet", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.progress = ProgressLine::Mode::OFF;
+       return ScanStep::CONTINUE;
+     },
+     "", "No progress line on standard error"},
+    {nullptr, "--progress", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.progress = ProgressLine::Mode::FORCED;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "Show the progress line (phase and how far) on standard error from the start,\n"
+     "\t\t\talso when it is not a terminal; by default it shows on a terminal once a run\n"
+     "\t\t\thas lasted a second"},
     {nullptr, "--output_bs_scores", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        s.getBootstrap = true;
@@ -686,6 +714,31 @@ void printLongHelp() {
     text += "\n\n";
   }
   std::cout << text;
+}
+
+std::string validValues(const Option& option) {
+  if (option.metric != nullptr) return option.metric->validValues ? option.metric->validValues : "";
+  const std::string_view form = option.longForm;
+  std::string values;
+  if (form == "--tokenizer") {
+    for (const TokenizerRow& row : tokenizerRows()) {
+      if (row.option == nullptr || std::string_view(row.option) != form) continue;
+      values += (values.empty() ? "" : ", ") + std::string(row.name);
+    }
+  } else if (form == "--format") {
+    values = option.valueHelp;  // "text|json|tsv"
+    for (size_t at; (at = values.find('|')) != std::string::npos;) values.replace(at, 1, ", ");
+  }
+  return values;
+}
+
+std::string nearestOption(const char* arg) {
+  std::vector<std::string_view> forms;
+  for (const Option& option : allOptions()) {
+    if (option.shortForm != nullptr) forms.emplace_back(option.shortForm);
+    forms.emplace_back(option.longForm);
+  }
+  return nearestName(arg, forms);
 }
 
 const Option* findOption(const char* arg) {

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <span>
+#include <string>
 
 #include "run/runSettings.h"
 
@@ -42,6 +43,12 @@ std::span<const Option> optionTable();
 
 // The option matching arg exactly and in full, or null.
 const Option* findOption(const char* arg);
+// The values an option takes when they are a fixed list ("text, json, tsv"); empty when
+// its value is free.
+std::string validValues(const Option& option);
+// The form of an option that a mistyped argument most likely meant; empty when none is
+// within two edits.
+std::string nearestOption(const char* arg);
 
 // The classic help text, then every option that has a help line.
 void printLongHelp();

@@ -70,6 +70,8 @@ int Quorvan::getParameters(int argc, char** argv) {
     const Option* option = findOption(argv[i]);
     if (option == nullptr) {
       std::cerr << "ERROR: Parameter mismatch at " << argv[i] << '\n';
+      const std::string meant = nearestOption(argv[i]);
+      if (!meant.empty()) std::cerr << "  did you mean " << meant << "?\n";
       printShortHelp();
       return 1;
     }
@@ -78,7 +80,15 @@ int Quorvan::getParameters(int argc, char** argv) {
     }
     given.push_back(option);
     const std::vector<const char*> values = takeValues(*option, argc, argv, i);
-    switch (option->applyTo(settings, values, std::cerr)) {
+    const size_t metricsBefore = settings.metrics.size();
+    const ScanStep step = option->applyTo(settings, values, messages());
+    // A refused value, or a metric left out for its argument: say what would be taken.
+    const bool refused = step == ScanStep::REFUSED ||
+                         (option->metric != nullptr && settings.metrics.size() == metricsBefore);
+    if (const std::string valid = refused ? validValues(*option) : ""; !valid.empty()) {
+      messages() << "  valid values: " << valid << '\n';
+    }
+    switch (step) {
       case ScanStep::CONTINUE: break;
       case ScanStep::REFUSED: return 1;
       case ScanStep::HELP: return 2;
@@ -86,10 +96,23 @@ int Quorvan::getParameters(int argc, char** argv) {
     }
   }
   const std::optional<SettingsRefusal> refusal = validateSettings(settings, InputSource::FILES);
-  if (!refusal) return 0;
-  std::cerr << refusal->refusal.lines();
-  if (refusal->showsUsage) printShortHelp();
-  return refusal->refusal.status();
+  if (refusal) {
+    std::cerr << refusal->refusal.lines();
+    if (refusal->showsUsage) printShortHelp();
+    return refusal->refusal.status();
+  }
+  // Intervals were asked a level but no samples: nothing would show the level.
+  if (settings.strict && settings.hasConfidenceLevel && settings.bootstrapSize == 0) {
+    std::cerr << "ERROR: -cl has no effect without -conf (--strict)\n";
+    return 1;
+  }
+  return refusedByStrict() ? 1 : 0;
+}
+
+bool Quorvan::refusedByStrict() {
+  if (!settings.strict || log.messages().empty()) return false;
+  messages() << "ERROR: --strict refuses a run that warns\n";
+  return true;
 }
 
 std::string Quorvan::tableOf(const RunResult& result) const {
@@ -100,8 +123,12 @@ std::string Quorvan::tableOf(const RunResult& result) const {
 }
 
 std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) const {
-  const ReportHeader header{settings.arguments, start, end, quorvanVersion(),
-                            runSignature(settings, run.getMetrics(), run.getResult())};
+  const ReportHeader header{settings.arguments,
+                            start,
+                            end,
+                            quorvanVersion(),
+                            runSignature(settings, run.getMetrics(), run.getResult()),
+                            log.messages()};
   switch (settings.format) {
     case ReportFormat::JSON: return JsonReport().write(run.getResult(), header);
     case ReportFormat::TSV: return TsvReport().write(run.getResult(), header);

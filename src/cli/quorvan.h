@@ -1,10 +1,12 @@
 #pragma once
 
 #include <ctime>
+#include <iostream>
 #include <string>
 
 #include "run/run.h"
 #include "run/runSettings.h"
+#include "util/messageLog.h"
 
 namespace quorvan {
 
@@ -17,6 +19,13 @@ class Quorvan {
   static void printShortHelp();
 
   const RunSettings& getSettings() const { return settings; }
+  // Where the scan and the run write their warnings: standard error, and kept for the
+  // JSON report and --strict.
+  std::ostream& messages() { return log.stream(); }
+  MessageLog& messageLog() { return log; }
+  // With --strict, once anything has warned: the refusal's line is printed and true
+  // returned.
+  bool refusedByStrict();
 
   // The report of a finished run in the chosen form.
   std::string report(const Run& run, std::time_t start, std::time_t end) const;
@@ -30,6 +39,7 @@ class Quorvan {
 
  private:
   RunSettings settings;
+  MessageLog log{std::cerr};
 };
 
 }  // namespace quorvan

@@ -87,12 +87,13 @@ void SystemNames::record(string_T name) {
 
 InputCollector::InputCollector(const RunSettings& settings, unsigned threads,
                                const ReadContext& context, WordStorage& words,
-                               std::ostream& messages)
+                               std::ostream& messages, ProgressLine* progress)
     : settings(settings),
       threadCount(threads),
       context(context),
       words(words),
       messages(messages),
+      progress(progress),
       plan(planTextForms(settings)),
       resources(std::make_unique<TokenizerResources>(
           SentencePieceModelLookup::fromEnvironment(settings.spmModel))) {
@@ -214,6 +215,10 @@ void InputCollector::readAhead(std::vector<InputArgument>& candidates,
     if (file->pieces.empty()) tasks.emplace_back(file, nullptr);
     for (FilePiece& piece : file->pieces) tasks.emplace_back(file, &piece);
   }
+  // A tree-layer file's turn waits for its conversion, the longer part.
+  if (progress != nullptr) {
+    progress->phase(settings.reader == ReaderKind::LDR ? "converting" : "reading", tasks.size());
+  }
   parallelFor(threadCount, tasks.size(), [&](size_t k) {
     auto [file, piece] = tasks[k];
     if (piece == nullptr) {
@@ -221,6 +226,7 @@ void InputCollector::readAhead(std::vector<InputArgument>& candidates,
     } else {
       readPiece(*file, *piece);
     }
+    if (progress != nullptr) progress->advance();
   });
   for (FileReading* file : files) {
     if (!file->pieces.empty()) joinPieces(*file);
@@ -298,8 +304,8 @@ void InputCollector::readStreamForm(FileReading& file, bool regularOnly) {
     }
     if (inputParser->readsStream()) {
       const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(file.texts.front());
-      file.code = inputParser->read({file.path, file.side, &stream, tokenizer.get()},
-                                    file.translations);
+      file.code =
+          inputParser->read({file.path, file.side, &stream, tokenizer.get()}, file.translations);
     } else {
       // Reading the bytes still tells whether the file can be read.
       stream.bytes();

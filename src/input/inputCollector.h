@@ -43,9 +43,10 @@ struct CollectedInput {
 // collector lives as long as what it collected.
 class InputCollector {
  public:
-  // What reading prints on the way (directory listings, file warnings) goes to messages.
+  // What reading prints on the way (directory listings, file warnings) goes to messages;
+  // a progress line, when given, is told of every file or piece read or converted.
   InputCollector(const RunSettings& settings, unsigned threads, const ReadContext& context,
-                 WordStorage& words, std::ostream& messages);
+                 WordStorage& words, std::ostream& messages, ProgressLine* progress = nullptr);
   ~InputCollector();
   InputCollector(const InputCollector&) = delete;
   InputCollector& operator=(const InputCollector&) = delete;
@@ -119,6 +120,7 @@ class InputCollector {
   const ReadContext& context;
   WordStorage& words;
   std::ostream& messages;
+  ProgressLine* progress;
   std::unique_ptr<InputParser> inputParser;
   CollectedInput collected;
   TextFormPlan plan;

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <ostream>
 
+#include "util/installLayout.h"
 #include "util/parallel.h"
 
 extern char** environ;
@@ -394,10 +395,16 @@ void ConversionsAhead::untrack(Conversion& conversion) {
 
 std::string findConverter(const char* ldrRoot, const std::string& programDirectory,
                           const std::string& sourceTree) {
-  if (ldrRoot != nullptr && *ldrRoot != '\0') return ldrRoot + std::string(CONVERTER_PATH);
+  if (ldrRoot != nullptr && *ldrRoot != '\0') {
+    const std::string inTree = ldrRoot + std::string(CONVERTER_PATH);
+    const std::string inPrefix = ldrRoot + std::string("/") + INSTALLED_CONVERTER;
+    return !isRegularFile(inTree) && isRegularFile(inPrefix) ? inPrefix : inTree;
+  }
   if (!programDirectory.empty()) {
-    std::string installed = programDirectory + ".." + CONVERTER_PATH;
-    if (isRegularFile(installed)) return installed;
+    for (std::string installed : {programDirectory + "../" + INSTALLED_CONVERTER,
+                                  programDirectory + ".." + CONVERTER_PATH}) {
+      if (isRegularFile(installed)) return installed;
+    }
   }
   if (!sourceTree.empty() && isRegularFile(sourceTree + CONVERTER_PATH)) {
     return sourceTree + CONVERTER_PATH;

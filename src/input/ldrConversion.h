@@ -129,9 +129,11 @@ class ConversionsAhead {
   std::thread runner;  // last, so that it starts when everything above exists
 };
 
-// The converter to run: $LDR_ROOT's when LDR_ROOT is set and not empty; else the one
-// installed beside the program (programDirectory/../tools/...), else the one in the
-// source tree the program was built from, whichever exists first; empty when none does.
+// The converter to run: $LDR_ROOT's when LDR_ROOT is set and not empty (a source tree's or,
+// when that is missing, an install prefix's under libexec/quorvan/); else the one
+// installed with the program (programDirectory/../libexec/quorvan/, or ../tools/... where
+// an earlier install put it), else the one in the source tree the program was built from,
+// whichever exists first; empty when none does.
 std::string findConverter(const char* ldrRoot, const std::string& programDirectory,
                           const std::string& sourceTree);
 

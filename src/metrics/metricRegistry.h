@@ -87,6 +87,9 @@ struct MetricRow {
   const char* help = nullptr;
   // Its definition knows one reference per segment; more are refused.
   bool oneReference = false;
+  // The values the argument may take, when they are a fixed list ("orig"), for the detail
+  // line under a refusal; null when it is free.
+  const char* validValues = nullptr;
 };
 
 std::span<const MetricRow> metricRows();

@@ -44,7 +44,8 @@ void SegmentEvaluator::keepWarnings(Worker& worker, size_t key, MetricScratch& s
 // them out costs nothing; which chunk an item falls in changes no result.
 std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& corpus,
                                                                 unsigned store, unsigned threads,
-                                                                std::ostream& warnings) const {
+                                                                std::ostream& warnings,
+                                                                ProgressLine* progress) const {
   const unsigned systems = corpus.numOfCandidates;
   const size_t segments = corpus.numOfSentences;
   std::vector<SegmentStatistics> statistics;
@@ -54,6 +55,7 @@ std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& co
     }
   }
   const size_t items = segments * systems;
+  if (progress != nullptr) progress->phase("segments", items);
   const size_t grain = std::clamp<size_t>(segments / (size_t{threads} * 8), 1, 256);
   std::vector<Worker> workers;
   const unsigned workerCount = workersFor(threads, (items + grain - 1) / grain);
@@ -94,6 +96,7 @@ std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& co
       }
       evaluate(segment, workers[w], key, rowOf);
     }
+    if (progress != nullptr) progress->advance(end - begin);
   });
   writeWarnings(workers, warnings);
   return statistics;

@@ -12,6 +12,7 @@
 #include "metrics/segmentDispatch.h"
 #include "stats/segmentStatistics.h"
 #include "text/corpus.h"
+#include "util/progress.h"
 
 namespace quorvan {
 
@@ -59,9 +60,11 @@ class SegmentEvaluator {
   // The statistics of every segment of every candidate system of the corpus, of the
   // translation kinds in store, on up to `threads` threads: per metric, then per system.
   // The segments' warnings are written to `warnings` as one thread would have written
-  // them, segment by segment, system by system.
+  // them, segment by segment, system by system. A progress line, when given, is told of
+  // every chunk of segments done.
   std::vector<SegmentStatistics> evaluateCorpus(const Corpus& corpus, unsigned store,
-                                                unsigned threads, std::ostream& warnings) const;
+                                                unsigned threads, std::ostream& warnings,
+                                                ProgressLine* progress = nullptr) const;
 
  private:
   static void keepWarnings(Worker& worker, size_t key, MetricScratch& scratch);

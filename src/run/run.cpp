@@ -14,6 +14,7 @@
 #include "stats/pairedTests.h"
 #include "stats/pairwise.h"
 #include "util/diagnostics.h"
+#include "util/installLayout.h"
 #include "util/parallel.h"
 #include "util/support.h"
 
@@ -48,13 +49,13 @@ void checkGroup(const List& candidates, const List& references, unsigned& senten
   systems = static_cast<unsigned>(candidates.size());
 }
 
-const char* const WORDNET_FILE = "../include/quorvan/wncze.xml";
 
 }  // namespace
 
-Run::Run(RunSettings runSettings, std::ostream& messages)
+Run::Run(RunSettings runSettings, std::ostream& messages, ProgressLine* progress)
     : settings(std::move(runSettings)),
       messages(messages),
+      progress(progress),
       threadCount(
           std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS)),
       readContext{wordStorage,
@@ -63,7 +64,7 @@ Run::Run(RunSettings runSettings, std::ostream& messages)
                   settings.storeTransl(),
                   settings.caseSensitive,
                   settings.joinDocs},
-      collector(settings, threadCount, readContext, wordStorage, messages) {
+      collector(settings, threadCount, readContext, wordStorage, messages, progress) {
   ownedMetrics = makeMetricsInReportOrder(specsToBuild(settings));
   for (const auto& metric : ownedMetrics) metrics.push_back(metric.get());
   textMetrics = metrics.size();
@@ -299,7 +300,17 @@ std::string Run::referenceSource(size_t reference) const {
 const SynonymMap& Run::synonyms() {
   if (!synonymMap) synonymMap = std::make_unique<SynonymMap>();
   if (synonymMap->empty()) {
-    loadSynonyms(programDirectory() + WORDNET_FILE, WORDNET_FILE, wordStorage, *synonymMap);
+    // Installed under share/, or beside a build tree. A message names the place read as
+    // the program names it, and on a detail line every place tried as it resolves.
+    const std::vector<DataPlace> places = dataPlaces(programDirectory(), "wncze.xml");
+    const DataPlace* found = firstExisting(places);
+    const DataPlace& place = found != nullptr ? *found : places.back();
+    std::string tried;
+    for (const DataPlace& candidate : places) {
+      tried += (tried.empty() ? "looked for " : ", then ") + candidate.resolved;
+      if (&candidate == &place) break;
+    }
+    loadSynonyms(place.resolved, place.given, wordStorage, *synonymMap, messages, tried);
   }
   return *synonymMap;
 }
@@ -314,8 +325,8 @@ void Run::computeMTValues() {
 
 void Run::computeStatistics() {
   const std::span<Metric* const> fromText(metrics.data(), textMetrics);
-  statistics = SegmentEvaluator(fromText, collector.textForms().formOfReported).evaluateCorpus(corpus, settings.storeTransl(),
-                                                         threadCount, messages);
+  statistics = SegmentEvaluator(fromText, collector.textForms().formOfReported)
+                   .evaluateCorpus(corpus, settings.storeTransl(), threadCount, messages, progress);
   for (const ImportedScores* imported : importedMetrics) {
     for (size_t j = 0; j < corpus.numOfCandidates; ++j) {
       SegmentStatistics& own =
@@ -384,6 +395,7 @@ void Run::computeIntervals() {
   const size_t batch =
       std::clamp<size_t>(BATCH_DRAWS / std::max<size_t>(segments, 1), 1, std::max(size, 1));
   SampleDrawer drawer(seed, corpus.numOfSentences);
+  if (progress != nullptr && size > 0) progress->phase("samples", static_cast<size_t>(size));
   std::vector<std::vector<int>> counts(batch);
   std::vector<std::vector<double>> workerSums(workersFor(threadCount, batch * pairs));
   for (size_t first = 0; first < static_cast<size_t>(std::max(size, 0)); first += batch) {
@@ -402,6 +414,7 @@ void Run::computeIntervals() {
       result.metrics[pair / systems].systems[pair % systems].sampleRatings[first + s] =
           metric.score(sums.data());
     });
+    if (progress != nullptr) progress->advance(drawn);
   }
   if (settings.getBootstrap && !countFile.close()) countFileFailed();
   // Raw sample scores take the place of the intervals in the report.
@@ -440,6 +453,7 @@ void Run::computePairedTests() {
   if (settings.hasSeed) plan.seed = settings.seed;
   result.pairedSeed = plan.seed;
   plan.threads = threadCount;
+  plan.progress = progress;
   runPairedTests(metrics, statistics, plan, result.metrics);
   if (!settings.pairedAll) return;
   EveryPairPlan everyPair{plan, settings.correction, settings.alpha};

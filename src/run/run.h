@@ -26,8 +26,9 @@ namespace quorvan {
 // one process.
 class Run : private RunResources {
  public:
-  // Warnings go to messages as they happen; what ends the run is thrown as a Refusal.
-  Run(RunSettings settings, std::ostream& messages);
+  // Warnings go to messages as they happen; what ends the run is thrown as a Refusal. A
+  // progress line, when given, is told of each phase and how far it is.
+  Run(RunSettings settings, std::ostream& messages, ProgressLine* progress = nullptr);
   ~Run() override;
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
@@ -92,6 +93,7 @@ class Run : private RunResources {
   RunSettings settings;
   std::vector<std::unique_ptr<Metric>> ownedMetrics;
   std::ostream& messages;
+  ProgressLine* progress;
   unsigned threadCount;
   std::vector<Metric*> metrics;
   // The metrics computed from the text, before the imported ones in metrics.

@@ -9,6 +9,7 @@
 #include "metrics/bleuSmoothing.h"
 #include "metrics/metricRegistry.h"
 #include "stats/pValueCorrection.h"
+#include "util/progress.h"
 #include "util/typedef.h"
 
 namespace quorvan {
@@ -75,6 +76,8 @@ struct RunSettings {
   int bootstrapSize = 0;
   // Per mille of samples cut from each end of the sorted sample scores.
   int confLevel = 0;
+  // -cl was given; without samples it changes nothing.
+  bool hasConfidenceLevel = false;
   // Fixed draws written to bootstrapCount, and raw sample scores in the report.
   bool getBootstrap = false;
   ReportFormat format = ReportFormat::TEXT;
@@ -117,6 +120,12 @@ struct RunSettings {
 
   // The selected metrics in command-line order; the run reports them by rank.
   std::vector<MetricSpec> metrics;
+
+  // --strict: a run that warns ends with status 1 and no report.
+  bool strict = false;
+  // The progress line on standard error: on a terminal, never (--quiet) or always
+  // (--progress).
+  ProgressLine::Mode progress = ProgressLine::Mode::AUTOMATIC;
 
   // The command line after the program name, as typed.
   std::vector<std::string> arguments;

@@ -148,6 +148,14 @@ std::string JsonReport::write(const RunResult& result, const ReportHeader& heade
   document["command"] = std::move(command);
   document["run"] = {{"date", isoDate(header.start)},
                      {"seconds", std::difftime(header.end, header.start)}};
+  // Only a run that warned has the key, so that other reports stay as they were.
+  if (!header.warnings.empty()) {
+    Json warnings = Json::array();
+    for (const std::string& warning : header.warnings) {
+      warnings.push_back(toUtf8(adjustType(warning)));
+    }
+    document["warnings"] = std::move(warnings);
+  }
   Json systems = Json::array();
   for (const string_T& name : result.systemNames) systems.push_back(toUtf8(name));
   document["systems"] = std::move(systems);

@@ -260,8 +260,9 @@ TEST_F(LDRRun, InstalledConverterServesAnInstalledProgram) {
   std::string prefix = makeTempDir();
   ToolRun install = runProgram(QUORVAN_CMAKE, {"--install", QUORVAN_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.status, 0) << install.err;
-  EXPECT_EQ(access((prefix + LDRInputParser::CONVERTER).c_str(), X_OK), 0);
-  // With LDR_ROOT, and without it: the installed program finds the converter beside it.
+  EXPECT_EQ(access((prefix + "/libexec/quorvan/ldr_to_quorvan.pl").c_str(), X_OK), 0);
+  // With LDR_ROOT naming the prefix, and without it: the installed program finds the
+  // converter relative to itself.
   for (const std::string& root : {prefix, std::string()}) {
     ToolRun result = runProgram(prefix + "/bin/quorvan",
                                 {"-LDR", "SEnglishT", "-c", "sys.ldr", "-r", "ref.ldr", "-w"}, dir,

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "util/support.h"
 #include "support/runTool.h"
+#include "util/support.h"
 #include "util/version.h"
 
 namespace quorvan {
@@ -465,10 +465,11 @@ TEST_F(ReportForms, VersionAndRefusedValues) {
     std::vector<std::string> args;
     std::string err;
   };
+  const std::string formats = "  valid values: text, json, tsv, table, markdown, latex\n";
   const Case cases[] = {
-      {{"--format", "xml"}, "ERROR: Bad usage of --format\n"},
-      {{"--format", "JSON"}, "ERROR: Bad usage of --format\n"},
-      {{"--format"}, "ERROR: Bad usage of --format\n"},
+      {{"--format", "xml"}, "ERROR: Bad usage of --format\n" + formats},
+      {{"--format", "JSON"}, "ERROR: Bad usage of --format\n" + formats},
+      {{"--format"}, "ERROR: Bad usage of --format\n" + formats},
       {{"--digits", "0"}, "ERROR: Bad usage of --digits\n"},
       {{"--digits", "18"}, "ERROR: Bad usage of --digits\n"},
       {{"--digits", "4x"}, "ERROR: Bad usage of --digits\n"},
