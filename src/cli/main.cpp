@@ -1,9 +1,11 @@
 #include <ctime>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "cli/quorvan.h"
+#include "run/analysisRun.h"
 #include "util/diagnostics.h"
 
 using namespace quorvan;
@@ -15,15 +17,17 @@ int evaluate(int argc, char** argv) {
   if (int scan = quorvan.getParameters(argc, argv); scan != 0) return scan == 3 ? 0 : 1;
   std::time_t start = std::time(nullptr);
   Run run(quorvan.getSettings(), std::cerr);
+  std::optional<Analysis> analysis;
   try {
     run.readInputFiles();
     run.computeMTValues();
+    if (quorvan.getSettings().analysis.wanted()) analysis = analyseRun(run);
   } catch (const Refusal& refusal) {
     std::cerr << refusal.lines();
     return refusal.status();
   }
   std::time_t end = std::time(nullptr);
-  return quorvan.outputRatings(run, start, end) ? 0 : 1;
+  return quorvan.outputRatings(run, start, end, analysis ? &*analysis : nullptr) ? 0 : 1;
 }
 
 }  // namespace

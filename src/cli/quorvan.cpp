@@ -11,6 +11,7 @@
 #include "run/settingsValidation.h"
 #include "run/signature.h"
 #include "util/version.h"
+#include "writers/htmlReport.h"
 #include "writers/jsonReport.h"
 #include "writers/textReport.h"
 #include "writers/tsvReport.h"
@@ -70,11 +71,31 @@ int Quorvan::getParameters(int argc, char** argv) {
   return refusal->refusal.status();
 }
 
-std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) const {
-  const ReportHeader header{settings.arguments, start, end, quorvanVersion(),
-                            runSignature(settings, run.getMetrics(), run.getResult())};
+namespace {
+
+ReportHeader headerOf(const RunSettings& settings, const Run& run, std::time_t start,
+                      std::time_t end) {
+  return {settings.arguments, start, end, quorvanVersion(),
+          runSignature(settings, run.getMetrics(), run.getResult())};
+}
+
+// The whole text to a new file (or one cut to nothing); false when any step fails.
+bool writeWhole(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  bool written = file != nullptr && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (file != nullptr && std::fclose(file) != 0) written = false;
+  return written;
+}
+
+}  // namespace
+
+std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end,
+                            const Analysis* analysis) const {
+  const ReportHeader header = headerOf(settings, run, start, end);
   switch (settings.format) {
-    case ReportFormat::JSON: return JsonReport().write(run.getResult(), header);
+    case ReportFormat::JSON:
+      return JsonReport().write(run.getResult(), header,
+                                settings.analysis.json ? analysis : nullptr);
     case ReportFormat::TSV: return TsvReport().write(run.getResult(), header);
     case ReportFormat::TEXT: break;
   }
@@ -82,8 +103,18 @@ std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) 
   return TextReport(text).write(run.getResult(), header);
 }
 
-bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) const {
-  const std::string report = this->report(run, start, end);
+bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end,
+                            const Analysis* analysis) const {
+  if (!writeReport(this->report(run, start, end, analysis))) return false;
+  if (analysis == nullptr || settings.analysis.htmlFile.empty()) return true;
+  const std::string page =
+      HtmlReport().write(run.getResult(), *analysis, headerOf(settings, run, start, end));
+  if (writeWhole(settings.analysis.htmlFile, page)) return true;
+  std::cerr << "ERROR: on writing the HTML report to " << settings.analysis.htmlFile << '\n';
+  return false;
+}
+
+bool Quorvan::writeReport(const std::string& report) const {
   if (!settings.hasOutputFile) {
     // Some file systems report a failed write only when the file is closed; nothing is
     // written to standard output after the report.
@@ -92,9 +123,7 @@ bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) 
     if (!written) std::cerr << "ERROR: on writing results to standard output\n";
     return written;
   }
-  std::FILE* file = std::fopen(settings.outputFile.c_str(), "w");
-  bool written = file != nullptr && std::fwrite(report.data(), 1, report.size(), file) == report.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
+  const bool written = writeWhole(settings.outputFile, report);
   if (!written) std::cerr << "ERROR: on writing results to " << settings.outputFile << '\n';
   return written;
 }

@@ -5,6 +5,7 @@
 
 #include "run/run.h"
 #include "run/runSettings.h"
+#include "stats/analysis/analysis.h"
 
 namespace quorvan {
 
@@ -18,12 +19,19 @@ class Quorvan {
 
   const RunSettings& getSettings() const { return settings; }
 
-  // The report of a finished run in the chosen form.
-  std::string report(const Run& run, std::time_t start, std::time_t end) const;
-  // Writes the report of a finished run; false when it could not be written.
-  bool outputRatings(const Run& run, std::time_t start, std::time_t end) const;
+  // The report of a finished run in the chosen form; the JSON report holds the analysis
+  // when there is one.
+  std::string report(const Run& run, std::time_t start, std::time_t end,
+                     const Analysis* analysis = nullptr) const;
+  // Writes the report of a finished run, then the HTML page of its analysis when there is
+  // one; false when either could not be written.
+  bool outputRatings(const Run& run, std::time_t start, std::time_t end,
+                     const Analysis* analysis = nullptr) const;
 
  private:
+  // The report to standard output or to -o's file; false after a message when it failed.
+  bool writeReport(const std::string& report) const;
+
   RunSettings settings;
 };
 

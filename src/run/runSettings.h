@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,21 @@ namespace quorvan {
 enum class ReaderKind { PLAIN, MTEVAL, LDR };
 enum class TokenizerKind { WHITE_SPACE, MTEVAL };
 enum class ReportFormat { TEXT, JSON, TSV };
+
+// The analysis report and what its analyses read (--html, --analysis and their options).
+struct AnalysisOptions {
+  std::string htmlFile;
+  // --analysis: the analysis in the JSON report.
+  bool json = false;
+  std::string freqFile;
+  std::string freqCorpus;
+  std::string sourceFile;
+  // --compare: the two systems the pair sections compare, named as the report names them.
+  std::vector<std::string> compare;
+  // --examples: how many segments each side of the comparison shows (default 10).
+  std::optional<size_t> examples;
+  bool wanted() const { return !htmlFile.empty() || json; }
+};
 
 // Everything the command line sets: inputs, reading, the selected metrics, the bootstrap
 // and the report. A run is built from one of these.
@@ -64,12 +80,17 @@ struct RunSettings {
   // The selected metrics in command-line order; the run reports them by rank.
   std::vector<MetricSpec> metrics;
 
+  AnalysisOptions analysis;
+
   // The command line after the program name, as typed.
   std::vector<std::string> arguments;
 
   bool anyMetric() const { return !metrics.empty(); }
   // The kinds of translation the selected metrics need.
-  unsigned storeTransl() const { return translationKindOf(metrics); }
+  // The kinds of translation the selected metrics need; the analyses read plain words.
+  unsigned storeTransl() const {
+    return translationKindOf(metrics) | (analysis.wanted() ? unsigned{PLAIN_WORDS} : 0U);
+  }
 };
 
 }  // namespace quorvan

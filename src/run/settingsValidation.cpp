@@ -13,6 +13,28 @@ namespace {
 
 // Combinations among the options for the scorers' conventions (--tokenizer,
 // --unicode-lowercase, --join-docs, chrF); null when there is none.
+const char* refuseAnalysis(const RunSettings& settings) {
+  const AnalysisOptions& analysis = settings.analysis;
+  if (analysis.json && settings.format != ReportFormat::JSON) {
+    return "ERROR: --analysis needs --format json";
+  }
+  const bool analysisOption = !analysis.freqFile.empty() || !analysis.freqCorpus.empty() ||
+                              !analysis.sourceFile.empty() || !analysis.compare.empty() ||
+                              analysis.examples.has_value();
+  if (analysisOption && !analysis.wanted()) {
+    return "ERROR: --freq-file, --freq-corpus, --compare, --examples and --source need --html "
+           "or --analysis";
+  }
+  if (!analysis.freqFile.empty() && !analysis.freqCorpus.empty()) {
+    return "ERROR: --freq-file cannot be combined with --freq-corpus";
+  }
+  // The analyses read the words of plain sentences, which tree-layer input does not have.
+  if (analysis.wanted() && (settings.fileFormat & LDR_FORMAT) != 0) {
+    return "ERROR: --html and --analysis cannot be combined with -LDR";
+  }
+  return nullptr;
+}
+
 const char* refuseNewCombinations(const RunSettings& settings) {
   const bool ldr = (settings.fileFormat & LDR_FORMAT) != 0;
   if (!settings.textTokenizer.empty() && settings.tokenizer == TokenizerKind::MTEVAL) {
@@ -35,7 +57,7 @@ const char* refuseNewCombinations(const RunSettings& settings) {
   if (ldr && (settings.storeTransl() & SEGMENT_TEXT)) {
     return "ERROR: --chrf cannot be combined with -LDR";
   }
-  return nullptr;
+  return refuseAnalysis(settings);
 }
 
 const char* refuseInputFiles(const RunSettings& settings) {

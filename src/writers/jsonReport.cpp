@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "util/support.h"
+#include "writers/analysisJson.h"
 
 namespace quorvan {
 
@@ -103,7 +104,8 @@ Json resultObject(const RunResult& result, const MetricResults& metric, size_t s
 
 }  // namespace
 
-std::string JsonReport::write(const RunResult& result, const ReportHeader& header) const {
+std::string JsonReport::write(const RunResult& result, const ReportHeader& header,
+                              const Analysis* analysis) const {
   Json document;
   document["version"] = header.version;
   document["signature"] = header.signature;
@@ -124,6 +126,7 @@ std::string JsonReport::write(const RunResult& result, const ReportHeader& heade
     }
   }
   document["results"] = std::move(results);
+  if (analysis != nullptr) document["analysis"] = analysisJson(*analysis);
   std::string out;
   appendValue(out, document, 0);
   out += '\n';
