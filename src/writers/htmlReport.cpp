@@ -91,6 +91,23 @@ std::string cut(const std::string& name, size_t length) {
   return toUtf8(wide.substr(0, length - 1)) + "…";
 }
 
+// The names without the folder they all begin with, for the short labels of a chart.
+std::vector<std::string> withoutCommonFolder(std::vector<std::string> names) {
+  if (names.size() < 2) return names;
+  size_t common = names[0].size();
+  for (const std::string& name : names) {
+    common = std::min(common,
+                      static_cast<size_t>(std::mismatch(names[0].begin(), names[0].begin() + common,
+                                                        name.begin(), name.end())
+                                              .first -
+                                          names[0].begin()));
+  }
+  const size_t folder = names[0].rfind('/', common == 0 ? 0 : common - 1);
+  if (folder == std::string::npos || common == 0) return names;
+  for (std::string& name : names) name.erase(0, folder + 1);
+  return names;
+}
+
 struct Cell {
   std::string html;
   std::string latex;
@@ -193,7 +210,11 @@ void writeBarChart(std::string& out, const std::string& title,
     for (const auto& interval : s.intervals) top = std::max(top, interval.second);
   }
   if (top <= 0) top = 1;
-  const double bar = series.size() <= 4 ? 18 : 10, gap = 14, height = 180, left = 50, bottom = 40;
+  const double bar = series.size() <= 4 ? 18 : 10, gap = 14, height = 180;
+  // Room for the axis numbers and for the first slanted label.
+  const double left = 120;
+  // Labels slant under their bars, so long names take height rather than width.
+  const double bottom = 130;
   // Wide enough for the category's label under it.
   const double groupWidth = std::max(bar * double(series.size()) + gap, 76.0);
   const double width = left + groupWidth * double(categories.size()) + 10;
@@ -226,9 +247,9 @@ void writeBarChart(std::string& out, const std::string& title,
                exact(y(high)) + "h6\" stroke=\"#000\"/>\n";
       }
     }
-    out += "<text x=\"" + exact(left + groupWidth * (double(c) + 0.5)) + "\" y=\"" +
-           exact(y(0) + 14) + "\" text-anchor=\"middle\">" + htmlEscape(cut(categories[c], 11)) +
-           "</text>\n";
+    const std::string lx = exact(left + groupWidth * (double(c) + 0.5)), ly = exact(y(0) + 14);
+    out += "<text x=\"" + lx + "\" y=\"" + ly + "\" text-anchor=\"end\" transform=\"rotate(-35 " +
+           lx + " " + ly + ")\">" + htmlEscape(cut(categories[c], 24)) + "</text>\n";
   }
   for (size_t s = 0; s < series.size(); ++s) {
     const double ly = y(0) + bottom + 16 * double(s);
@@ -299,6 +320,7 @@ class Page {
 
   void scores() {
     section("scores", "Scores");
+    const std::vector<std::string> chartNames = withoutCommonFolder(analysis.systemNames);
     std::vector<std::string> header{"system"};
     for (const MetricResults& metric : result.metrics) {
       header.push_back(toUtf8(metric.name));
@@ -345,7 +367,7 @@ class Page {
         if (info.hasInterval) series.intervals.emplace_back(info.lowerMTrating, info.upperMTrating);
       }
       if (series.intervals.size() != series.values.size()) series.intervals.clear();
-      writeBarChart(out, series.name + " by system", analysis.systemNames, {series});
+      writeBarChart(out, series.name + " by system", chartNames, {series});
     }
   }
 
