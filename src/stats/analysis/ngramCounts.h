@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "util/typedef.h"
 
@@ -25,22 +27,36 @@ struct NgramKeyHash {
 
 inline constexpr int MAX_ANALYSIS_ORDER = 4;
 
+// Orders n-grams by their words' addresses: any fixed order serves to find equal ones.
+struct NgramKeyLess {
+  bool operator()(const NgramKey& a, const NgramKey& b) const {
+    for (size_t k = 0; k < a.size(); ++k) {
+      if (a[k] != b[k]) return std::less<SimpleWord>()(a[k], b[k]);
+    }
+    return false;
+  }
+};
+
 // The clipped n-gram counts of a candidate against one reference, orders 1 to 4: for every
-// candidate n-gram min(count in the candidate, count in the reference). The maps are kept
-// between segments.
+// candidate n-gram min(count in the candidate, count in the reference). The n-grams are
+// sorted lists kept between segments, so a segment allocates nothing once they have grown.
 class ClippedNgrams {
  public:
+  using Entry = std::pair<NgramKey, int>;
+
   void count(std::span<const SimpleWord> candidate, std::span<const SimpleWord> reference);
-  // The n-grams with a clipped count above 0, with that count.
-  const std::unordered_map<NgramKey, int, NgramKeyHash>& clipped() const { return matches; }
+  // The n-grams with a clipped count above 0, with that count, in NgramKeyLess order.
+  const std::vector<Entry>& clipped() const { return matches; }
+  // The clipped count of one n-gram, 0 when it has none.
+  int clippedCount(const NgramKey& key) const;
   // Per order 1..4 (index 0..3): the clipped matches and the candidate n-grams.
   const std::array<int, MAX_ANALYSIS_ORDER>& matchesOfOrder() const { return orderMatches; }
   const std::array<int, MAX_ANALYSIS_ORDER>& totalOfOrder() const { return orderTotals; }
 
  private:
-  std::unordered_map<NgramKey, int, NgramKeyHash> referenceCounts;
-  std::unordered_map<NgramKey, int, NgramKeyHash> candidateCounts;
-  std::unordered_map<NgramKey, int, NgramKeyHash> matches;
+  std::vector<NgramKey> referenceNgrams;
+  std::vector<NgramKey> candidateNgrams;
+  std::vector<Entry> matches;
   std::array<int, MAX_ANALYSIS_ORDER> orderMatches{};
   std::array<int, MAX_ANALYSIS_ORDER> orderTotals{};
 };

@@ -40,12 +40,8 @@ void collectSegments(const Corpus& corpus, size_t first, size_t second,
     const auto reference = corpus.references[i][0]->words;
     one.count(corpus.candidates[i][first]->words, reference);
     other.count(corpus.candidates[i][second]->words, reference);
-    auto countIn = [](const ClippedNgrams& counts, const NgramKey& key) {
-      const auto found = counts.clipped().find(key);
-      return found == counts.clipped().end() ? 0 : found->second;
-    };
     for (const auto& [key, difference] : wanted) {
-      if (countIn(one, key) != countIn(other, key)) {
+      if (one.clippedCount(key) != other.clippedCount(key)) {
         difference->segments.push_back(static_cast<unsigned>(i));
       }
     }

@@ -4,7 +4,8 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace quorvan {
 
@@ -21,27 +22,33 @@ bool sameWords(std::span<const SimpleWord> a, std::span<const SimpleWord> b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-// Letters per script; common and inherited characters belong to none.
-std::map<int, size_t> scriptCounts(std::span<const SimpleWord> words) {
-  std::map<int, size_t> counts;
+// Letters per script, in order of first appearance (a sentence has few scripts); common and
+// inherited characters belong to none.
+void countScripts(std::span<const SimpleWord> words, ScriptComparer::ScriptCounts& counts) {
+  counts.clear();
   for (SimpleWord word : words) {
     for (char_T c : *word) {
       if (!u_isalpha(static_cast<UChar32>(c))) continue;
       UErrorCode error = U_ZERO_ERROR;
       const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &error);
       if (U_FAILURE(error) || script == USCRIPT_COMMON || script == USCRIPT_INHERITED) continue;
-      ++counts[script];
+      const auto found = std::find_if(counts.begin(), counts.end(),
+                                      [&](const auto& entry) { return entry.first == script; });
+      if (found == counts.end()) {
+        counts.emplace_back(script, 1);
+      } else {
+        ++found->second;
+      }
     }
   }
-  return counts;
 }
 
 }  // namespace
 
-bool mostlyOtherScript(std::span<const SimpleWord> candidate,
-                       std::span<const SimpleWord> reference) {
-  const std::map<int, size_t> referenceScripts = scriptCounts(reference);
-  const std::map<int, size_t> candidateScripts = scriptCounts(candidate);
+bool ScriptComparer::mostlyOther(std::span<const SimpleWord> candidate,
+                                 std::span<const SimpleWord> reference) {
+  countScripts(reference, referenceScripts);
+  countScripts(candidate, candidateScripts);
   if (referenceScripts.empty() || candidateScripts.empty()) return false;
   const int main =
       std::max_element(referenceScripts.begin(), referenceScripts.end(),
@@ -49,9 +56,15 @@ bool mostlyOtherScript(std::span<const SimpleWord> candidate,
           ->first;
   size_t letters = 0;
   for (const auto& [script, count] : candidateScripts) letters += count;
-  const auto same = candidateScripts.find(main);
+  const auto same = std::find_if(candidateScripts.begin(), candidateScripts.end(),
+                                 [&](const auto& entry) { return entry.first == main; });
   const size_t inMain = same == candidateScripts.end() ? 0 : same->second;
   return 2 * (letters - inMain) > letters;
+}
+
+bool mostlyOtherScript(std::span<const SimpleWord> candidate,
+                       std::span<const SimpleWord> reference) {
+  return ScriptComparer().mostlyOther(candidate, reference);
 }
 
 SegmentChecker::SegmentChecker(const Corpus& corpus,
@@ -78,6 +91,7 @@ bool SegmentChecker::copiesOtherReference(std::span<const SimpleWord> candidate,
 
 SegmentChecks SegmentChecker::check(size_t system) const {
   SegmentChecks checks;
+  ScriptComparer scripts;
   for (unsigned i = 0; i < corpus.candidates.size(); ++i) {
     const auto candidate = corpus.candidates[i][system]->words;
     const auto reference = corpus.references[i][0]->words;
@@ -89,7 +103,7 @@ SegmentChecks SegmentChecker::check(size_t system) const {
     if (copiesOtherReference(candidate, i)) checks.sameAsOtherReference.push_back(i);
     const double c = double(candidate.size()), r = double(reference.size());
     if (c > MAX_LENGTH_RATIO * r || r > MAX_LENGTH_RATIO * c) checks.lengthRatio.push_back(i);
-    if (mostlyOtherScript(candidate, reference)) checks.otherScript.push_back(i);
+    if (scripts.mostlyOther(candidate, reference)) checks.otherScript.push_back(i);
   }
   return checks;
 }

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "stats/analysis/analysis.h"
@@ -25,6 +26,19 @@ class SegmentChecker {
   const std::vector<std::span<const SimpleWord>>* source;
   // Every reference sentence by the hash of its words, with its segment.
   std::unordered_multimap<size_t, unsigned> referenceSegments;
+};
+
+// Compares the scripts of sentences, keeping its counts from one pair to the next.
+class ScriptComparer {
+ public:
+  // Letters per script code.
+  using ScriptCounts = std::vector<std::pair<int, size_t>>;
+  // As mostlyOtherScript.
+  bool mostlyOther(std::span<const SimpleWord> candidate, std::span<const SimpleWord> reference);
+
+ private:
+  ScriptCounts referenceScripts;
+  ScriptCounts candidateScripts;
 };
 
 // Whether more than half of the candidate's letters are in scripts other than the one most

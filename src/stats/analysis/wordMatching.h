@@ -1,7 +1,7 @@
 #pragma once
 
 #include <span>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "util/typedef.h"
@@ -9,9 +9,9 @@
 namespace quorvan {
 
 // Words of a candidate matched to a reference by occurrence: the k-th occurrence of a word
-// in the candidate matches the k-th in the reference if the reference has one. The
-// counts are kept between calls, so matching one segment after another allocates nothing
-// once the map has grown.
+// in the candidate matches the k-th in the reference if the reference has one. Its lists
+// are kept between calls, so matching one segment after another allocates nothing once
+// they have grown.
 class OccurrenceMatcher {
  public:
   // Reads the reference the next calls match against.
@@ -20,8 +20,8 @@ class OccurrenceMatcher {
   const std::vector<unsigned char>& match(std::span<const SimpleWord> candidate);
 
  private:
-  std::unordered_map<SimpleWord, int> referenceCounts;
-  std::unordered_map<SimpleWord, int> used;
+  std::vector<SimpleWord> referenceWords;                     // sorted
+  std::vector<std::pair<SimpleWord, size_t>> candidateWords;  // sorted, position second
   std::vector<unsigned char> matched;
 };
 
