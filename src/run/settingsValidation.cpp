@@ -93,14 +93,11 @@ const char* refuseSettings(const RunSettings& settings, InputSource source) {
   return refuseNewCombinations(settings);
 }
 
-// The report file is created before it is written, so a report over one of the inputs
+// A report file is created before it is written, so a report over one of the inputs
 // would destroy it; with -d the inputs are the directories' entries.
-bool outputIsAnInput(const RunSettings& settings) {
+bool isAnInput(const RunSettings& settings, const std::string& path) {
   struct stat output {};
-  if (!settings.hasOutputFile || ::stat(settings.outputFile.c_str(), &output) != 0 ||
-      !S_ISREG(output.st_mode)) {
-    return false;
-  }
+  if (::stat(path.c_str(), &output) != 0 || !S_ISREG(output.st_mode)) return false;
   auto isOutput = [&output](const struct stat& input) {
     return input.st_dev == output.st_dev && input.st_ino == output.st_ino;
   };
@@ -125,7 +122,15 @@ bool outputIsAnInput(const RunSettings& settings) {
       if (namesOutput(argument, candidate)) return true;
     }
   }
+  const AnalysisOptions& analysis = settings.analysis;
+  for (const std::string* read : {&analysis.freqFile, &analysis.freqCorpus, &analysis.sourceFile}) {
+    if (!read->empty() && fileIsOutput(read->c_str())) return true;
+  }
   return false;
+}
+
+bool outputIsAnInput(const RunSettings& settings) {
+  return settings.hasOutputFile && isAnInput(settings, settings.outputFile);
 }
 
 }  // namespace
@@ -137,6 +142,11 @@ std::optional<SettingsRefusal> validateSettings(const RunSettings& settings, Inp
   if (source == InputSource::FILES && outputIsAnInput(settings)) {
     return SettingsRefusal{
         Refusal("ERROR: Output file '" + settings.outputFile + "' is also an input file\n"), false};
+  }
+  const std::string& page = settings.analysis.htmlFile;
+  if (source == InputSource::FILES && !page.empty() && isAnInput(settings, page)) {
+    return SettingsRefusal{Refusal("ERROR: HTML file '" + page + "' is also an input file\n"),
+                           false};
   }
   return std::nullopt;
 }

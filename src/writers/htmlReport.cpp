@@ -96,11 +96,13 @@ std::vector<std::string> withoutCommonFolder(std::vector<std::string> names) {
   if (names.size() < 2) return names;
   size_t common = names[0].size();
   for (const std::string& name : names) {
-    common = std::min(common,
-                      static_cast<size_t>(std::mismatch(names[0].begin(), names[0].begin() + common,
-                                                        name.begin(), name.end())
-                                              .first -
-                                          names[0].begin()));
+    common = std::min(
+        common,
+        static_cast<size_t>(std::mismatch(names[0].begin(),
+                                          names[0].begin() + static_cast<std::ptrdiff_t>(common),
+                                          name.begin(), name.end())
+                                .first -
+                            names[0].begin()));
   }
   const size_t folder = names[0].rfind('/', common == 0 ? 0 : common - 1);
   if (folder == std::string::npos || common == 0) return names;

@@ -149,6 +149,10 @@ TEST_F(AnalysisReport, Refusals) {
        "ERROR: '" + dir + "/short.txt' has 1 segments, the references 8\n"},
       {{"--html", "x.html", "--source", dir + "/missing.txt"},
        "ERROR: Cannot read '" + dir + "/missing.txt'"},
+      {{"--html", FIXTURE + "ref.txt"},
+       "ERROR: HTML file '" + FIXTURE + "ref.txt' is also an input file\n"},
+      {{"--html", dir + "/bad.tsv", "--freq-file", dir + "/bad.tsv"},
+       "ERROR: HTML file '" + dir + "/bad.tsv' is also an input file\n"},
       {{"--compare", "a"}, "ERROR: Bad usage of --compare\n"},
       {{"--examples", "-1"}, "ERROR: Bad usage of --examples\n"},
   };

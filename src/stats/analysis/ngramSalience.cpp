@@ -71,12 +71,12 @@ SalienceLists ngramDifferences(const Corpus& corpus, size_t first, size_t second
   std::vector<Ranked> highest = ranked, lowest = std::move(ranked);
   const size_t highCount = std::min(listSize, highest.size());
   const size_t lowCount = std::min(listSize, lowest.size());
-  std::partial_sort(highest.begin(), highest.begin() + highCount, highest.end(),
-                    [](const Ranked& a, const Ranked& b) {
+  std::partial_sort(highest.begin(), highest.begin() + static_cast<std::ptrdiff_t>(highCount),
+                    highest.end(), [](const Ranked& a, const Ranked& b) {
                       return a.salience != b.salience ? a.salience > b.salience : a.text < b.text;
                     });
-  std::partial_sort(lowest.begin(), lowest.begin() + lowCount, lowest.end(),
-                    [](const Ranked& a, const Ranked& b) {
+  std::partial_sort(lowest.begin(), lowest.begin() + static_cast<std::ptrdiff_t>(lowCount),
+                    lowest.end(), [](const Ranked& a, const Ranked& b) {
                       return a.salience != b.salience ? a.salience < b.salience : a.text < b.text;
                     });
   SalienceLists lists;
