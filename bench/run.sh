@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Throughput of every metric over the shared corpora: all systems of a corpus in one run;
 # the converter alone; how runs scale with threads; how time and memory grow with the
-# corpus; the analysis report. Timings are the best of a few runs, as other work on the
-# machine adds noise.
-# Usage: bench/run.sh [corpora-dir] [throughput] [converter] [threads] [sizes] [analysis]
+# corpus; the one-core targets; the analysis report. Timings are the best of a few runs, as
+# other work on the machine adds noise.
+# Usage: bench/run.sh [corpora-dir] [throughput] [converter] [threads] [sizes] [targets]
+#   [analysis]
 #   (default: ../shared/corpora beside the checkout, every section)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpora=${1:-$root/../shared/corpora}
 shift $(($# > 0 ? 1 : 0))
-sections=" ${*:-throughput converter threads sizes analysis} "
+sections=" ${*:-throughput converter threads sizes targets analysis} "
 wanted() { [[ $sections == *" $1 "* ]]; }
 if [ ! -d "$corpora" ]; then
   echo "no corpora at $corpora" >&2
@@ -280,6 +281,52 @@ if wanted sizes && [ -d "$corpora/wmt17-en-de" ]; then
         "$(bestSeconds "${run[@]}")" "$(peakMB "${run[@]}")" "$wcTime"
     done
   done
+fi
+
+# The one-core targets over wmt17-en-de's 16 systems, each as a ratio: to wc -w over the same
+# files, and for chrF to sacrebleu's chrF as measured beside us (0.50 s then was 12-14 times
+# faster than sacrebleu, about 6.5 s; sacrebleu is not installed here). Then one line without a
+# line end of 100 MB and of 200 MB: the time must grow with the bytes.
+sacrebleuChrfSeconds=${SACREBLEU_CHRF_SECONDS:-6.5}
+if wanted targets && [ -d "$corpora/wmt17-en-de" ]; then
+  echo
+  printf '%-28s %9s %9s %12s\n' target seconds "x wc -w" "x sacrebleu"
+  cands=("$corpora"/wmt17-en-de/systems/*)
+  refs=("$corpora"/wmt17-en-de/ref.de)
+  wcTime=$(bestSeconds wc -w "${cands[@]}" "${refs[@]}")
+  targetSets=(
+    "BLEU+NIST, 1 thread|-b -n --threads 1"
+    "BLEU+NIST, every core|-b -n"
+    "chrF, 1 thread|--chrf --threads 1"
+    "chrF++, 1 thread|--chrf++ --threads 1"
+    "-b --paired-ar 2000|-b --paired-ar 2000 --threads 1"
+    "4 metrics --paired-ar 10000|-b -t -w -p --paired-ar 10000 --threads 1"
+  )
+  for entry in "${targetSets[@]}"; do
+    label=${entry%%|*}
+    read -r -a options <<<"${entry#*|}"
+    t=$(bestSeconds "$bin" -c "${cands[@]}" -r "${refs[@]}" "${options[@]}")
+    versus=-
+    [[ $label == chrF,* ]] && versus=$(printf '%.1f' "$(echo "$sacrebleuChrfSeconds / $t" | bc -l)")
+    printf '%-28s %9.3f %9.1f %12s\n' "$label" "$t" "$(echo "$t / $wcTime" | bc -l)" "$versus"
+  done
+  python3 -c "
+import random, sys
+r = random.Random(3)
+chunk = ' '.join('w%d' % r.randrange(50000) for _ in range(200000)) + ' '
+for megabytes, name in ((100, sys.argv[1]), (200, sys.argv[2])):
+    with open(name, 'w') as f:
+        written = 0
+        while written < megabytes * 1000000:
+            f.write(chunk)
+            written += len(chunk)
+" "$work/line100" "$work/line200"
+  line100=$(bestSeconds "$bin" -c "$work/line100" -r "$work/line100" -p)
+  line200=$(bestSeconds "$bin" -c "$work/line200" -r "$work/line200" -p)
+  printf '%-28s %9.3f %9s\n' "one 100 MB line, PER" "$line100" -
+  printf '%-28s %9.3f %9s %12s\n' "one 200 MB line, PER" "$line200" - \
+    "$(printf 'x%.2f of 100' "$(echo "$line200 / $line100" | bc -l)")"
+  rm -f "$work/line100" "$work/line200"
 fi
 
 # The analysis report over wmt17-en-de's 16 systems with every section, intervals and the

@@ -58,9 +58,9 @@ int fuzzStreamReader(const uint8_t* data, size_t size) {
   FuzzFile file(choice.data, choice.size);
   InputFile input;
   if (!input.open(file.path())) return 0;
-  vectTr translations;
+  CollectedTranslations translations;
   try {
-    parser.parseTranslation(input, translations, tokenizer.get());
+    parser.read({file.path(), Side::CANDIDATE, &input, tokenizer.get()}, translations);
   } catch (const InputReadError&) {
   }
   return 0;

@@ -81,7 +81,7 @@ InputCollector::InputCollector(const RunSettings& settings, unsigned threads,
     case ReaderKind::PLAIN: inputParser = std::make_unique<NormalInputParser>(context); break;
     case ReaderKind::MTEVAL: inputParser = std::make_unique<MTevalInputParser>(context); break;
     case ReaderKind::LDR:
-      inputParser = std::make_unique<LDRInputParser>(context, settings.ldrLayer);
+      inputParser = std::make_unique<LDRInputParser>(context, settings.ldrLayer, messages);
       break;
   }
 }
@@ -97,7 +97,7 @@ void InputCollector::collect(CollectedInput& into) {
   std::vector<InputArgument> candidates = listInputs(Side::CANDIDATE);
   std::vector<InputArgument> references = listInputs(Side::REFERENCE);
   // The reader has said why there is no converter.
-  if (!convertAhead(candidates, references)) throw Refusal({});
+  convertAhead(candidates, references);
   readAhead(candidates, references);
   readSide(Side::CANDIDATE, candidates);
   readSide(Side::REFERENCE, references);
@@ -120,29 +120,32 @@ std::vector<InputCollector::InputArgument> InputCollector::listInputs(Side side)
     if (!settings.dirInput) {
       FileReading& file = input.files.emplace_back();
       file.path = input.argument;
+      file.side = side;
       file.standardInput = candidate && file.path == "-";
       continue;
     }
     input.listed = listDirectory(input.argument, input.entries);
     for (const std::string& entry : input.entries) {
-      input.files.emplace_back().path = input.argument + "/" + entry;
+      FileReading& file = input.files.emplace_back();
+      file.path = input.argument + "/" + entry;
+      file.side = side;
     }
   }
   return inputs;
 }
 
 // Tree-layer files are converted before their turn comes, up to one converter per thread.
-bool InputCollector::convertAhead(const std::vector<InputArgument>& candidates,
-                       const std::vector<InputArgument>& references) {
+void InputCollector::convertAhead(const std::vector<InputArgument>& candidates,
+                                  const std::vector<InputArgument>& references) {
   auto* ldr = dynamic_cast<LDRInputParser*>(inputParser.get());
-  if (ldr == nullptr) return true;
+  if (ldr == nullptr) return;
   std::vector<std::string> paths;
   for (const auto* side : {&candidates, &references}) {
     for (const InputArgument& input : *side) {
       for (const FileReading& file : input.files) paths.push_back(file.path);
     }
   }
-  return ldr->convertAhead(paths, threadCount);
+  ldr->convertAhead(paths, threadCount);
 }
 
 // Every regular file is read on a worker thread before its turn comes; what reading it
@@ -264,11 +267,15 @@ void InputCollector::readStreamForm(FileReading& file, bool regularOnly) {
       if (opening == InputFile::Opening::NOT_REGULAR) return;
       if (opening == InputFile::Opening::FAILED) throw InputReadError(stream.failure());
     }
-    const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(file.texts.front());
-    file.code = inputParser->parseTranslation(stream, file.translations.plain, tokenizer.get());
-    // A reader that works from the file name leaves the stream alone; reading it still
-    // tells whether the file can be read.
-    if (file.code == ReadOutcome::BY_NAME) stream.bytes();
+    if (inputParser->readsStream()) {
+      const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(file.texts.front());
+      file.code = inputParser->read({file.path, file.side, &stream, tokenizer.get()},
+                                    file.translations);
+    } else {
+      // Reading the bytes still tells whether the file can be read.
+      stream.bytes();
+      file.code = ReadOutcome::BY_NAME;
+    }
     file.warnings = std::move(stream.warnings());
   } catch (const InputReadError&) {
     file.failure = std::current_exception();
@@ -335,7 +342,7 @@ ReadOutcome InputCollector::readCandTranslation(const std::string& fileName, Fil
       return translations.plain.size() + translations.meteor.size() + translations.nodes.size();
     };
     const size_t before = stored();
-    code = inputParser->parseTranslation(file.path, translations, Side::CANDIDATE);
+    code = inputParser->read({file.path, Side::CANDIDATE}, translations);
     if (recordNames && stored() > before) collected.systemNames.record(adjustType(fileName));
     return code;
   }
@@ -350,7 +357,7 @@ ReadOutcome InputCollector::readCandTranslation(const std::string& fileName, Fil
 
 ReadOutcome InputCollector::readRefTranslation(FileReading& file) {
   if (file.code == ReadOutcome::BY_NAME) {
-    return inputParser->parseTranslation(file.path, file.translations, Side::REFERENCE);
+    return inputParser->read({file.path, Side::REFERENCE}, file.translations);
   }
   return file.code;
 }

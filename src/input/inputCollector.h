@@ -76,6 +76,7 @@ class InputCollector {
   // One input file and what the stream form of the reader made of it.
   struct FileReading {
     std::string path;
+    Side side = Side::CANDIDATE;
     bool standardInput = false;  // "-" among the candidates
     bool done = false;
     std::exception_ptr failure;  // the InputReadError that ended reading
@@ -95,8 +96,8 @@ class InputCollector {
     std::vector<FileReading> files;
   };
   std::vector<InputArgument> listInputs(Side side) const;
-  // False, after a message, when tree-layer files have no converter to run.
-  bool convertAhead(const std::vector<InputArgument>& candidates,
+  // Throws a Refusal when tree-layer files have no converter to run.
+  void convertAhead(const std::vector<InputArgument>& candidates,
                     const std::vector<InputArgument>& references);
   void readAhead(std::vector<InputArgument>& candidates, std::vector<InputArgument>& references);
   // Safe on several threads at once, each with its own file.

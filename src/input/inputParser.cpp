@@ -195,7 +195,9 @@ bool InputFile::skipToFirstLine() {
     }
     contentStart += content.size();
     content.clear();
-    if (finished) return false;
+    // A line that starts beyond the piece's end is the next piece's: one long line must not
+    // make every piece read the rest of the file.
+    if (finished || contentStart >= pieceEnd) return false;
     if (!readBlock()) throw InputReadError(failureDetail);
   }
 }
@@ -217,8 +219,12 @@ void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
   auto inPiece = [&](size_t start) { return !piece || contentStart + start < pieceEnd; };
   if (piece && pieceBegin > 0 && !skipToFirstLine()) return;
   size_t start = 0;
+  // Where the search for the next line feed goes on: a long line is searched once, not once
+  // for every block it spans.
+  size_t searched = 0;
   for (;;) {
-    for (size_t end; (end = content.find('\n', start)) != std::string::npos; start = end + 1) {
+    for (size_t end; (end = content.find('\n', std::max(start, searched))) != std::string::npos;
+         start = end + 1) {
       if (!inPiece(start)) break;
       take(std::string_view(content).substr(start, end - start));
     }
@@ -228,18 +234,18 @@ void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
     content.erase(0, start);
     contentStart += start;
     start = 0;
+    searched = content.size();
     if (!readBlock()) throw InputReadError(failureDetail);
   }
   if (start < content.size() && inPiece(start)) take(std::string_view(content).substr(start));
   if (invalidAtLine != 0) throw InputReadError(invalidDetail(invalidAtLine, invalidAtByte));
 }
 
-ReadOutcome NormalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
-                                                SentenceTokenizer* sTokenizer) {
+ReadOutcome NormalInputParser::read(const FileToRead& file, CollectedTranslations& translations) {
   auto translation = std::make_unique<Translation<SimpleWord>>();
   // Not a single line: the file is empty.
-  if (!readLines(stream, *translation, sTokenizer, true)) return ReadOutcome::EMPTY;
-  translations.push_back(std::move(translation));
+  if (!readLines(*file.stream, *translation, file.tokenizer, true)) return ReadOutcome::EMPTY;
+  translations.plain.push_back(std::move(translation));
   return ReadOutcome::READ;
 }
 
@@ -257,11 +263,6 @@ bool NormalInputParser::readLines(InputFile& stream, Translation<SimpleWord>& in
     sTokenizer->parseSentence(line, into);
   });
   return !firstLine;
-}
-
-ReadOutcome NormalInputParser::parseTranslation(const std::string&, CollectedTranslations&,
-                                                Side) {
-  return ReadOutcome::BY_NAME;
 }
 
 }  // namespace quorvan

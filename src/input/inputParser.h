@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "tokenizers/sentenceTokenizer.h"
 #include "text/translation.h"
-#include "util/typedef.h"
 #include "text/wordStorage.h"
+#include "tokenizers/sentenceTokenizer.h"
+#include "util/typedef.h"
 
 namespace quorvan {
 
@@ -132,7 +132,7 @@ enum class Side { CANDIDATE, REFERENCE };
 enum class ReadOutcome {
   // Translations stored: the run merges them and goes on.
   READ,
-  // The stream form left the file alone: the run reads it by its name in its turn.
+  // Not read yet: the reader takes the file by its path, which the run gives it in its turn.
   BY_NAME,
   // The syntax is broken: the run says so, keeps what was stored before, and goes on.
   BAD_SYNTAX,
@@ -157,16 +157,25 @@ enum class ReadOutcome {
   UNSUPPORTED_LEVEL,
 };
 
+// One file as a reader takes it: its path and the side it is read for and, for a reader of
+// streams, the opened stream and the tokenizer of its segments.
+struct FileToRead {
+  const std::string& path;
+  Side side = Side::CANDIDATE;
+  InputFile* stream = nullptr;
+  SentenceTokenizer* tokenizer = nullptr;
+};
+
 // Reads one file into translations; returns what it made of it.
 class InputParser {
  public:
   explicit InputParser(const ReadContext& context) : context(context) {}
   virtual ~InputParser() = default;
-  virtual ReadOutcome parseTranslation(InputFile& stream, vectTr& translations,
-                                       SentenceTokenizer* sTokenizer) = 0;
-  // Fills every kind of translation the run needs.
-  virtual ReadOutcome parseTranslation(const std::string& fileName,
-                                       CollectedTranslations& translations, Side side) = 0;
+  // A reader of streams takes a file from its opened bytes, on any thread and before the
+  // file's turn; any other reader is given the file's path alone, in its turn.
+  virtual bool readsStream() const { return true; }
+  // Fills every kind of translation the run needs that the file gives.
+  virtual ReadOutcome read(const FileToRead& file, CollectedTranslations& translations) = 0;
 
  protected:
   const ReadContext& context;
@@ -176,10 +185,7 @@ class InputParser {
 class NormalInputParser : public InputParser {
  public:
   using InputParser::InputParser;
-  ReadOutcome parseTranslation(InputFile& stream, vectTr& translations,
-                               SentenceTokenizer* sTokenizer) override;
-  ReadOutcome parseTranslation(const std::string& fileName, CollectedTranslations& translations,
-                               Side side) override;
+  ReadOutcome read(const FileToRead& file, CollectedTranslations& translations) override;
   // A sentence of into for every line of the stream, which may be a piece of a file;
   // false when there was no line. Only a file's first line can look like SGML.
   static bool readLines(InputFile& stream, Translation<SimpleWord>& into,

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "util/diagnostics.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -299,8 +300,9 @@ std::string describe(const ConverterEnd& end) {
 
 }  // namespace
 
-LDRInputParser::LDRInputParser(const ReadContext& context, std::string level)
-    : InputParser(context), LDRLayer(std::move(level)) {
+LDRInputParser::LDRInputParser(const ReadContext& context, std::string level,
+                               std::ostream& messages)
+    : InputParser(context), LDRLayer(std::move(level)), messages(messages) {
   if (LDRLayer.empty()) LDRLayer = "TCzechA";
   switch (LDRLayer.back()) {
     case 'M':
@@ -319,10 +321,6 @@ LDRInputParser::LDRInputParser(const ReadContext& context, std::string level)
 
 LDRInputParser::~LDRInputParser() = default;
 
-ReadOutcome LDRInputParser::parseTranslation(InputFile&, vectTr&, SentenceTokenizer*) {
-  return ReadOutcome::BY_NAME;
-}
-
 // A tree-layer file converted and read on a background thread: what it printed, its result
 // and its translations wait for its turn. Word records are not shared between threads, so
 // it has its own, which live as long as the reader.
@@ -334,28 +332,24 @@ struct LDRInputParser::ReadAhead {
   bool taken = false;
 };
 
-bool LDRInputParser::convertAhead(const std::vector<std::string>& files, unsigned threads) {
-  if (ahead) return true;
+void LDRInputParser::convertAhead(const std::vector<std::string>& files, unsigned threads) {
+  if (ahead) return;
   std::vector<std::string> treeFiles;
   std::copy_if(files.begin(), files.end(), std::back_inserter(treeFiles), isTreeLayerFile);
-  if (treeFiles.empty()) return true;
-  if (converter().empty()) {
-    std::cerr << "ERROR: converter not found; set LDR_ROOT\n";
-    return false;
-  }
+  if (treeFiles.empty()) return;
+  if (converter().empty()) throw Refusal("ERROR: converter not found; set LDR_ROOT\n");
   for (size_t k = 0; k < treeFiles.size(); ++k) readAhead.push_back(std::make_unique<ReadAhead>());
   // Read as a candidate: a reference gives the same translations.
   ahead = std::make_unique<ConversionsAhead>(
       converter(), LDRLayer, std::move(treeFiles), threads,
       [this](size_t k, Conversion& conversion) {
         ReadAhead& file = *readAhead[k];
-        std::ostringstream messages;
-        conversion.replayMessages(messages);
+        std::ostringstream printed;
+        conversion.replayMessages(printed);
         file.code =
-            readConverted(conversion, file.records, file.translations, Side::CANDIDATE, messages);
-        file.messages = messages.str();
+            readConverted(conversion, file.records, file.translations, Side::CANDIDATE, printed);
+        file.messages = printed.str();
       });
-  return true;
 }
 
 const std::string& LDRInputParser::converter() {
@@ -377,24 +371,25 @@ LDRInputParser::ReadAhead* LDRInputParser::takeReadAhead(const std::string& file
   return nullptr;
 }
 
-ReadOutcome LDRInputParser::parseTranslation(const std::string& fileName,
-                                             CollectedTranslations& translations, Side side) {
+ReadOutcome LDRInputParser::read(const FileToRead& toRead, CollectedTranslations& translations) {
+  const std::string& fileName = toRead.path;
+  const Side side = toRead.side;
   if (!isTreeLayerFile(fileName)) return ReadOutcome::NOT_TREE_LAYER;
   if (ReadAhead* file = takeReadAhead(fileName, side)) {
-    std::cerr << file->messages;
+    messages << file->messages;
     appendAll(translations.plain, file->translations.plain);
     appendAll(translations.meteor, file->translations.meteor);
     appendAll(translations.nodes, file->translations.nodes);
     return file->code;
   }
   if (converter().empty()) {
-    std::cerr << "ERROR: converter not found; set LDR_ROOT\n";
+    messages << "ERROR: converter not found; set LDR_ROOT\n";
     return ReadOutcome::CONVERTER_FAILED;
   }
   Conversion conversion(converter(), LDRLayer, fileName);
   conversion.finish();
-  conversion.replayMessages(std::cerr);
-  return readConverted(conversion, context.records, translations, side, std::cerr);
+  conversion.replayMessages(messages);
+  return readConverted(conversion, context.records, translations, side, messages);
 }
 
 ReadOutcome LDRInputParser::readConverted(Conversion& conversion, WordRecords& records,
@@ -442,7 +437,7 @@ ReadOutcome LDRInputParser::readConverted(Conversion& conversion, WordRecords& r
 
 ReadOutcome LDRInputParser::extractTranslations(const std::string& fileName, InputFile& input,
                                                 CollectedTranslations& translations, Side side) {
-  return extract(fileName, input, context.records, translations, side, std::cerr);
+  return extract(fileName, input, context.records, translations, side, messages);
 }
 
 ReadOutcome LDRInputParser::extract(const std::string& fileName, InputFile& input,

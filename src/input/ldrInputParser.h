@@ -17,21 +17,20 @@ namespace quorvan {
 class LDRInputParser : public InputParser {
  public:
   // The layer's last letter gives the level: M morphological, A analytical,
-  // T tectogrammatical. An empty layer means "TCzechA".
-  LDRInputParser(const ReadContext& context, std::string level);
+  // T tectogrammatical. An empty layer means "TCzechA". What the converters and the reading
+  // print goes to messages, each file's in its turn.
+  LDRInputParser(const ReadContext& context, std::string level, std::ostream& messages);
   // Stops the conversions still running.
   ~LDRInputParser() override;
 
   // Starts converting and reading the tree-layer files among `files`, which are about to
-  // be read in this order, on up to `threads` threads; once per reader. False, after a
-  // message, when there is no converter to run.
-  bool convertAhead(const std::vector<std::string>& files, unsigned threads);
+  // be read in this order, on up to `threads` threads; once per reader. Throws a Refusal
+  // when there is no converter to run.
+  void convertAhead(const std::vector<std::string>& files, unsigned threads);
 
-  // Always BY_NAME: this reader works from the file name.
-  ReadOutcome parseTranslation(InputFile& stream, vectTr& translations,
-                               SentenceTokenizer* sTokenizer) override;
-  ReadOutcome parseTranslation(const std::string& fileName, CollectedTranslations& translations,
-                               Side side) override;
+  // The converter reads the file itself, so this reader is given the path alone.
+  bool readsStream() const override { return false; }
+  ReadOutcome read(const FileToRead& file, CollectedTranslations& translations) override;
 
   // Reads a converted file: READ, UNKNOWN_SIDE, NO_TREE_NODES or UNSUPPORTED_LEVEL. Throws
   // InputReadError when the text is not valid UTF-8 or a record is cut short or malformed;
@@ -64,6 +63,7 @@ class LDRInputParser : public InputParser {
                       CollectedTranslations& translations, Side side, std::ostream& messages);
 
   std::string LDRLayer;
+  std::ostream& messages;
   int idLevel;
   std::optional<std::string> converterPath;
   // Declared before `ahead`, whose threads fill them in.

@@ -155,21 +155,15 @@ class SetReader {
 
 }  // namespace
 
-ReadOutcome MTevalInputParser::parseTranslation(InputFile& stream, vectTr& translations,
-                                                SentenceTokenizer* sTokenizer) {
+ReadOutcome MTevalInputParser::read(const FileToRead& file, CollectedTranslations& translations) {
   // The lines joined without separator, in the place of the bytes as read.
-  std::string text = stream.takeBytes();
+  std::string text = file.stream->takeBytes();
   requireUtf8(text);
   text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
   if (text.empty()) return ReadOutcome::EMPTY;
-  return SetReader(text, sTokenizer, context.joinDocs).read(translations, stream) == 0
+  return SetReader(text, file.tokenizer, context.joinDocs).read(translations.plain, *file.stream) == 0
              ? ReadOutcome::READ
              : ReadOutcome::BAD_SYNTAX;
-}
-
-ReadOutcome MTevalInputParser::parseTranslation(const std::string&, CollectedTranslations&,
-                                                Side) {
-  return ReadOutcome::BY_NAME;
 }
 
 }  // namespace quorvan

@@ -9,10 +9,7 @@ namespace quorvan {
 class MTevalInputParser : public InputParser {
  public:
   using InputParser::InputParser;
-  ReadOutcome parseTranslation(InputFile& stream, vectTr& translations,
-                               SentenceTokenizer* sTokenizer) override;
-  ReadOutcome parseTranslation(const std::string& fileName, CollectedTranslations& translations,
-                               Side side) override;
+  ReadOutcome read(const FileToRead& file, CollectedTranslations& translations) override;
 };
 
 }  // namespace quorvan

@@ -9,56 +9,63 @@
 
 namespace quorvan {
 
-void NgramNumbers::clear(size_t expected) {
+void NgramNumbers::clear() {
   count = 0;
-  if (++generation == 0) {
-    // Once in 2^32 segments: make every slot free for the new generation.
-    for (Slot& slot : slots) slot.generation = 0;
-    generation = 1;
-  }
-  size_t wanted = 256;
-  while (wanted < 2 * expected) wanted *= 2;
-  resize(wanted);
+  std::fill(slots.begin(), slots.end(), Slot{});
 }
 
-void NgramNumbers::resize(size_t wanted) {
-  if (slots.size() < wanted) slots.resize(wanted, Slot{0, 0, 0});
-  active = wanted;
-  shift = 64 - std::countr_zero(wanted);
+// At most three slots in four are used: the table stays small, and a probe is still short.
+bool NgramNumbers::fits(size_t numbers, size_t slotCount) { return 4 * numbers <= 3 * slotCount; }
+
+void NgramNumbers::reserve(size_t expected) {
+  while (!fits(std::min(expected, MOST_RESERVED), slots.size())) grow();
 }
 
 uint32_t NgramNumbers::number(uint32_t prefix, uint32_t unit) {
-  const uint64_t key = keyOf(prefix, unit);
-  const size_t mask = active - 1;
-  for (size_t i = slotOf(key);; i = (i + 1) & mask) {
+  if (!fits(static_cast<size_t>(count) + 1, slots.size())) grow();
+  const size_t mask = slots.size() - 1;
+  for (size_t i = slotOf(prefix, unit);; i = (i + 1) & mask) {
     Slot& slot = slots[i];
-    if (slot.generation != generation) {
-      slot = Slot{key, count, generation};
-      const uint32_t assigned = count++;
-      if (2 * static_cast<size_t>(count) > active) rehash();
-      return assigned;
+    if (slot.prefix == prefix && slot.unit == unit) return slot.value;
+    if (slot.prefix == ABSENT) {
+      slot = Slot{prefix, unit, count};
+      return count++;
     }
-    if (slot.key == key) return slot.value;
   }
 }
 
-// Twice the active slots, the entries moved to their new places under a new generation.
-void NgramNumbers::rehash() {
-  std::vector<Slot> entries;
-  entries.reserve(count);
-  for (size_t i = 0; i < active; ++i) {
-    if (slots[i].generation == generation) entries.push_back(slots[i]);
-  }
-  const uint32_t kept = count;
-  clear(active);
-  count = kept;
-  const size_t mask = active - 1;
-  for (Slot entry : entries) {
-    size_t i = slotOf(entry.key);
-    while (slots[i].generation == generation) i = (i + 1) & mask;
-    entry.generation = generation;
+// Twice the slots, the entries moved to their new places.
+void NgramNumbers::grow() {
+  std::vector<Slot> old(std::max(FIRST_SLOTS, 2 * slots.size()));
+  old.swap(slots);
+  shift = 64 - std::countr_zero(slots.size());
+  const size_t mask = slots.size() - 1;
+  for (const Slot& entry : old) {
+    if (entry.prefix == ABSENT) continue;
+    size_t i = slotOf(entry.prefix, entry.unit);
+    while (slots[i].prefix != ABSENT) i = (i + 1) & mask;
     slots[i] = entry;
   }
+}
+
+void ChrFReferences::clear() {
+  numbers.clear();
+  counts.clear();
+  lengths.clear();
+}
+
+size_t ChrFReferences::bytes() const {
+  size_t total = numbers.bytes();
+  for (const auto& perReference : counts) total += perReference.capacity() * sizeof(uint32_t);
+  return total;
+}
+
+bool ChrFSegmentReferences::holds(const vectSb& refs) const {
+  return texts.size() == refs.size() &&
+         std::equal(refs.begin(), refs.end(), texts.begin(),
+                    [](const SentenceBlock<SimpleWord>* ref, std::string_view kept) {
+                      return ref->text.data() == kept.data() && ref->text.size() == kept.size();
+                    });
 }
 
 namespace {
@@ -85,6 +92,45 @@ string_T nameOf(int charOrder, int wordOrder, int beta) {
   return name;
 }
 
+// A buffer beyond this is given back after its segment rather than kept for the next one.
+constexpr size_t OUTSIZED_BYTES = size_t{4} << 20;
+
+// Gives back the memory of a buffer that one long segment made large.
+template <class T>
+void releaseOutsized(std::vector<T>& buffer) {
+  if (buffer.capacity() * sizeof(T) > OUTSIZED_BYTES) std::vector<T>().swap(buffer);
+}
+
+// Kept texts are valid UTF-8.
+stringView_T decoded(std::string_view text, ChrFScratch& work) {
+  work.decoded.clear();
+  decodeUtf8(text, work.decoded);
+  return work.decoded;
+}
+
+// add(word) for every white-space separated word, with one trailing or else leading ASCII
+// punctuation mark as a word of its own.
+template <class Add>
+void splitWords(stringView_T chars, Add add) {
+  size_t i = 0;
+  while (i < chars.size()) {
+    while (i < chars.size() && unicode::isWhiteSpace(chars[i])) ++i;
+    const size_t start = i;
+    while (i < chars.size() && !unicode::isWhiteSpace(chars[i])) ++i;
+    if (i == start) break;
+    const stringView_T word = chars.substr(start, i - start);
+    if (word.size() > 1 && isAsciiPunctuation(word.back())) {
+      add(word.substr(0, word.size() - 1));
+      add(word.substr(word.size() - 1));
+    } else if (word.size() > 1 && isAsciiPunctuation(word.front())) {
+      add(word.substr(0, 1));
+      add(word.substr(1));
+    } else {
+      add(word);
+    }
+  }
+}
+
 }  // namespace
 
 ChrF::ChrF(const char* settingsText) {
@@ -105,136 +151,130 @@ ChrF::ChrF(const char* settingsText) {
 
 std::unique_ptr<MetricScratch> ChrF::newScratch() const { return std::make_unique<ChrFScratch>(); }
 
-void ChrF::charUnits(stringView_T text, std::vector<uint32_t>& units) const {
+void ChrF::charUnits(stringView_T chars, ChrFScratch& work) const {
+  std::vector<uint32_t>& units = work.units;
   units.clear();
   if (keepWhiteSpace) {
     // Only the end of a line loses its white space, as a reader that strips lines does.
-    size_t end = text.size();
-    while (end > 0 && unicode::isWhiteSpace(text[end - 1])) --end;
-    units.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end));
+    size_t end = chars.size();
+    while (end > 0 && unicode::isWhiteSpace(chars[end - 1])) --end;
+    units.assign(chars.begin(), chars.begin() + static_cast<std::ptrdiff_t>(end));
     return;
   }
-  for (char_T c : text) {
+  for (char_T c : chars) {
     if (!unicode::isWhiteSpace(c)) units.push_back(c);
   }
 }
 
-void ChrF::wordUnits(stringView_T text, NgramNumbers& wordNumbers, bool insert,
-                     std::vector<uint32_t>& units) const {
-  units.clear();
-  auto add = [&](stringView_T word) {
+void ChrF::wordUnits(stringView_T chars, NgramNumbers& wordNumbers, ChrFScratch& work) const {
+  work.units.clear();
+  splitWords(chars, [&](stringView_T word) {
     uint32_t path = NgramNumbers::ROOT;
-    for (char_T c : word) {
-      path = insert ? wordNumbers.number(path, c) : wordNumbers.find(path, c);
-    }
-    units.push_back(path);
-  };
-  size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && unicode::isWhiteSpace(text[i])) ++i;
-    const size_t start = i;
-    while (i < text.size() && !unicode::isWhiteSpace(text[i])) ++i;
-    if (i == start) break;
-    const stringView_T word = text.substr(start, i - start);
-    if (word.size() > 1 && isAsciiPunctuation(word.back())) {
-      add(word.substr(0, word.size() - 1));
-      add(word.substr(word.size() - 1));
-    } else if (word.size() > 1 && isAsciiPunctuation(word.front())) {
-      add(word.substr(0, 1));
-      add(word.substr(1));
-    } else {
-      add(word);
-    }
-  }
+    for (char_T c : word) path = wordNumbers.number(path, c);
+    work.units.push_back(path);
+  });
 }
 
+void ChrF::wordUnits(stringView_T chars, const NgramNumbers& wordNumbers, ChrFScratch& work) const {
+  work.units.clear();
+  splitWords(chars, [&](stringView_T word) {
+    uint32_t path = NgramNumbers::ROOT;
+    for (char_T c : word) path = wordNumbers.find(path, c);
+    work.units.push_back(path);
+  });
+}
+
+// The n-grams' numbers first, order after order in work.ids, then the counts, sized once.
 void ChrF::numberReference(ChrFReferences& level, int maxOrder, ChrFScratch& work) const {
   const std::vector<uint32_t>& units = work.units;
   const size_t length = units.size();
-  std::vector<uint32_t>& counts = level.counts.emplace_back();
   level.lengths.push_back(length);
   work.prefixes.assign(length, NgramNumbers::ROOT);
+  work.ids.clear();
   for (int n = 1; n <= maxOrder && static_cast<size_t>(n) <= length; ++n) {
     for (size_t i = 0; i + n <= length; ++i) {
       const uint32_t id = level.numbers.number(work.prefixes[i], units[i + n - 1]);
       work.prefixes[i] = id;
-      if (id >= counts.size()) counts.resize(id + 1, 0);
-      ++counts[id];
+      work.ids.push_back(id);
     }
   }
+  std::vector<uint32_t>& counts = level.counts.emplace_back(level.numbers.size(), 0);
+  for (uint32_t id : work.ids) ++counts[id];
 }
 
-void ChrF::numberReferences(const vectSb& refs, ChrFScratch& work) const {
-  work.referenceTexts.clear();
+void ChrF::numberReferences(const vectSb& refs, ChrFSegmentReferences& numbered,
+                            ChrFScratch& work) const {
+  numbered.texts.clear();
+  numbered.chars.clear();
+  numbered.words.clear();
+  numbered.wordNumbers.clear();
   size_t textLength = 0;
-  for (const SentenceBlock<SimpleWord>* ref : refs) {
-    work.referenceTexts.push_back(ref->text);
-    textLength += ref->text.size();
+  for (const SentenceBlock<SimpleWord>* ref : refs) textLength += ref->text.size();
+  numbered.chars.numbers.reserve(textLength * static_cast<size_t>(charOrder));
+  if (wordOrder > 0) {
+    numbered.words.numbers.reserve(textLength / 4 * static_cast<size_t>(wordOrder));
+    numbered.wordNumbers.reserve(textLength);
   }
-  work.chars.numbers.clear(textLength * static_cast<size_t>(charOrder));
-  work.chars.counts.clear();
-  work.chars.lengths.clear();
-  work.words.numbers.clear(textLength / 2 * static_cast<size_t>(wordOrder));
-  work.words.counts.clear();
-  work.words.lengths.clear();
-  work.wordNumbers.clear(textLength);
   for (const SentenceBlock<SimpleWord>* ref : refs) {
-    charUnits(ref->text, work.units);
-    numberReference(work.chars, charOrder, work);
+    numbered.texts.push_back(ref->text);
+    const stringView_T chars = decoded(ref->text, work);
+    charUnits(chars, work);
+    numberReference(numbered.chars, charOrder, work);
     if (wordOrder == 0) continue;
-    wordUnits(ref->text, work.wordNumbers, true, work.units);
-    numberReference(work.words, wordOrder, work);
+    wordUnits(chars, numbered.wordNumbers, work);
+    numberReference(numbered.words, wordOrder, work);
   }
   // Every reference counts every number, so that a candidate may look any of them up.
-  for (auto& counts : work.chars.counts) counts.resize(work.chars.numbers.size(), 0);
-  for (auto& counts : work.words.counts) counts.resize(work.words.numbers.size(), 0);
+  for (auto& counts : numbered.chars.counts) counts.resize(numbered.chars.numbers.size(), 0);
+  for (auto& counts : numbered.words.counts) counts.resize(numbered.words.numbers.size(), 0);
+}
+
+// Every system's candidate of a segment comes before the next segment's: the references
+// numbered last serve them all.
+const ChrFSegmentReferences& ChrF::referencesOf(const vectSb& refs, ChrFScratch& work) const {
+  if (!work.references.holds(refs)) numberReferences(refs, work.references, work);
+  return work.references;
 }
 
 void ChrF::compareCandidate(const ChrFReferences& level, int maxOrder, size_t offset,
                             ChrFScratch& work) const {
   const std::vector<uint32_t>& units = work.units;
   const size_t length = units.size();
-  // The candidate's n-gram numbers, order after order; an n-gram that no reference has is ABSENT,
-  // and so is every longer n-gram that begins with it.
-  work.candNumbers.clear();
+  // The candidate's n-gram numbers of one order at a time, in place of those of the order before;
+  // an n-gram that no reference has is ABSENT, and so is every longer n-gram that begins with it.
   work.prefixes.assign(length, NgramNumbers::ROOT);
-  for (int n = 1; n <= maxOrder && static_cast<size_t>(n) <= length; ++n) {
-    for (size_t i = 0; i + n <= length; ++i) {
-      const uint32_t id = level.numbers.find(work.prefixes[i], units[i + n - 1]);
-      work.prefixes[i] = id;
-      work.candNumbers.push_back(id);
-    }
-  }
-  work.used.resize(level.numbers.size(), 0);
+  work.used.resize(level.numbers.size(), 0);  // every count is back to 0 after its order
   const size_t width = statisticsSize();
-  for (size_t r = 0; r < level.counts.size(); ++r) {
-    const std::vector<uint32_t>& refCounts = level.counts[r];
-    double* stats = work.refStats.data() + r * width + offset;
-    size_t start = 0;
-    for (int n = 1; n <= maxOrder; ++n) {
-      double* order = stats + 3 * (n - 1);
-      const size_t candTotal = length >= static_cast<size_t>(n) ? length - n + 1 : 0;
+  for (int n = 1; n <= maxOrder; ++n) {
+    const size_t candTotal = length >= static_cast<size_t>(n) ? length - n + 1 : 0;
+    // An n-gram whose last n-1 units are no reference's (n-1)-gram, the number still at i + 1,
+    // is no reference's n-gram either.
+    for (size_t i = 0; i < candTotal; ++i) {
+      const bool suffixAbsent = n > 1 && work.prefixes[i + 1] == NgramNumbers::ABSENT;
+      work.prefixes[i] = suffixAbsent ? NgramNumbers::ABSENT
+                                      : level.numbers.find(work.prefixes[i], units[i + n - 1]);
+    }
+    for (size_t r = 0; r < level.counts.size(); ++r) {
+      double* order = work.refStats.data() + r * width + offset + 3 * (n - 1);
       const size_t refLength = level.lengths[r];
-      const size_t end = start + candTotal;
       if (refLength < static_cast<size_t>(n)) {
         // A reference without n-grams of this order: the order counts nothing.
         std::fill_n(order, 3, 0.0);
-        start = end;
         continue;
       }
+      const std::vector<uint32_t>& refCounts = level.counts[r];
       uint32_t matches = 0;
-      for (size_t k = start; k < end; ++k) {
-        const uint32_t id = work.candNumbers[k];
+      for (size_t i = 0; i < candTotal; ++i) {
+        const uint32_t id = work.prefixes[i];
         if (id != NgramNumbers::ABSENT && ++work.used[id] <= refCounts[id]) ++matches;
       }
-      for (size_t k = start; k < end; ++k) {
-        const uint32_t id = work.candNumbers[k];
+      for (size_t i = 0; i < candTotal; ++i) {
+        const uint32_t id = work.prefixes[i];
         if (id != NgramNumbers::ABSENT) work.used[id] = 0;
       }
       order[0] = static_cast<double>(candTotal);
       order[1] = static_cast<double>(refLength - n + 1);
       order[2] = matches;
-      start = end;
     }
   }
 }
@@ -246,20 +286,15 @@ void ChrF::computeStatistics(const SegmentInput& segment, MetricScratch* scratch
   const size_t width = statisticsSize();
   std::fill_n(stats, width, 0.0);
   if (refs.empty()) return;
-  const bool sameReferences =
-      work.referenceTexts.size() == refs.size() &&
-      std::equal(refs.begin(), refs.end(), work.referenceTexts.begin(),
-                 [](const SentenceBlock<SimpleWord>* ref, stringView_T kept) {
-                   return ref->text.data() == kept.data() && ref->text.size() == kept.size();
-                 });
-  if (!sameReferences) numberReferences(refs, work);
+  const ChrFSegmentReferences& numbered = referencesOf(refs, work);
 
   work.refStats.assign(width * refs.size(), 0.0);
-  charUnits(segment.cand->text, work.units);
-  compareCandidate(work.chars, charOrder, 0, work);
+  const stringView_T chars = decoded(segment.cand->text, work);
+  charUnits(chars, work);
+  compareCandidate(numbered.chars, charOrder, 0, work);
   if (wordOrder > 0) {
-    wordUnits(segment.cand->text, work.wordNumbers, false, work.units);
-    compareCandidate(work.words, wordOrder, 3 * static_cast<size_t>(charOrder), work);
+    wordUnits(chars, numbered.wordNumbers, work);
+    compareCandidate(numbered.words, wordOrder, 3 * static_cast<size_t>(charOrder), work);
   }
   size_t best = 0;
   double bestScore = -1;
@@ -271,6 +306,12 @@ void ChrF::computeStatistics(const SegmentInput& segment, MetricScratch* scratch
     }
   }
   std::copy_n(work.refStats.data() + best * width, width, stats);
+  if (work.references.bytes() > OUTSIZED_BYTES) work.references = ChrFSegmentReferences();
+  releaseOutsized(work.units);
+  releaseOutsized(work.prefixes);
+  releaseOutsized(work.ids);
+  releaseOutsized(work.used);
+  if (work.decoded.capacity() * sizeof(char_T) > OUTSIZED_BYTES) string_T().swap(work.decoded);
 }
 
 bool ChrF::averages(const double* sums, double& precision, double& recall) const {
@@ -309,8 +350,8 @@ Details ChrF::details(const double* sums) const {
 }
 
 std::string ChrF::signatureField() const {
-  std::string field = "chrf:" + std::to_string(charOrder) + ',' + std::to_string(wordOrder) +
-                      ',' + std::to_string(beta);
+  std::string field = "chrf:" + std::to_string(charOrder) + ',' + std::to_string(wordOrder) + ',' +
+                      std::to_string(beta);
   return keepWhiteSpace ? field + ",whitespace" : field;
 }
 

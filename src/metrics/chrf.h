@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "metrics/metric.h"
@@ -9,51 +11,52 @@ namespace quorvan {
 
 // Gives each distinct n-gram of one segment a small number: an n-gram is the pair (number of its
 // first n-1 units, its last unit), so numbers are exact for any order and no n-gram is ever built
-// as a string. Units are code points or word numbers.
+// as a string. Units are code points or word numbers. The table starts small and doubles as
+// numbers come, so its size follows the distinct n-grams met, not the length of the text.
 class NgramNumbers {
  public:
   static constexpr uint32_t ABSENT = UINT32_MAX;
   static constexpr uint32_t ROOT = UINT32_MAX - 1;  // the prefix of every 1-gram
 
-  // Forgets every number, expecting about that many new ones; numbers start at 0 again.
-  void clear(size_t expected);
+  // Forgets every number; numbers start at 0 again.
+  void clear();
+  // Room for about that many numbers (up to a bound: more come by doubling).
+  void reserve(size_t expected);
   // The number of (prefix, unit), given a new one when it has none yet.
   uint32_t number(uint32_t prefix, uint32_t unit);
   // The number of (prefix, unit), or ABSENT; ABSENT when either part is.
   uint32_t find(uint32_t prefix, uint32_t unit) const {
-    if (prefix == ABSENT || unit == ABSENT) return ABSENT;
-    const uint64_t key = keyOf(prefix, unit);
-    const size_t mask = active - 1;
-    for (size_t i = slotOf(key);; i = (i + 1) & mask) {
+    if (prefix == ABSENT || unit == ABSENT || slots.empty()) return ABSENT;
+    const size_t mask = slots.size() - 1;
+    for (size_t i = slotOf(prefix, unit);; i = (i + 1) & mask) {
       const Slot& slot = slots[i];
-      if (slot.generation != generation) return ABSENT;
-      if (slot.key == key) return slot.value;
+      if (slot.prefix == prefix && slot.unit == unit) return slot.value;
+      if (slot.prefix == ABSENT) return ABSENT;
     }
   }
   uint32_t size() const { return count; }
+  size_t bytes() const { return slots.capacity() * sizeof(Slot); }
 
  private:
+  // A free slot has ABSENT as its prefix, which no n-gram has.
   struct Slot {
-    uint64_t key;
-    uint32_t value;
-    uint32_t generation;  // a slot of another generation is free
+    uint32_t prefix = ABSENT;
+    uint32_t unit = 0;
+    uint32_t value = 0;
   };
-  static uint64_t keyOf(uint32_t prefix, uint32_t unit) {
-    return (static_cast<uint64_t>(prefix) << 32) | unit;
-  }
-  size_t slotOf(uint64_t key) const {
+  static constexpr size_t FIRST_SLOTS = 256;
+  static constexpr size_t MOST_RESERVED = size_t{1} << 14;
+
+  size_t slotOf(uint32_t prefix, uint32_t unit) const {
+    const uint64_t key = (static_cast<uint64_t>(prefix) << 32) | unit;
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift);
   }
-  // Uses the first `wanted` slots (a power of two), so that a short segment stays in a small part
-  // of the table.
-  void resize(size_t wanted);
-  void rehash();
+  static bool fits(size_t numbers, size_t slotCount);
+  void grow();
 
   std::vector<Slot> slots;
-  size_t active = 0;
   int shift = 64;
   uint32_t count = 0;
-  uint32_t generation = 0;
 };
 
 // The references of one segment, numbered once for every candidate compared with them: their n-gram
@@ -62,21 +65,33 @@ struct ChrFReferences {
   NgramNumbers numbers;
   std::vector<std::vector<uint32_t>> counts;  // per reference, per number
   std::vector<size_t> lengths;                // per reference, in units
+
+  void clear();
+  size_t bytes() const;
 };
 
-// One thread's buffers. The references last numbered are kept and reused as long as the next
-// segment has the same reference texts (the same views: texts never change during a run), as every
-// system's segment i has.
-struct ChrFScratch : MetricScratch {
-  std::vector<stringView_T> referenceTexts;
+// The numbered references of one segment, known by the views of their texts (texts never change
+// during a run).
+struct ChrFSegmentReferences {
+  std::vector<std::string_view> texts;
   ChrFReferences chars;
   ChrFReferences words;
   NgramNumbers wordNumbers;  // the references' words, as paths of code points
+
+  bool holds(const vectSb& refs) const;
+  size_t bytes() const { return chars.bytes() + words.bytes() + wordNumbers.bytes(); }
+};
+
+// One thread's buffers, the references numbered last among them: they are reused as long as the
+// next segment has the same reference texts, as every system's segment i has.
+struct ChrFScratch : MetricScratch {
+  ChrFSegmentReferences references;
+  string_T decoded;
   std::vector<uint32_t> units;
   std::vector<uint32_t> prefixes;
-  std::vector<uint32_t> candNumbers;  // per order, per position
-  std::vector<uint32_t> used;         // per number
-  std::vector<double> refStats;       // per reference, the statistics
+  std::vector<uint32_t> ids;
+  std::vector<uint32_t> used;    // per number
+  std::vector<double> refStats;  // per reference, the statistics
 };
 
 // chrF: the F-score of character n-grams of orders 1..c and, when w > 0 (chrF++), word n-grams of
@@ -117,12 +132,17 @@ class ChrF : public Metric {
   // there is no such order.
   bool averages(const double* sums, double& precision, double& recall) const;
 
-  void charUnits(stringView_T text, std::vector<uint32_t>& units) const;
-  // With insert, words new to wordNumbers get numbers; without, they are ABSENT.
-  void wordUnits(stringView_T text, NgramNumbers& wordNumbers, bool insert,
-                 std::vector<uint32_t>& units) const;
-  void numberReferences(const vectSb& refs, ChrFScratch& work) const;
-  // Adds the n-grams of orders 1..maxOrder of units to the references' numbers and counts.
+  // The text's units in work.units.
+  void charUnits(stringView_T chars, ChrFScratch& work) const;
+  // Words new to wordNumbers get numbers.
+  void wordUnits(stringView_T chars, NgramNumbers& wordNumbers, ChrFScratch& work) const;
+  // Words new to wordNumbers are ABSENT.
+  void wordUnits(stringView_T chars, const NgramNumbers& wordNumbers, ChrFScratch& work) const;
+  // The segment's references numbered, by the candidate before or now.
+  const ChrFSegmentReferences& referencesOf(const vectSb& refs, ChrFScratch& work) const;
+  void numberReferences(const vectSb& refs, ChrFSegmentReferences& numbered,
+                        ChrFScratch& work) const;
+  // Adds the n-grams of orders 1..maxOrder of work.units to the references' numbers and counts.
   void numberReference(ChrFReferences& level, int maxOrder, ChrFScratch& work) const;
   // The candidate's counts of orders 1..maxOrder (its units in work.units) against every reference
   // of level: reference r's go to work.refStats from r * width + offset.

@@ -5,10 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "metrics/ac.h"
-#include "text/corpus.h"
-#include "stats/metricInfo.h"
 #include "metrics/segmentDispatch.h"
+#include "stats/metricInfo.h"
+#include "text/corpus.h"
 #include "text/translation.h"
 #include "util/typedef.h"
 

@@ -53,6 +53,7 @@ void NgramInfoTable::build(const Corpus& corpus, int maxLength, int refWords, un
   for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) {
     shards[s].edges.clear(0);
     shards[s].entries.assign(1, Entry{});
+    shards[s].weights.assign(1, 0.0);
   }
   const size_t segments = corpus.references.size();
   const size_t grain = std::clamp<size_t>(segments / (size_t{threads} * 8), 1, 256);
@@ -64,9 +65,9 @@ void NgramInfoTable::build(const Corpus& corpus, int maxLength, int refWords, un
     }
   });
   markers.clear();
+  this->refWords = refWords;
   const unsigned groups = workersFor(threads, size_t{1} << SHARD_BITS);
   parallelFor(threads, groups, [&](size_t group) { count(corpus, maxLength, group, groups); });
-  this->refWords = refWords;
 }
 
 void NgramInfoTable::mark(const Corpus& corpus, size_t segment, int maxLength, Marker& marker) {
@@ -152,20 +153,28 @@ void NgramInfoTable::count(const Corpus& corpus, int maxLength, size_t group, si
       }
     }
   }
+  for (size_t s = group; s < stamps.size(); s += groups) {
+    std::vector<uint32_t>().swap(stamps[s]);  // the weights take their place
+    weigh(shards[s]);
+  }
+}
+
+// log2(sentences holding the prefix / sentences holding the n-gram); the root holds none,
+// so a unigram's prefix counts as every reference word.
+void NgramInfoTable::weigh(Shard& shard) const {
+  const std::vector<Entry>& entries = shard.entries;
+  shard.weights.assign(entries.size(), 0.0);
+  for (size_t x = 1; x < entries.size(); ++x) {
+    const int prefix = entries[entries[x].parent].sentences;
+    const double numerator = prefix != 0 ? prefix : refWords;
+    shard.weights[x] = std::log(numerator / entries[x].sentences) / std::log(2.0);
+  }
 }
 
 NgramInfoTable::Node NgramInfoTable::find(Node node, SimpleWord word) const {
   const unsigned shard = node == ROOT ? shardOf(word) : static_cast<unsigned>(node >> 32);
   const unsigned child = shards[shard].edges.find(static_cast<unsigned>(node), word);
   return child == TrieEdges<SimpleWord>::NONE ? NONE : nodeOf(shard, child);
-}
-
-double NgramInfoTable::weight(Node node) const {
-  const std::vector<Entry>& entries = shards[node >> 32].entries;
-  const Entry& entry = entries[static_cast<unsigned>(node)];
-  const int prefix = entries[entry.parent].sentences;  // the root's is 0
-  const double numerator = prefix != 0 ? prefix : refWords;
-  return std::log(numerator / entry.sentences) / std::log(2.0);
 }
 
 double NgramInfoTable::weight(std::span<const SimpleWord> ngram) const {
@@ -201,6 +210,7 @@ void NgramInfoTable::restore(std::span<const Listed> listed, int referenceWords)
   for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) {
     shards[s].edges.clear(0);
     shards[s].entries.assign(1, Entry{});
+    shards[s].weights.assign(1, 0.0);
   }
   std::vector<Node> nodes(listed.size());
   for (size_t k = 0; k < listed.size(); ++k) {
@@ -219,6 +229,7 @@ void NgramInfoTable::restore(std::span<const Listed> listed, int referenceWords)
     shard.entries.push_back(Entry{local, item.sentences});
     nodes[k] = nodeOf(s, fresh);
   }
+  for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) weigh(shards[s]);
 }
 
 size_t NgramInfoTable::size() const {

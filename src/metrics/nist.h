@@ -46,8 +46,7 @@ class NgramInfoTable {
   void restore(std::span<const Listed> listed, int refWords);
 
   Node find(Node node, SimpleWord word) const;
-  // Worked out on each call: a weight per n-gram would take as much room as the table.
-  double weight(Node node) const;
+  double weight(Node node) const { return shards[node >> 32].weights[static_cast<unsigned>(node)]; }
   // The weight of an n-gram given by its words; 0 for one the table does not hold.
   double weight(std::span<const SimpleWord> ngram) const;
   // The reference sentences that hold the n-gram.
@@ -63,6 +62,8 @@ class NgramInfoTable {
     std::mutex lock;  // while the table is built
     TrieEdges<SimpleWord> edges;
     std::vector<Entry> entries = std::vector<Entry>(1);  // entry 0: the shard's root
+    // Per entry, once the counts are known: every candidate segment looks weights up.
+    std::vector<double> weights = std::vector<double>(1);
   };
   struct Marker;
   static constexpr int SHARD_BITS = 6;
@@ -73,6 +74,7 @@ class NgramInfoTable {
   }
   void mark(const Corpus& corpus, size_t segment, int maxLength, Marker& marker);
   void count(const Corpus& corpus, int maxLength, size_t group, size_t groups);
+  void weigh(Shard& shard) const;
 
   std::unique_ptr<Shard[]> shards;
   int refWords = 0;

@@ -5,33 +5,143 @@
 
 namespace quorvan {
 
-void SegmentDispatch::count(const SentenceBlock<SimpleWord>& cand, const vectSb& refs,
-                         int maxNgramLength) {
-  automaton.init(cand.words, maxNgramLength);
-  const std::vector<int>& candPatternCount = automaton.getOwnCounts();
-  refPatternCount.assign(candPatternCount.size(), 0);
-  unigramMatches = UnigramMatches{};
-  const int candLength = static_cast<int>(cand.words.size());
-  for (const SentenceBlock<SimpleWord>* ref : refs) {
-    automaton.getPatternCount(ref->words, refCount);
-    for (size_t k = 0; k < refCount.size(); ++k) {
-      refPatternCount[k] = std::max(refPatternCount[k], refCount[k]);
+// The words are compared, not their views: a view's memory may hold other words by now.
+bool ReferenceNgrams::holds(const vectSb& refs, int maxNgramLength) const {
+  if (maxNgramLength != order || refs.size() != lengths.size()) return false;
+  size_t offset = 0;
+  for (size_t r = 0; r < refs.size(); ++r) {
+    const std::span<const SimpleWord> own = refs[r]->words;
+    if (own.size() != lengths[r] ||
+        !std::equal(own.begin(), own.end(), words.begin() + static_cast<std::ptrdiff_t>(offset))) {
+      return false;
     }
-    chooseReference(candLength, static_cast<int>(ref->words.size()), clipCountOnly1(refCount));
+    offset += own.size();
   }
-  cCount.resize(candPatternCount.size());
-  for (size_t k = 0; k < cCount.size(); ++k) {
-    cCount[k] = std::min(candPatternCount[k], refPatternCount[k]);
+  return true;
+}
+
+// Every reference's unigrams first, so that they are nodes 1 to unigrams; then reference
+// after reference its longer n-grams, each counted in that reference alone.
+void ReferenceNgrams::build(const vectSb& refs, int maxNgramLength) {
+  order = maxNgramLength;
+  const auto longest = static_cast<size_t>(std::max(maxNgramLength, 0));
+  words.clear();
+  lengths.clear();
+  size_t expected = 0;
+  for (const SentenceBlock<SimpleWord>* ref : refs) {
+    words.insert(words.end(), ref->words.begin(), ref->words.end());
+    lengths.push_back(ref->words.size());
+    for (size_t n = 1; n <= std::min(longest, ref->words.size()); ++n) {
+      expected += ref->words.size() - n + 1;
+    }
+  }
+  edges.clear(expected);
+  largestCount.assign(1, 0);
+  unigramCounts.resize(refs.size());
+  if (longest == 0) {
+    for (auto& counts : unigramCounts) counts.clear();
+    return;
+  }
+  for (const SentenceBlock<SimpleWord>* ref : refs) {
+    for (SimpleWord word : ref->words) {
+      const auto fresh = static_cast<unsigned>(largestCount.size());
+      if (edges.insert(0, word, fresh) == fresh) largestCount.push_back(0);
+    }
+  }
+  const auto unigrams = static_cast<unsigned>(largestCount.size() - 1);
+  for (size_t r = 0; r < refs.size(); ++r) {
+    const std::span<const SimpleWord> own = refs[r]->words;
+    std::vector<int>& counts = unigramCounts[r];
+    counts.assign(unigrams, 0);
+    at.resize(own.size());
+    for (size_t p = 0; p < own.size(); ++p) {
+      at[p] = edges.find(0, own[p]);
+      ++counts[at[p] - 1];
+    }
+    for (unsigned node = 1; node <= unigrams; ++node) {
+      largestCount[node] = std::max(largestCount[node], counts[node - 1]);
+    }
+    for (size_t n = 2; n <= std::min(longest, own.size()); ++n) enterLevel(own, n, at);
   }
 }
 
-int SegmentDispatch::clipCountOnly1(const std::vector<int>& refCount) const {
-  const std::vector<NgramPattern>& patterns = automaton.getPatterns();
-  const std::vector<int>& candPatternCount = automaton.getOwnCounts();
+void ReferenceNgrams::enterLevel(std::span<const SimpleWord> own, size_t n,
+                                 std::vector<unsigned>& at) {
+  const size_t ngrams = own.size() - n + 1;
+  for (size_t p = 0; p < ngrams; ++p) {
+    const auto fresh = static_cast<unsigned>(largestCount.size());
+    at[p] = edges.insert(at[p], own[p + n - 1], fresh);
+    if (at[p] == fresh) largestCount.push_back(0);
+  }
+  refCount.resize(largestCount.size(), 0);
+  for (size_t p = 0; p < ngrams; ++p) ++refCount[at[p]];
+  for (size_t p = 0; p < ngrams; ++p) {
+    int& count = refCount[at[p]];
+    largestCount[at[p]] = std::max(largestCount[at[p]], count);
+    count = 0;
+  }
+}
+
+void SegmentDispatch::count(const SentenceBlock<SimpleWord>& cand, const vectSb& refs,
+                            int maxNgramLength) {
+  if (!references.holds(refs, maxNgramLength)) references.build(refs, maxNgramLength);
+  findPatterns(cand.words, maxNgramLength);
+  refPatternCount.resize(patterns.size());
+  cCount.resize(patterns.size());
+  for (size_t k = 0; k < patterns.size(); ++k) {
+    refPatternCount[k] = references.largestCountOf(patternNodes[k]);
+    cCount[k] = std::min(candPatternCount[k], refPatternCount[k]);
+  }
+  unigramMatches = UnigramMatches{};
+  const int candLength = static_cast<int>(cand.words.size());
+  for (size_t r = 0; r < refs.size(); ++r) {
+    chooseReference(candLength, references.referenceLength(r), clipCountOnly1(r));
+  }
+}
+
+// An n-gram a reference holds extends one it holds: a position whose n-gram no reference
+// holds is done with.
+void SegmentDispatch::findPatterns(std::span<const SimpleWord> words, int maxNgramLength) {
+  patterns.clear();
+  candPatternCount.clear();
+  patternNodes.clear();
+  if (++stamp == 0) {
+    std::fill(nodeStamp.begin(), nodeStamp.end(), 0);
+    stamp = 1;
+  }
+  if (nodeStamp.size() < references.nodes()) {
+    nodeStamp.resize(references.nodes(), 0);
+    patternOfNode.resize(references.nodes());
+  }
+  const size_t m = words.size();
+  const size_t longest = std::min(m, static_cast<size_t>(std::max(maxNgramLength, 0)));
+  reached.assign(m, 0);
+  for (size_t n = 1; n <= longest; ++n) {
+    for (size_t p = 0; p + n <= m; ++p) {
+      const unsigned prefix = reached[p];
+      if (prefix == ReferenceNgrams::NONE) continue;
+      const unsigned node = references.find(prefix, words[p + n - 1]);
+      reached[p] = node;
+      if (node == ReferenceNgrams::NONE) continue;
+      if (nodeStamp[node] != stamp) {
+        nodeStamp[node] = stamp;
+        patternOfNode[node] = static_cast<unsigned>(patterns.size());
+        const int prefixPattern = n == 1 ? -1 : static_cast<int>(patternOfNode[prefix]);
+        patterns.push_back(NgramPattern{words[p + n - 1], prefixPattern, static_cast<unsigned>(n),
+                                        static_cast<unsigned>(p)});
+        candPatternCount.push_back(0);
+        patternNodes.push_back(node);
+      }
+      ++candPatternCount[patternOfNode[node]];
+    }
+  }
+}
+
+int SegmentDispatch::clipCountOnly1(size_t r) const {
   int matched = 0;
   // Unigrams come first.
   for (size_t k = 0; k < patterns.size() && patterns[k].length == 1; ++k) {
-    matched += std::min(candPatternCount[k], refCount[k]);
+    matched += std::min(candPatternCount[k], references.unigramCount(r, patternNodes[k]));
   }
   return matched;
 }

@@ -1,13 +1,20 @@
 #pragma once
 
-#include <memory>
 #include <vector>
 
-#include "metrics/ac.h"
+#include "metrics/trieEdges.h"
 #include "text/translation.h"
 #include "util/typedef.h"
 
 namespace quorvan {
+
+// One distinct n-gram of a candidate sentence that some reference of its segment holds.
+struct NgramPattern {
+  SimpleWord word;  // its last word
+  int prefix;       // the pattern of its first length-1 words; -1 for a unigram
+  unsigned length;
+  unsigned start;  // where it first occurs in the candidate
+};
 
 // The best references of a segment for the unigram metrics: the one with the most
 // clipped word matches (the shortest among equals), and the one at the smallest
@@ -19,15 +26,49 @@ struct UnigramMatches {
   int distRefLength = 0;
 };
 
+// The n-grams of one segment's references up to an order, as a trie over words in one
+// table: per node its largest count in any one reference, and per reference the counts of
+// the unigrams, which are nodes 1 to unigrams.
+class ReferenceNgrams {
+ public:
+  static constexpr unsigned NONE = TrieEdges<SimpleWord>::NONE;
+
+  // Whether it was built from references of these very words, up to that order.
+  bool holds(const vectSb& refs, int maxNgramLength) const;
+  void build(const vectSb& refs, int maxNgramLength);
+
+  unsigned find(unsigned node, SimpleWord word) const { return edges.find(node, word); }
+  size_t nodes() const { return largestCount.size(); }
+  int largestCountOf(unsigned node) const { return largestCount[node]; }
+  int unigramCount(size_t ref, unsigned node) const { return unigramCounts[ref][node - 1]; }
+  int referenceLength(size_t ref) const { return static_cast<int>(lengths[ref]); }
+
+ private:
+  // Enters the n-grams of length n of a reference whose (n-1)-grams' nodes are in at.
+  void enterLevel(std::span<const SimpleWord> words, size_t n, std::vector<unsigned>& at);
+
+  int order = 0;
+  std::vector<SimpleWord> words;  // every reference's words, one after another
+  std::vector<size_t> lengths;    // per reference
+  TrieEdges<SimpleWord> edges;
+  std::vector<int> largestCount;                // per node; node 0 is the root
+  std::vector<std::vector<int>> unigramCounts;  // per reference, per unigram node
+  std::vector<int> refCount;                    // per node, while one reference is counted
+  std::vector<unsigned> at;
+};
+
 // Counts the n-grams of one candidate sentence in itself and in each of its references
 // and clips them, once for all n-gram and unigram metrics. One object serves every
-// segment of a thread, so that the automaton and the count vectors are reused.
+// segment of a thread. Every system's candidate of a segment meets the same references:
+// their n-grams are entered once, and a candidate only looks its own up among them. A
+// candidate's n-grams that no reference holds clip to 0 and are left out.
 class SegmentDispatch {
  public:
   void count(const SentenceBlock<SimpleWord>& cand, const vectSb& refs, int maxNgramLength);
 
-  const std::vector<NgramPattern>& getPatterns() const { return automaton.getPatterns(); }
-  const std::vector<int>& getCandPatternCount() const { return automaton.getOwnCounts(); }
+  // By length, and within a length by first occurrence: a pattern's prefix comes before it.
+  const std::vector<NgramPattern>& getPatterns() const { return patterns; }
+  const std::vector<int>& getCandPatternCount() const { return candPatternCount; }
   // Per pattern, its largest count in any one reference.
   const std::vector<int>& getRefPatternCount() const { return refPatternCount; }
   // Per pattern, min(candidate count, largest reference count).
@@ -35,14 +76,23 @@ class SegmentDispatch {
   const UnigramMatches& getUnigramMatches() const { return unigramMatches; }
 
  private:
-  // The candidate words that the reference counts match, with clipping.
-  int clipCountOnly1(const std::vector<int>& refCount) const;
+  // The candidate's n-grams among the references', level by level.
+  void findPatterns(std::span<const SimpleWord> words, int maxNgramLength);
+  // The candidate words that reference r's counts match, with clipping.
+  int clipCountOnly1(size_t r) const;
   void chooseReference(int candLength, int refLength, int clipped);
 
-  aho_corasick<SimpleWord>::automatonT automaton;
-  std::vector<int> refCount;
+  ReferenceNgrams references;
+  std::vector<NgramPattern> patterns;
+  std::vector<int> candPatternCount;
   std::vector<int> refPatternCount;
   std::vector<int> cCount;
+  std::vector<unsigned> patternNodes;  // per pattern, its node among the references'
+  // Per node of the references' trie, its pattern, where stamped with this candidate's stamp.
+  std::vector<unsigned> patternOfNode;
+  std::vector<unsigned> nodeStamp;
+  unsigned stamp = 0;
+  std::vector<unsigned> reached;  // per candidate position, the node of its n-gram
   UnigramMatches unigramMatches;
 };
 

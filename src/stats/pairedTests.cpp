@@ -44,7 +44,7 @@ constexpr size_t SAMPLE_BLOCK = 16;
 // The segments one resample drew, in segment order, and how often it drew each.
 struct Resample {
   std::vector<unsigned> segments;
-  std::vector<double> counts;
+  std::vector<unsigned> counts;  // half the room of doubles, for the many resamples held
 };
 
 // The differences that swapping segments makes, four segments to a group: entry k of a
@@ -74,10 +74,10 @@ class PairedTests {
   double observed(size_t m, size_t j) const {
     return std::fabs(score(m, totals(plan.baseline)) - score(m, totals(j)));
   }
+  void scoreResamples(const std::vector<size_t>& scored, std::vector<double>& scores) const;
   void draw(PairedDraws& draws, std::vector<int>& counts, Resample& resample) const;
-  void scoreSample(size_t j, const Resample& resample, size_t sample, double* sums,
-                   std::vector<double>& scores) const;
-  void summarizeSamples(const std::vector<double>& scores);
+  void scoreSample(size_t j, const Resample& resample, double* sums) const;
+  void summarizeSamples(size_t j, const double* baseScores, const double* ownScores);
   SwapTable swapTable(size_t j) const;
   void runTrials(const SwapTable& table, size_t j, const std::uint64_t* coins, size_t trials,
                  int* exceeded) const;
@@ -127,10 +127,39 @@ PairedTests::PairedTests(std::span<Metric* const> metrics,
 }
 
 // Resample r draws as many segment indices as there are segments, one output each, after
-// the draws of resample r - 1; every system is scored on the same resamples.
+// the draws of resample r - 1; every system is scored on the same resamples. The baseline is
+// scored with the first group of systems, and its scores are kept for the later groups.
 void PairedTests::bootstrap() {
+  std::vector<size_t> others;
+  for (size_t j = 0; j < systems; ++j) {
+    if (j != plan.baseline) others.push_back(j);
+  }
+  if (others.empty()) return;
+  const size_t perSystem = metrics.size() * static_cast<size_t>(plan.bootstrapSamples);
+  const size_t groupSize =
+      std::clamp<size_t>(plan.scoresAtOnce / std::max<size_t>(perSystem, 1), 1, others.size());
+  std::vector<double> baseScores(perSystem);
+  std::vector<double> groupScores;
+  for (size_t first = 0; first < others.size(); first += groupSize) {
+    std::vector<size_t> scored;
+    if (first == 0) scored.push_back(plan.baseline);
+    for (size_t k = first; k < std::min(others.size(), first + groupSize); ++k) {
+      scored.push_back(others[k]);
+    }
+    groupScores.assign(scored.size() * perSystem, 0.0);
+    scoreResamples(scored, groupScores);
+    if (first == 0) std::copy_n(groupScores.begin(), perSystem, baseScores.begin());
+    for (size_t k = first == 0 ? 1 : 0; k < scored.size(); ++k) {
+      summarizeSamples(scored[k], baseScores.data(), groupScores.data() + k * perSystem);
+    }
+  }
+}
+
+// scores[(k * metrics + m) * samples + r] is the score of system scored[k] under metric m on
+// resample r.
+void PairedTests::scoreResamples(const std::vector<size_t>& scored,
+                                 std::vector<double>& scores) const {
   const size_t samples = static_cast<size_t>(plan.bootstrapSamples);
-  std::vector<double> scores(metrics.size() * systems * samples);
   PairedDraws draws(plan.seed);
   const size_t atOnce =
       std::clamp<size_t>(plan.drawsAtOnce / std::max<size_t>(segments, 1), 1, samples);
@@ -140,17 +169,20 @@ void PairedTests::bootstrap() {
     const size_t drawn = std::min(atOnce, samples - first);
     for (size_t r = 0; r < drawn; ++r) draw(draws, counts, resamples[r]);
     const size_t blocks = (drawn + SAMPLE_BLOCK - 1) / SAMPLE_BLOCK;
-    parallelFor(plan.threads, systems * blocks, [&](size_t task) {
-      const size_t j = task / blocks;
+    parallelFor(plan.threads, scored.size() * blocks, [&](size_t task) {
+      const size_t k = task / blocks;
       const size_t begin = task % blocks * SAMPLE_BLOCK;
       const size_t end = std::min(drawn, begin + SAMPLE_BLOCK);
       std::vector<double> sums(width);
+      double* own = scores.data() + k * metrics.size() * samples;
       for (size_t r = begin; r < end; ++r) {
-        scoreSample(j, resamples[r], first + r, sums.data(), scores);
+        scoreSample(scored[k], resamples[r], sums.data());
+        for (size_t m = 0; m < metrics.size(); ++m) {
+          own[m * samples + first + r] = score(m, sums.data());
+        }
       }
     });
   }
-  summarizeSamples(scores);
 }
 
 void PairedTests::draw(PairedDraws& draws, std::vector<int>& counts, Resample& resample) const {
@@ -161,50 +193,46 @@ void PairedTests::draw(PairedDraws& draws, std::vector<int>& counts, Resample& r
   for (size_t i = 0; i < segments; ++i) {
     if (counts[i] == 0) continue;
     resample.segments.push_back(static_cast<unsigned>(i));
-    resample.counts.push_back(counts[i]);
+    resample.counts.push_back(static_cast<unsigned>(counts[i]));
   }
 }
 
 // Each column adds its segments' statistics times their counts in segment order.
-void PairedTests::scoreSample(size_t j, const Resample& resample, size_t sample, double* sums,
-                              std::vector<double>& scores) const {
+void PairedTests::scoreSample(size_t j, const Resample& resample, double* sums) const {
   std::fill_n(sums, width, 0.0);
   for (size_t k = 0; k < resample.segments.size(); ++k) {
-    addRow(sums, row(j, resample.segments[k]), resample.counts[k], width);
-  }
-  const size_t samples = static_cast<size_t>(plan.bootstrapSamples);
-  for (size_t m = 0; m < metrics.size(); ++m) {
-    scores[(m * systems + j) * samples + sample] = score(m, sums);
+    addRow(sums, row(j, resample.segments[k]), static_cast<double>(resample.counts[k]), width);
   }
 }
 
 // The system's mean and 95 % half-width over the resamples, and how often a resample's
-// difference, centred on the mean difference, reaches the observed one.
-void PairedTests::summarizeSamples(const std::vector<double>& scores) {
+// difference, centred on the mean difference, reaches the observed one. base and own hold
+// the resample scores of every metric, metric after metric.
+void PairedTests::summarizeSamples(size_t j, const double* baseScores, const double* ownScores) {
   const size_t samples = static_cast<size_t>(plan.bootstrapSamples);
   for (size_t m = 0; m < metrics.size(); ++m) {
-    const double* base = scores.data() + (m * systems + plan.baseline) * samples;
-    for (size_t j = 0; j < systems; ++j) {
-      if (j == plan.baseline) continue;
-      const double* own = scores.data() + (m * systems + j) * samples;
-      double sum = 0;
-      double differences = 0;
-      for (size_t r = 0; r < samples; ++r) {
-        sum += own[r];
-        differences += std::fabs(base[r] - own[r]);
-      }
-      const double meanDifference = differences / static_cast<double>(samples);
-      const double difference = observed(m, j);
-      size_t reached = 0;
-      for (size_t r = 0; r < samples; ++r) {
-        if (std::fabs(base[r] - own[r]) - meanDifference >= difference) ++reached;
-      }
-      const auto [lower, upper] = intervalOf(std::vector<double>(own, own + samples), 25);
-      PairedBootstrap& outcome = results[m].systems[j].pairedBootstrap.emplace();
-      outcome.p = static_cast<double>(reached + 1) / static_cast<double>(samples + 1);
-      outcome.mean = sum / static_cast<double>(samples);
-      outcome.halfWidth = (upper - lower) / 2;
+    const double* base = baseScores + m * samples;
+    const double* own = ownScores + m * samples;
+    double sum = 0;
+    double differences = 0;
+    bool spread = false;
+    for (size_t r = 0; r < samples; ++r) {
+      sum += own[r];
+      const double resampled = std::fabs(base[r] - own[r]);
+      differences += resampled;
+      spread = spread || resampled != std::fabs(base[0] - own[0]);
     }
+    const double meanDifference = differences / static_cast<double>(samples);
+    const double difference = observed(m, j);
+    size_t reached = 0;
+    for (size_t r = 0; r < samples; ++r) {
+      if (std::fabs(base[r] - own[r]) - meanDifference >= difference) ++reached;
+    }
+    const auto [lower, upper] = intervalOf(std::vector<double>(own, own + samples), 25);
+    PairedBootstrap& outcome = results[m].systems[j].pairedBootstrap.emplace();
+    outcome.p = spread ? static_cast<double>(reached + 1) / static_cast<double>(samples + 1) : 1;
+    outcome.mean = sum / static_cast<double>(samples);
+    outcome.halfWidth = (upper - lower) / 2;
   }
 }
 
@@ -216,6 +244,15 @@ void PairedTests::randomization() {
   const size_t atOnce =
       std::clamp<size_t>(plan.drawsAtOnce / std::max<size_t>(words, 1), 1, trials);
   std::vector<std::uint64_t> coins(atOnce * words);
+  // Draws that all fit at once serve every system; otherwise each system draws them again.
+  const bool drawnOnce = atOnce == trials;
+  auto drawCoins = [&](PairedDraws& draws, size_t drawn) {
+    for (size_t k = 0; k < drawn * words; ++k) coins[k] = draws.coins();
+  };
+  if (drawnOnce) {
+    PairedDraws draws(plan.seed);
+    drawCoins(draws, trials);
+  }
   for (size_t j = 0; j < systems; ++j) {
     if (j == plan.baseline) continue;
     const SwapTable table = swapTable(j);
@@ -223,7 +260,7 @@ void PairedTests::randomization() {
     std::vector<long long> exceeded(metrics.size(), 0);
     for (size_t first = 0; first < trials; first += atOnce) {
       const size_t drawn = std::min(atOnce, trials - first);
-      for (size_t k = 0; k < drawn * words; ++k) coins[k] = draws.coins();
+      if (!drawnOnce) drawCoins(draws, drawn);
       const size_t blocks = (drawn + TRIAL_BLOCK - 1) / TRIAL_BLOCK;
       std::vector<int> blockExceeded(blocks * metrics.size(), 0);
       parallelFor(plan.threads, blocks, [&](size_t block) {

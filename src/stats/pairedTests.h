@@ -40,13 +40,18 @@ struct PairedTestPlan {
   // How many draws (segment indices, 64-coin words) are held at once: bounds the memory of many
   // trials over a long test set; the outcome does not depend on it.
   size_t drawsAtOnce = size_t{1} << 20;
+  // How many resample scores (per metric, system and resample) the bootstrap holds at once:
+  // beyond it, the systems are scored a group at a time on the same draws made again, the
+  // baseline's scores kept throughout; the outcome does not depend on it.
+  size_t scoresAtOnce = size_t{1} << 23;
 };
 
 // Compares every system with the baseline under every metric. statistics holds one entry per metric
 // and system, metric after metric (as Run keeps them); results one entry per metric, whose systems
 // get the baseline mark and the tests' outcomes. Each test starts its draws afresh from the seed,
 // so its p-values do not depend on the other test, and every resample or trial is computed alone,
-// so they do not depend on the thread count.
+// so they do not depend on the thread count. When every resample differs from the baseline by
+// the same amount (one segment, say), the bootstrap has nothing to test against, and its p is 1.
 void runPairedTests(std::span<Metric* const> metrics, std::span<const SegmentStatistics> statistics,
                     const PairedTestPlan& plan, std::vector<MetricResults>& results);
 

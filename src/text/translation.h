@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -17,9 +18,9 @@ template <class W>
 class SentenceBlock {
  public:
   std::span<const W> words;
-  // The segment's text as read (folded like the words), kept only for the metrics that
-  // read characters; it lives in the run's TextStore.
-  stringView_T text;
+  // The segment's text as read (folded like the words), in UTF-8, kept only for the metrics
+  // that read characters; it lives in the run's TextStore.
+  std::string_view text;
 
   // Index of the first occurrence of word, or the number of words when absent.
   size_t getPosition(W word) const {
@@ -104,11 +105,11 @@ class Translation {
 
   // A word of the sentence being read, then the end of that sentence.
   void addWord(W word) { words.push(word); }
-  SentenceBlock<W>& finishSentence(stringView_T text = {}) {
+  SentenceBlock<W>& finishSentence(std::string_view text = {}) {
     return sentences.emplace_back(SentenceBlock<W>{words.close(), text});
   }
   // A whole sentence at once.
-  SentenceBlock<W>& addSentence(std::span<const W> sentenceWords, stringView_T text = {}) {
+  SentenceBlock<W>& addSentence(std::span<const W> sentenceWords, std::string_view text = {}) {
     for (W word : sentenceWords) words.push(word);
     return finishSentence(text);
   }
@@ -142,7 +143,11 @@ struct LEMetricWord {
 
   LEMetricWord(SimpleWord t_lemma, SimpleWord sempos, SimpleWord functor, SimpleWord parent,
                SimpleWord formeme, std::vector<LEMetricWord*> sons)
-      : t_lemma(t_lemma), sempos(sempos), functor(functor), parent(parent), formeme(formeme),
+      : t_lemma(t_lemma),
+        sempos(sempos),
+        functor(functor),
+        parent(parent),
+        formeme(formeme),
         sons(std::move(sons)) {}
 };
 

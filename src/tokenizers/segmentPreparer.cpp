@@ -14,7 +14,7 @@ SentenceBlock<SimpleWord>& SegmentPreparer::parseSentence(stringView_T line,
     lowercaser.lower(line, lowered);
     line = lowered;
   }
-  stringView_T kept;
+  std::string_view kept;
   if (steps.texts != nullptr) {
     if (steps.caseSensitive || steps.unicodeLowercase) {
       kept = steps.texts->keep(line);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/runTool.h"
 #include "text/corpus.h"
 #include "util/support.h"
-#include "support/runTool.h"
 
 namespace quorvan {
 
@@ -28,8 +28,10 @@ PlainReading readPlain(const std::string& content, bool caseSensitive = false) {
   WhiteSpaceTokenizer tokenizer(&storage, caseSensitive);
   InputFile file;
   EXPECT_TRUE(file.open(dir + "/in.txt"));
-  vectTr translations;
-  PlainReading reading{parser.parseTranslation(file, translations, &tokenizer), {}};
+  CollectedTranslations collected;
+  const vectTr& translations = collected.plain;
+  PlainReading reading{
+      parser.read({dir + "/in.txt", Side::CANDIDATE, &file, &tokenizer}, collected), {}};
   EXPECT_LE(translations.size(), 1u);
   for (const auto& translation : translations) {
     EXPECT_TRUE(translation->sysName.empty());
@@ -66,8 +68,7 @@ TEST(PlainReader, LinesBecomeSentences) {
 }
 
 TEST(PlainReader, CaseSensitiveKeepsCapitals) {
-  EXPECT_EQ(readPlain("  The  cat\tsat \r\n", true).sentences,
-            (Words{{U"The", U"cat", U"sat"}}));
+  EXPECT_EQ(readPlain("  The  cat\tsat \r\n", true).sentences, (Words{{U"The", U"cat", U"sat"}}));
 }
 
 TEST(PlainReader, InvalidUtf8IsAReadFailure) {
@@ -81,8 +82,9 @@ TEST(PlainReader, InvalidUtf8IsAReadFailure) {
   WhiteSpaceTokenizer tokenizer(&storage, false);
   InputFile file;
   ASSERT_TRUE(file.open(dir + "/bad.txt"));
-  vectTr translations;
-  EXPECT_THROW(parser.parseTranslation(file, translations, &tokenizer), InputReadError);
+  CollectedTranslations collected;
+  EXPECT_THROW(parser.read({dir + "/bad.txt", Side::CANDIDATE, &file, &tokenizer}, collected),
+               InputReadError);
 }
 
 // Lines and bytes count from 1; the byte is the first one of the invalid sequence,
@@ -148,6 +150,42 @@ TEST(InputFile, StreamedLinesCrossBlocks) {
     EXPECT_EQ(error.detail(), "not valid UTF-8 at line 9, byte 5");
   }
   EXPECT_EQ(seen, lines.size() + 1);
+}
+
+// A file read in pieces on threads of their own: each line comes from the piece it starts in,
+// so the pieces give every line once and in order, also when one line spans many pieces and
+// the pieces in its middle start no line at all.
+TEST(InputFile, PiecesGiveEveryLineOnce) {
+  const std::string longLine(InputFile::BLOCK + 11, 'x');
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<uint64_t> pieceBytes;
+  };
+  const Case cases[] = {
+      {{"a b", "", "c", "dd"}, {1, 2, 3, 5}},
+      {{"a", longLine, "b", longLine + "y", "c"}, {1000, InputFile::BLOCK + 1}},
+  };
+  const std::string dir = makeTempDir();
+  for (const Case& c : cases) {
+    for (const std::string& last : {std::string(), std::string("tail")}) {
+      std::string content;
+      for (const std::string& line : c.lines) content += line + "\n";
+      writeFile(dir + "/in.txt", content + last);
+      const uint64_t size = content.size() + last.size();
+      std::vector<std::string> expected = c.lines;
+      if (!last.empty()) expected.push_back(last);
+      for (uint64_t pieceBytes : c.pieceBytes) {
+        std::vector<std::string> read;
+        for (uint64_t begin = 0; begin < size; begin += pieceBytes) {
+          InputFile piece;
+          ASSERT_TRUE(
+              piece.openPiece(dir + "/in.txt", begin, std::min(size, begin + pieceBytes), size));
+          piece.forEachLine([&](stringView_T line) { read.push_back(toUtf8(line)); });
+        }
+        EXPECT_EQ(read, expected) << pieceBytes << "-byte pieces, " << size << " bytes";
+      }
+    }
+  }
 }
 
 TEST(Regrouping, EntryIHoldsSentenceIOfEveryTranslation) {

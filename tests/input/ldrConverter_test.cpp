@@ -32,8 +32,8 @@ class LDRThroughConverter : public ::testing::Test {
 TEST_F(LDRThroughConverter, ReadsEachLevelOfAShippedFile) {
   std::string file = FIXTURES + "/ref.ldr";
   context.storeTransl = LEMETRIC_WORDS;
-  LDRInputParser tree(context, "SEnglishT");
-  ASSERT_EQ(tree.parseTranslation(file, collected, Side::REFERENCE), ReadOutcome::READ);
+  LDRInputParser tree(context, "SEnglishT", std::cerr);
+  ASSERT_EQ(tree.read({file, Side::REFERENCE}, collected), ReadOutcome::READ);
   ASSERT_EQ(collected.nodes.size(), 1u);
   const auto& nodes = collected.nodes[0]->sentences[0].words;
   ASSERT_EQ(nodes.size(), 2u);
@@ -43,8 +43,8 @@ TEST_F(LDRThroughConverter, ReadsEachLevelOfAShippedFile) {
   EXPECT_EQ(*nodes[1]->sons[0]->functor, U"ACT");
 
   context.storeTransl = PLAIN_WORDS | METEOR_WORDS;
-  LDRInputParser analytical(context, "SEnglishA");
-  ASSERT_EQ(analytical.parseTranslation(file, collected, Side::REFERENCE), ReadOutcome::READ);
+  LDRInputParser analytical(context, "SEnglishA", std::cerr);
+  ASSERT_EQ(analytical.read({file, Side::REFERENCE}, collected), ReadOutcome::READ);
   ASSERT_EQ(plain.size(), 1u);
   ASSERT_EQ(plain[0]->sentences.size(), 2u);
   const auto& words = collected.meteor[0]->sentences[1].words;

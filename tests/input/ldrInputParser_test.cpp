@@ -72,9 +72,9 @@ class LDRReader : public ::testing::Test {
                    Side side = Side::CANDIDATE, const std::string& status = "0") {
     writeFile(stubDir + "/converted", converted);
     writeFile(stubDir + "/status", status);
-    LDRInputParser parser(context, layer);
+    LDRInputParser parser(context, layer, std::cerr);
     testing::internal::CaptureStderr();
-    ReadOutcome result = parser.parseTranslation(input, collected, side);
+    ReadOutcome result = parser.read({input, side}, collected);
     err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(std::filesystem::is_empty(temporaryDir)) << "left behind by " << converted;
     return result;
@@ -127,18 +127,15 @@ TEST(LDRLayer, LastLetterGivesLevel) {
                         {"TCzecha", "TCzecha", -1},    {"t", "t", -1},
                         {"TCzechX", "TCzechX", -1}};
   for (const Case& c : cases) {
-    LDRInputParser parser(context, c.layer);
+    LDRInputParser parser(context, c.layer, std::cerr);
     EXPECT_EQ(parser.getLayer(), c.stored) << c.layer;
     EXPECT_EQ(parser.getLevel(), c.level) << c.layer;
   }
 }
 
-TEST_F(LDRReader, StreamFormLeavesTheWorkToTheFileNameForm) {
-  LDRInputParser parser(context, "TCzechA");
-  InputFile stream;
-  ASSERT_TRUE(stream.open(input));
-  EXPECT_EQ(parser.parseTranslation(stream, plain, nullptr), BY_NAME);
-  EXPECT_TRUE(plain.empty());
+TEST_F(LDRReader, ReadsByPathNotFromTheStream) {
+  LDRInputParser parser(context, "TCzechA", std::cerr);
+  EXPECT_FALSE(parser.readsStream());
 }
 
 TEST_F(LDRReader, ConverterGetsOneArgumentEachAndKeepsStandardOutputClean) {
@@ -205,9 +202,9 @@ TEST_F(LDRReader, TemporaryDirectoryThatCannotTakeAFile) {
   }
   std::filesystem::create_directories(deep);
   setenv("TMPDIR", deep.c_str(), 1);
-  LDRInputParser parser(context, "TCzechA");
+  LDRInputParser parser(context, "TCzechA", std::cerr);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(parser.parseTranslation(input, collected, Side::CANDIDATE),
+  EXPECT_EQ(parser.read({input, Side::CANDIDATE}, collected),
             UNREADABLE_CONVERSION);
   err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.substr(0, 38), "ERROR: Could not open converted file '");

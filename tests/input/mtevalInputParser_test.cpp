@@ -38,8 +38,9 @@ Parsed parse(const std::string& content) {
   Placeholders placeholders;
   ReadContext context{storage, records, placeholders};
   MTevalInputParser parser(context);
-  vectTr translations;
-  Parsed parsed{parser.parseTranslation(file, translations, &tokenizer), {}};
+  CollectedTranslations collected;
+  const vectTr& translations = collected.plain;
+  Parsed parsed{parser.read({file.getName(), Side::CANDIDATE, &file, &tokenizer}, collected), {}};
   for (const auto& translation : translations) {
     Document document{translation->sysName, {}};
     for (const auto& sentence : translation->sentences) {

@@ -153,6 +153,60 @@ TEST(ChrFTest, ReusedReferencesGiveTheSameCounts) {
   EXPECT_EQ(second[2], 3);
 }
 
+// A thread reuses the references it numbered last while the segment stays, and gives back the
+// tables of a long one after it: in whatever order the segments come, each counts as it does
+// on a fresh thread. Repeated words and a long reference of many distinct n-grams make the tables
+// grow well beyond what a thread keeps.
+TEST(ChrFTest, ReusedBuffersGiveTheCountsOfAFreshThread) {
+  Words words;
+  std::vector<
+      std::pair<const SentenceBlock<SimpleWord>*, std::vector<const SentenceBlock<SimpleWord>*>>>
+      segments;
+  std::string longReference;
+  for (int k = 0; k < 30000; ++k) longReference += "w" + std::to_string(k * 7919 % 30011) + " ";
+  const std::vector<std::pair<std::string, std::vector<std::string>>> texts = {
+      {"the cat sat", {"the cat sat on the mat", "a cat"}},
+      {"abab abab", {"abab", "baba abab ab"}},
+      {"w1 w2 w3 w4", {longReference}},
+      {"", {"x y"}},
+      {"x y z", {""}},
+      {longReference.substr(0, 5000), {"w1 w7919"}},
+  };
+  for (const auto& [cand, refs] : texts) {
+    std::vector<const SentenceBlock<SimpleWord>*> refSentences;
+    for (const std::string& ref : refs) refSentences.push_back(words.sentence(ref));
+    segments.emplace_back(words.sentence(cand), refSentences);
+  }
+  ChrF chrf("6,2,2");
+  const size_t width = chrf.statisticsSize();
+  auto statistics = [&](ChrFScratch& scratch, size_t i) {
+    SegmentInput input;
+    input.cand = segments[i].first;
+    const vectSb refs(segments[i].second);
+    input.refs = &refs;
+    std::vector<double> stats(width);
+    chrf.computeStatistics(input, &scratch, stats.data());
+    return stats;
+  };
+  std::vector<std::vector<double>> alone;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    ChrFScratch fresh;
+    alone.push_back(statistics(fresh, i));
+  }
+  // Segment after segment with three systems each, then system after system.
+  ChrFScratch scratch;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    for (int system = 0; system < 3; ++system) {
+      EXPECT_EQ(statistics(scratch, i), alone[i]) << "segment " << i << ", system " << system;
+    }
+  }
+  for (int system = 0; system < 2; ++system) {
+    for (size_t i = 0; i < segments.size(); ++i) {
+      EXPECT_EQ(statistics(scratch, i), alone[i]) << "system " << system << ", segment " << i;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace quorvan

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "metrics/metricHarness.h"
 
 namespace quorvan {
@@ -57,6 +64,107 @@ TEST(SegmentDispatch, ChoosesTheReferencesForMatchingAndForDistance) {
     EXPECT_EQ(got.clipRefLength, c.expected.clipRefLength) << c.cand;
     EXPECT_EQ(got.distCount, c.expected.distCount) << c.cand;
     EXPECT_EQ(got.distRefLength, c.expected.distRefLength) << c.cand;
+  }
+}
+
+std::vector<SimpleWord> ngramOf(std::span<const SimpleWord> words, size_t start, size_t n) {
+  return {words.begin() + static_cast<long>(start), words.begin() + static_cast<long>(start + n)};
+}
+
+int occurrences(std::span<const SimpleWord> text, const std::vector<SimpleWord>& ngram) {
+  int count = 0;
+  for (size_t i = 0; i + ngram.size() <= text.size(); ++i) {
+    count += ngramOf(text, i, ngram.size()) == ngram;
+  }
+  return count;
+}
+
+// Against brute force on random sentences over three words, where n-grams repeat and overlap
+// heavily. One object serves every segment as in a run: the same references several times
+// in a row, then others, and sometimes the same words in fresh sentences.
+TEST(SegmentDispatch, MatchesBruteForceOnRandomSegments) {
+  std::mt19937 random(7);
+  Words words;
+  const char* const alphabet[] = {"a", "b", "c"};
+  auto sentence = [&](size_t maxLength) {
+    std::string text;
+    for (size_t k = random() % (maxLength + 1); k > 0; --k) {
+      text += std::string(alphabet[random() % 3]) + (k > 1 ? " " : "");
+    }
+    return text;
+  };
+  SegmentDispatch dispatch;
+  std::vector<const SentenceBlock<SimpleWord>*> refs;
+  std::vector<std::string> refTexts;
+  int maxLength = 1;
+  for (int trial = 0; trial < 400; ++trial) {
+    if (trial % 3 == 0) {
+      refTexts.assign(1 + random() % 3, "");
+      for (std::string& text : refTexts) text = sentence(12);
+      maxLength = 1 + static_cast<int>(random() % 4);
+    }
+    if (trial % 3 != 1) {
+      refs.clear();
+      for (const std::string& text : refTexts) refs.push_back(words.sentence(text));
+    }
+    const SentenceBlock<SimpleWord>& cand = *words.sentence(sentence(10));
+    dispatch.count(cand, vectSb(refs), maxLength);
+
+    // Every distinct n-gram that some reference holds, by length, then by first occurrence.
+    std::map<std::vector<SimpleWord>, size_t> expected;
+    std::vector<std::vector<SimpleWord>> order;
+    for (size_t n = 1; n <= static_cast<size_t>(maxLength); ++n) {
+      for (size_t p = 0; p + n <= cand.words.size(); ++p) {
+        const std::vector<SimpleWord> ngram = ngramOf(cand.words, p, n);
+        const bool held = std::any_of(refs.begin(), refs.end(), [&](const auto* ref) {
+          return occurrences(ref->words, ngram) > 0;
+        });
+        if (held && expected.emplace(ngram, order.size()).second) order.push_back(ngram);
+      }
+    }
+    const auto& patterns = dispatch.getPatterns();
+    ASSERT_EQ(patterns.size(), order.size()) << "trial " << trial;
+    UnigramMatches best;
+    for (size_t k = 0; k < patterns.size(); ++k) {
+      const std::vector<SimpleWord> ngram =
+          ngramOf(cand.words, patterns[k].start, patterns[k].length);
+      ASSERT_EQ(ngram, order[k]) << "trial " << trial;
+      EXPECT_EQ(patterns[k].word, ngram.back());
+      const int prefix = ngram.size() == 1
+                             ? -1
+                             : static_cast<int>(expected.at(ngramOf(ngram, 0, ngram.size() - 1)));
+      EXPECT_EQ(patterns[k].prefix, prefix);
+      int largest = 0;
+      for (const auto* ref : refs) largest = std::max(largest, occurrences(ref->words, ngram));
+      EXPECT_EQ(dispatch.getCandPatternCount()[k], occurrences(cand.words, ngram));
+      EXPECT_EQ(dispatch.getRefPatternCount()[k], largest);
+      EXPECT_EQ(dispatch.getClipCount()[k], std::min(largest, occurrences(cand.words, ngram)));
+    }
+    // The unigram matches of each reference, chosen as the header says.
+    for (const auto* ref : refs) {
+      int clipped = 0;
+      for (size_t k = 0; k < order.size() && order[k].size() == 1; ++k) {
+        clipped += std::min(occurrences(cand.words, order[k]), occurrences(ref->words, order[k]));
+      }
+      const int refLength = static_cast<int>(ref->words.size());
+      const int candLength = static_cast<int>(cand.words.size());
+      if (clipped > best.clipCount ||
+          (clipped == best.clipCount && refLength < best.clipRefLength)) {
+        best.clipCount = clipped;
+        best.clipRefLength = refLength;
+      }
+      const int distance = std::max(std::abs(candLength - clipped), std::abs(refLength - clipped));
+      if (best.distCount == -1 || distance < best.distCount ||
+          (distance == best.distCount && refLength > best.distRefLength)) {
+        best.distCount = distance;
+        best.distRefLength = refLength;
+      }
+    }
+    const UnigramMatches& got = dispatch.getUnigramMatches();
+    EXPECT_EQ(got.clipCount, best.clipCount) << "trial " << trial;
+    EXPECT_EQ(got.clipRefLength, best.clipRefLength) << "trial " << trial;
+    EXPECT_EQ(got.distCount, best.distCount) << "trial " << trial;
+    EXPECT_EQ(got.distRefLength, best.distRefLength) << "trial " << trial;
   }
 }
 

@@ -132,13 +132,17 @@ std::vector<MetricResults> directTests(const Evaluation& e, const PairedTestPlan
       mean /= samples;
       meanDifference /= samples;
       size_t reached = 0;
+      bool spread = false;
       for (size_t r = 0; r < samples; ++r) {
-        if (std::fabs(scores[m][base][r] - own[r]) - meanDifference >= observed(m, j)) ++reached;
+        const double difference = std::fabs(scores[m][base][r] - own[r]);
+        if (difference - meanDifference >= observed(m, j)) ++reached;
+        spread = spread || difference != std::fabs(scores[m][base][0] - own[0]);
       }
       std::sort(own.begin(), own.end());
       const size_t k = samples / 40;
-      outcome[m].systems[j].pairedBootstrap = PairedBootstrap{
-          (reached + 1.0) / (samples + 1.0), mean, (own[samples - k - 1] - own[k]) / 2};
+      const double p = spread ? (reached + 1.0) / (samples + 1.0) : 1;
+      outcome[m].systems[j].pairedBootstrap =
+          PairedBootstrap{p, mean, (own[samples - k - 1] - own[k]) / 2};
     }
   }
   const size_t trials = static_cast<size_t>(plan.randomizationTrials);
@@ -220,6 +224,42 @@ TEST(PairedTests, AgreeWithTheDirectDefinition) {
   }
 }
 
+// Resamples that all differ from the baseline by the same amount leave nothing to test against:
+// the bootstrap's p is 1, however large that difference, while randomization still tells.
+TEST(PairedTests, BootstrapWithoutSpreadIsNotSignificant) {
+  struct Case {
+    std::vector<std::vector<double>> baseline;  // per segment, errors and length
+    std::vector<std::vector<double>> system;
+    double randomizationP;
+  };
+  const Case cases[] = {
+      // One segment: every resample is that segment, and every trial either swaps it or not.
+      {{{2, 4}}, {{0, 4}}, 1},
+      // Every segment wrong against every segment right: the same difference everywhere.
+      {{{4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}, {4, 4}},
+       {{0, 4}, {0, 4}, {0, 4}, {0, 4}, {0, 4}, {0, 4}, {0, 4}},
+       1.0 / 101},
+  };
+  for (const Case& c : cases) {
+    Evaluation evaluation;
+    evaluation.owned.push_back(std::make_unique<RatioMetric>());
+    evaluation.metrics.push_back(evaluation.owned.back().get());
+    evaluation.systems = 2;
+    for (const auto* rows : {&c.baseline, &c.system}) {
+      SegmentStatistics& stats = evaluation.statistics.emplace_back(rows->size(), 2);
+      for (size_t i = 0; i < rows->size(); ++i) std::copy_n((*rows)[i].data(), 2, stats.row(i));
+    }
+    PairedTestPlan plan;
+    plan.bootstrapSamples = 200;
+    plan.randomizationTrials = 100;
+    const MetricInfo got = evaluation.run(plan)[0].systems[1];
+    ASSERT_TRUE(got.pairedBootstrap.has_value());
+    EXPECT_EQ(got.pairedBootstrap->p, 1) << c.baseline.size() << " segments";
+    EXPECT_EQ(got.pairedBootstrap->halfWidth, 0) << c.baseline.size() << " segments";
+    EXPECT_EQ(got.pairedRandomizationP, c.randomizationP) << c.baseline.size() << " segments";
+  }
+}
+
 // Each test draws from the seed afresh: the other test being run or not changes nothing.
 TEST(PairedTests, EachTestStandsAlone) {
   const Evaluation evaluation = randomEvaluation(70, 3, false, 3);
@@ -246,7 +286,7 @@ TEST(PairedTests, EachTestStandsAlone) {
 }
 
 // Fractional statistics round, so their sums must not depend on who computes what: every thread
-// count and every share of draws held at once gives the same numbers, bit for bit.
+// count and every share of draws and scores held at once gives the same numbers, bit for bit.
 TEST(PairedTests, SameNumbersForEveryThreadCountAndDrawShare) {
   const Evaluation evaluation = randomEvaluation(301, 4, true, 11);
   PairedTestPlan plan;
@@ -257,13 +297,19 @@ TEST(PairedTests, SameNumbersForEveryThreadCountAndDrawShare) {
   struct Case {
     unsigned threads;
     size_t drawsAtOnce;
+    size_t scoresAtOnce;
   };
-  for (const Case& c : {Case{2, 1u << 20}, Case{7, 1u << 20}, Case{3, 500}, Case{1, 1}}) {
+  // 300 scores hold the baseline's and one system's; 650, two systems' at a time.
+  for (const Case& c :
+       {Case{2, 1u << 20, 1u << 23}, Case{7, 1u << 20, 1u << 23}, Case{3, 500, 1u << 23},
+        Case{1, 1, 1u << 23}, Case{1, 1u << 20, 300}, Case{4, 700, 650}}) {
     PairedTestPlan other = plan;
     other.threads = c.threads;
     other.drawsAtOnce = c.drawsAtOnce;
+    other.scoresAtOnce = c.scoresAtOnce;
     expectSame(evaluation.run(other), reference, plan.baseline,
-               std::to_string(c.threads) + " threads, " + std::to_string(c.drawsAtOnce) + " draws");
+               std::to_string(c.threads) + " threads, " + std::to_string(c.drawsAtOnce) +
+                   " draws, " + std::to_string(c.scoresAtOnce) + " scores");
   }
 }
 
