@@ -72,6 +72,14 @@ var clear=document.getElementById('clear');
 if(clear)clear.addEventListener('click',function(){linked=null;filter.value='';applyFilter(null);});
 )";
 
+// What the page writes after the segments: the closing markup and the script.
+constexpr size_t SCRIPT_ROOM = 8192;
+
+std::string megabytes(size_t bytes) {
+  return bytes % (size_t{1} << 20) == 0 ? std::to_string(bytes >> 20) + " MB"
+                                        : std::to_string(bytes) + " bytes";
+}
+
 std::string number(double value) {
   if (!std::isfinite(value)) return "–";
   return formatNumber(value, 4, false);
@@ -283,7 +291,8 @@ void writeBarChart(std::string& out, const std::string& title,
 
 class Page {
  public:
-  Page(const RunResult& result, const Analysis& analysis) : result(result), analysis(analysis) {}
+  Page(const RunResult& result, const Analysis& analysis, size_t maxBytes)
+      : result(result), analysis(analysis), maxBytes(maxBytes) {}
 
   std::string write(const ReportHeader& header) {
     out +=
@@ -573,8 +582,7 @@ class Page {
     for (const std::string& name : header) head += "<th>" + htmlEscape(name) + "</th>";
     head += "</tr></thead><tbody>\n";
     // Room for the closing markup and the script after the rows.
-    const size_t budget =
-        HtmlReport::MAX_BYTES - std::min(HtmlReport::MAX_BYTES, out.size() + 65536);
+    const size_t budget = maxBytes - std::min(maxBytes, out.size() + SCRIPT_ROOM);
     std::string rows;
     size_t shownRows = 0;
     for (size_t i = 0; i < analysis.segments; ++i) {
@@ -598,14 +606,15 @@ class Page {
     if (shownRows < analysis.segments) {
       out += "<p class=\"note\">The first " + std::to_string(shownRows) + " of " +
              std::to_string(analysis.segments) +
-             " segments are shown, so that the page stays under 20 MB; the JSON report "
-             "(--analysis) has every segment's scores.</p>\n";
+             " segments are shown, so that the page stays under " + megabytes(maxBytes) +
+             "; the JSON report (--analysis) has every segment's scores.</p>\n";
     }
     out += head + rows + "</tbody></table></div>\n";
   }
 
   const RunResult& result;
   const Analysis& analysis;
+  size_t maxBytes;
   std::string out;
 };
 
@@ -665,7 +674,7 @@ std::string latexEscape(std::string_view text) {
 
 std::string HtmlReport::write(const RunResult& result, const Analysis& analysis,
                               const ReportHeader& header) const {
-  return Page(result, analysis).write(header);
+  return Page(result, analysis, maxBytes).write(header);
 }
 
 }  // namespace quorvan

@@ -55,5 +55,31 @@ TEST(HtmlReport, HostileTextStaysText) {
   EXPECT_TRUE(page.ends_with("</html>\n"));
 }
 
+// The per-segment view stops at the row that would take the page past its size.
+TEST(HtmlReport, SegmentsAreCutToTheSize) {
+  const std::string line(400, 'w');
+  std::vector<const char*> texts(300, line.c_str());
+  SmallCorpus small({texts, texts}, texts);
+  WordFrequencies frequencies = referenceFrequencies(small.corpus);
+  const std::vector<string_T> names = {U"a", U"b"};
+  const Analysis analysis =
+      analyse(AnalysisInput{small.corpus, names, {}, {}, frequencies, nullptr}, AnalysisSettings{});
+  RunResult result = sampleResult();
+  result.systemNames = names;
+  const std::string whole = HtmlReport().write(result, analysis, sampleHeader());
+  EXPECT_EQ(occurrences(whole, "<tr data-i="), 300u);
+  EXPECT_EQ(occurrences(whole, "segments are shown"), 0u);
+  const size_t limit = 200000;
+  ASSERT_GT(whole.size(), limit);
+  const std::string cut = HtmlReport(limit).write(result, analysis, sampleHeader());
+  EXPECT_LE(cut.size(), limit);
+  const size_t rows = occurrences(cut, "<tr data-i=");
+  EXPECT_GT(rows, 0u);
+  EXPECT_LT(rows, 300u);
+  EXPECT_EQ(occurrences(cut, "The first " + std::to_string(rows) + " of 300 segments are shown"),
+            1u);
+  EXPECT_TRUE(cut.ends_with("</html>\n"));
+}
+
 }  // namespace
 }  // namespace quorvan
