@@ -325,6 +325,20 @@ class Page {
  private:
   const std::string& systemName(size_t system) const { return analysis.systemNames[system]; }
 
+  // A bucket column, then one column per system.
+  std::vector<std::string> systemColumns(const char* first) const {
+    std::vector<std::string> header{first};
+    for (size_t s = 0; s < analysis.systemNames.size(); ++s) header.push_back(systemName(s));
+    return header;
+  }
+  // One chart series per system, without values yet.
+  std::vector<Series> systemSeries() const {
+    std::vector<Series> series;
+    for (size_t s = 0; s < analysis.systemNames.size(); ++s)
+      series.push_back({systemName(s), {}, {}});
+    return series;
+  }
+
   void section(const char* id, const char* title) {
     out += std::string("<h2 id=\"") + id + "\">" + title + "</h2>\n";
   }
@@ -387,12 +401,8 @@ class Page {
     out +=
         "<p class=\"note\">Against the first reference of each segment; a word's frequency "
         "is its count in the frequency source, matched by k-th occurrence.</p>\n";
-    std::vector<std::string> header{"frequency"};
-    for (size_t s = 0; s < analysis.systemNames.size(); ++s) header.push_back(systemName(s));
-    Table fTable(header);
-    std::vector<Series> series;
-    for (size_t s = 0; s < analysis.systemNames.size(); ++s)
-      series.push_back({systemName(s), {}, {}});
+    Table fTable(systemColumns("frequency"));
+    std::vector<Series> series = systemSeries();
     for (size_t b = 0; b < analysis.frequency.size(); ++b) {
       std::vector<Cell> row{text(analysis.frequency.labels[b])};
       for (size_t s = 0; s < analysis.systemNames.size(); ++s) {
@@ -423,12 +433,8 @@ class Page {
   void countTable(const char* title, const Bucketing& bucketing,
                   SegmentBuckets SystemAnalysis::*buckets) {
     out += std::string("<h3>") + title + "</h3>\n";
-    std::vector<std::string> header{"bucket"};
-    for (size_t s = 0; s < analysis.systemNames.size(); ++s) header.push_back(systemName(s));
-    Table table(header);
-    std::vector<Series> series;
-    for (size_t s = 0; s < analysis.systemNames.size(); ++s)
-      series.push_back({systemName(s), {}, {}});
+    Table table(systemColumns("bucket"));
+    std::vector<Series> series = systemSeries();
     for (size_t b = 0; b < bucketing.size(); ++b) {
       std::vector<Cell> row{text(bucketing.labels[b])};
       for (size_t s = 0; s < analysis.systemNames.size(); ++s) {
