@@ -314,7 +314,25 @@ void Run::computeIntervals() {
   });
 }
 
+// On a handful of segments a resample can take only a few forms, so neither test can tell
+// much; the run still reports both, with this said once per test.
+void Run::warnOfLittlePower() const {
+  constexpr unsigned FEWEST_SEGMENTS = 10;
+  const unsigned segments = corpus.numOfSentences;
+  if (segments >= FEWEST_SEGMENTS) return;
+  const std::string count = std::to_string(segments) + (segments == 1 ? " segment" : " segments");
+  if (settings.pairedBootstrapSize > 0) {
+    messages << "Warning: the paired bootstrap has little power on " << count
+             << " (fewer than 10)\n";
+  }
+  if (settings.pairedRandomizationTrials > 0) {
+    messages << "Warning: approximate randomization has little power on " << count
+             << " (fewer than 10)\n";
+  }
+}
+
 void Run::computePairedTests() {
+  warnOfLittlePower();
   PairedTestPlan plan;
   plan.bootstrapSamples = settings.pairedBootstrapSize;
   plan.randomizationTrials = settings.pairedRandomizationTrials;

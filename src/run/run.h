@@ -71,6 +71,7 @@ class Run : private RunResources {
   void computeStatistics();
   void computeTotals();
   void computeIntervals();
+  void warnOfLittlePower() const;
   void computePairedTests();
 
   const SynonymMap& synonyms() override;

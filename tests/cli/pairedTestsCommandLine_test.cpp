@@ -141,6 +141,23 @@ TEST_F(PairedTestsCommandLine, HandCheckedSmallCase) {
   EXPECT_EQ(swaps, "010 100 101 010 001 101 000 001 ");
 }
 
+// Fewer than ten segments: each test asked for says it has little power; ten or more: silence.
+TEST_F(PairedTestsCommandLine, FewSegmentsWarnOfLittlePower) {
+  const ToolRun both =
+      run({"-c", "base.txt", "sys.txt", "-r", "ref.txt", "-w", "--paired-bs", "--paired-ar"});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.err,
+            "Warning: the paired bootstrap has little power on 3 segments (fewer than 10)\n"
+            "Warning: approximate randomization has little power on 3 segments (fewer than 10)\n");
+  const ToolRun randomization =
+      run({"-c", "base.txt", "sys.txt", "-r", "ref.txt", "-w", "--paired-ar", "8"});
+  EXPECT_EQ(randomization.err,
+            "Warning: approximate randomization has little power on 3 segments (fewer than 10)\n");
+  const ToolRun thirty =
+      run({"-c", "perfect.txt", "half.txt", "-r", "long-ref.txt", "-w", "--paired-bs", "100"});
+  EXPECT_EQ(thirty.err, "");
+}
+
 // The sections follow the total scores and come before the segment blocks.
 TEST_F(PairedTestsCommandLine, SectionsComeBetweenTotalsAndSegments) {
   const ToolRun result = run({"-c", "base.txt", "sys.txt", "-r", "ref.txt", "-w", "-v",
