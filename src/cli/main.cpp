@@ -2,9 +2,11 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "cli/quorvan.h"
+#include "run/analysisRun.h"
 #include "util/diagnostics.h"
 #include "util/progress.h"
 
@@ -19,6 +21,7 @@ int evaluate(int argc, char** argv) {
   ProgressLine progress(quorvan.getSettings().progress);
   quorvan.messageLog().beforeWriting([&progress] { progress.clear(); });
   std::unique_ptr<Run> run;
+  std::optional<Analysis> analysis;
   try {
     // Building the run loads the tokenizers' models, which may refuse it too.
     run = std::make_unique<Run>(quorvan.getSettings(), quorvan.messages(), &progress);
@@ -29,6 +32,7 @@ int evaluate(int argc, char** argv) {
     // --strict ends the run before the segments when reading warned.
     if (quorvan.refusedByStrict()) return 1;
     run->computeMTValues();
+    if (quorvan.getSettings().analysis.wanted()) analysis = analyseRun(*run);
   } catch (const Refusal& refusal) {
     progress.finish();
     std::cerr << refusal.lines();
@@ -37,7 +41,7 @@ int evaluate(int argc, char** argv) {
   progress.finish();
   if (quorvan.refusedByStrict()) return 1;
   std::time_t end = std::time(nullptr);
-  return quorvan.outputRatings(*run, start, end) ? 0 : 1;
+  return quorvan.outputRatings(*run, start, end, analysis ? &*analysis : nullptr) ? 0 : 1;
 }
 
 }  // namespace

@@ -602,6 +602,75 @@ const Option OPTIONS[] = {
      }},
 };
 
+// An option whose value is a file name the analysis reads or writes.
+template <std::string AnalysisOptions::*field>
+ScanStep analysisFile(RunSettings& settings, Values values, std::ostream& messages,
+                      const char* refusal) {
+  if (values.empty() || *values.front() == '\0') {
+    messages << refusal << '\n';
+    return ScanStep::REFUSED;
+  }
+  settings.analysis.*field = values.front();
+  return ScanStep::CONTINUE;
+}
+
+const Option ANALYSIS_OPTIONS[] = {
+    {nullptr, "--html", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       return analysisFile<&AnalysisOptions::htmlFile>(s, values, messages,
+                                                       "ERROR: Bad usage of --html");
+     },
+     "FILE",
+     "Also write the analysis report to FILE: one self-contained HTML page with the\n"
+     "\t\t\tscores, word accuracy by frequency, sentence buckets, n-gram differences,\n"
+     "\t\t\texamples, checks and the segments, against the first reference"},
+    {nullptr, "--analysis", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.analysis.json = true;
+       return ScanStep::CONTINUE;
+     },
+     "", "With --format json: the analysis report's numbers under \"analysis\""},
+    {nullptr, "--freq-file", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       return analysisFile<&AnalysisOptions::freqFile>(s, values, messages,
+                                                       "ERROR: Bad usage of --freq-file");
+     },
+     "FILE", "Word frequencies of the analysis from FILE's word<TAB>count lines"},
+    {nullptr, "--freq-corpus", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       return analysisFile<&AnalysisOptions::freqCorpus>(s, values, messages,
+                                                         "ERROR: Bad usage of --freq-corpus");
+     },
+     "FILE", "Word frequencies of the analysis counted in the plain-text corpus FILE"},
+    {nullptr, "--compare", ValueKind::LIST,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       if (values.size() != 2) {
+         messages << "ERROR: Bad usage of --compare\n";
+         return ScanStep::REFUSED;
+       }
+       s.analysis.compare.assign(values.begin(), values.end());
+       return ScanStep::CONTINUE;
+     },
+     "A B", "The two systems the analysis compares (default: the first two)"},
+    {nullptr, "--examples", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       const long long value = boundedNumber(values, 100000);
+       if (value < 0) {
+         messages << "ERROR: Bad usage of --examples\n";
+         return ScanStep::REFUSED;
+       }
+       s.analysis.examples = static_cast<size_t>(value);
+       return ScanStep::CONTINUE;
+     },
+     "K", "The analysis shows the K segments each compared system wins most (default 10)"},
+    {nullptr, "--source", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       return analysisFile<&AnalysisOptions::sourceFile>(s, values, messages,
+                                                         "ERROR: Bad usage of --source");
+     },
+     "FILE", "The source segments, one a line, for the analysis's check of copied sources"},
+};
+
 const Option CHRF_WHITESPACE = {
     nullptr,
     "--chrf-whitespace",
@@ -676,6 +745,7 @@ std::vector<Option> buildOptions() {
     if (row.kind == MetricKind::WIP) options.push_back(JIWER);
   }
   options.insert(options.end(), std::begin(METRIC_SETTINGS), std::end(METRIC_SETTINGS));
+  options.insert(options.end(), std::begin(ANALYSIS_OPTIONS), std::end(ANALYSIS_OPTIONS));
   return options;
 }
 

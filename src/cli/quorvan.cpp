@@ -16,6 +16,7 @@
 #include "run/signature.h"
 #include "util/outputFile.h"
 #include "util/version.h"
+#include "writers/htmlReport.h"
 #include "writers/jsonReport.h"
 #include "writers/scoreMatrix.h"
 #include "writers/scoreTable.h"
@@ -122,15 +123,22 @@ std::string Quorvan::tableOf(const RunResult& result) const {
   return ScoreTable(style, settings.precision).write(result, result.comparisons);
 }
 
-std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) const {
-  const ReportHeader header{settings.arguments,
-                            start,
-                            end,
-                            quorvanVersion(),
-                            runSignature(settings, run.getMetrics(), run.getResult()),
-                            log.messages()};
+ReportHeader Quorvan::headerOf(const Run& run, std::time_t start, std::time_t end) const {
+  return {settings.arguments,
+          start,
+          end,
+          quorvanVersion(),
+          runSignature(settings, run.getMetrics(), run.getResult()),
+          log.messages()};
+}
+
+std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end,
+                            const Analysis* analysis) const {
+  const ReportHeader header = headerOf(run, start, end);
   switch (settings.format) {
-    case ReportFormat::JSON: return JsonReport().write(run.getResult(), header);
+    case ReportFormat::JSON:
+      return JsonReport().write(run.getResult(), header,
+                                settings.analysis.json ? analysis : nullptr);
     case ReportFormat::TSV: return TsvReport().write(run.getResult(), header);
     case ReportFormat::TABLE:
     case ReportFormat::MARKDOWN:
@@ -141,8 +149,19 @@ std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) 
   return TextReport(text).write(run.getResult(), header);
 }
 
-bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) const {
-  const std::string report = this->report(run, start, end);
+bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end,
+                            const Analysis* analysis) const {
+  if (!writeReport(this->report(run, start, end, analysis))) return false;
+  if (analysis == nullptr || settings.analysis.htmlFile.empty()) return true;
+  const std::string page = HtmlReport().write(run.getResult(), *analysis, headerOf(run, start, end));
+  const std::string problem = writeWholeFile(settings.analysis.htmlFile, page);
+  if (problem.empty()) return true;
+  std::cerr << "ERROR: on writing the HTML report to " << settings.analysis.htmlFile << "\n  "
+            << problem << '\n';
+  return false;
+}
+
+bool Quorvan::writeReport(const std::string& report) const {
   if (!settings.hasOutputFile) {
     // Some file systems report a failed write only when the file is closed; nothing is
     // written to standard output after the report.

@@ -6,6 +6,8 @@
 
 #include "run/run.h"
 #include "run/runSettings.h"
+#include "stats/analysis/analysis.h"
+#include "writers/reportHeader.h"
 #include "util/messageLog.h"
 
 namespace quorvan {
@@ -27,17 +29,25 @@ class Quorvan {
   // returned.
   bool refusedByStrict();
 
-  // The report of a finished run in the chosen form.
-  std::string report(const Run& run, std::time_t start, std::time_t end) const;
+  // The report of a finished run in the chosen form; the JSON report holds the analysis
+  // when there is one.
+  std::string report(const Run& run, std::time_t start, std::time_t end,
+                     const Analysis* analysis = nullptr) const;
   // The one table of --format table, markdown or latex.
   std::string tableOf(const RunResult& result) const;
-  // Writes the report of a finished run; false when it could not be written.
-  bool outputRatings(const Run& run, std::time_t start, std::time_t end) const;
+  // Writes the report of a finished run, then the HTML page of its analysis when there is
+  // one; false when either could not be written.
+  bool outputRatings(const Run& run, std::time_t start, std::time_t end,
+                     const Analysis* analysis = nullptr) const;
   // Writes the --pairwise matrix to its file, or standard output for "-"; false, with the
   // message printed, when that fails.
   bool outputPairwise(const Run::PairwiseMatrix& matrix) const;
 
  private:
+  ReportHeader headerOf(const Run& run, std::time_t start, std::time_t end) const;
+  // The report to standard output or to -o's file; false after a message when it failed.
+  bool writeReport(const std::string& report) const;
+
   RunSettings settings;
   MessageLog log{std::cerr};
 };

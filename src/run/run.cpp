@@ -163,6 +163,22 @@ void Run::readTexts(const std::vector<TextStream>& candidates,
   lineUp();
 }
 
+void Run::readPlainFile(const std::string& path,
+                        const std::function<void(stringView_T, SentenceTokenizer&)>& onLine) {
+  InputFile file;
+  if (!file.open(path)) {
+    const std::string why = file.failure().empty() ? "" : " (" + file.failure() + ")";
+    throw Refusal("ERROR: Cannot read '" + path + "'" + why + "\n");
+  }
+  const std::unique_ptr<SentenceTokenizer> tokenizer =
+      collector.makeTokenizer(input.texts.emplace_back());
+  try {
+    file.forEachLine([&](stringView_T line) { onLine(line, *tokenizer); });
+  } catch (const InputReadError& error) {
+    throw Refusal("ERROR: Cannot read '" + path + "': " + error.detail() + "\n");
+  }
+}
+
 // Both sides' translations become the corpus, with the systems named.
 void Run::lineUp() {
   result.systemNames = std::move(input.systemNames.names);

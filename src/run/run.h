@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -48,6 +49,11 @@ class Run : private RunResources {
                  const std::vector<TextStream>& references);
   // The statistics of every segment, then the totals and intervals.
   void computeMTValues();
+  // Each line of a plain-text file beside the inputs (a source, a training corpus, a
+  // frequency list), with a tokenizer that folds and splits like the references'; a file
+  // that cannot be read or is not UTF-8 ends the run with a Refusal.
+  void readPlainFile(const std::string& path,
+                     const std::function<void(stringView_T, SentenceTokenizer&)>& onLine);
 
   // --pairwise: reads the one candidate and the one reference file, of any lengths, and
   // scores every candidate segment against every reference segment alone with the one

@@ -18,6 +18,21 @@ enum class ReaderKind { PLAIN, MTEVAL, LDR };
 enum class TokenizerKind { WHITE_SPACE, MTEVAL };
 enum class ReportFormat { TEXT, JSON, TSV, TABLE, MARKDOWN, LATEX };
 
+// The analysis report and what its analyses read (--html, --analysis and their options).
+struct AnalysisOptions {
+  std::string htmlFile;
+  // --analysis: the analysis in the JSON report.
+  bool json = false;
+  std::string freqFile;
+  std::string freqCorpus;
+  std::string sourceFile;
+  // --compare: the two systems the pair sections compare, named as the report names them.
+  std::vector<std::string> compare;
+  // --examples: how many segments each side of the comparison shows (default 10).
+  std::optional<size_t> examples;
+  bool wanted() const { return !htmlFile.empty() || json; }
+};
+
 // Everything the command line sets: inputs, reading, the selected metrics, the bootstrap
 // and the report. A run is built from one of these.
 struct RunSettings {
@@ -126,6 +141,7 @@ struct RunSettings {
   // The progress line on standard error: on a terminal, never (--quiet) or always
   // (--progress).
   ProgressLine::Mode progress = ProgressLine::Mode::AUTOMATIC;
+  AnalysisOptions analysis;
 
   // The command line after the program name, as typed.
   std::vector<std::string> arguments;
@@ -133,11 +149,12 @@ struct RunSettings {
   bool anyMetric() const { return !metrics.empty() || !scores.empty(); }
   // The kinds of translation the selected metrics need. METEOR on input without lemmas
   // reads the plain words, whose stems become its lemmas; imported scores alone still need
-  // the segments, to be counted.
+  // the segments, to be counted; the analyses read plain words.
   unsigned storeTransl() const {
     const unsigned kinds = translationKindOf(metrics);
     if (kinds == 0 && !scores.empty()) return PLAIN_WORDS;
-    return stemsMeteorLemmas() ? kinds | PLAIN_WORDS : kinds;
+    const unsigned analysed = analysis.wanted() ? unsigned{PLAIN_WORDS} : 0U;
+    return (stemsMeteorLemmas() ? kinds | PLAIN_WORDS : kinds) | analysed;
   }
   bool stemsMeteorLemmas() const {
     return reader != ReaderKind::LDR && (translationKindOf(metrics) & METEOR_WORDS) != 0;

@@ -47,8 +47,31 @@ const char* refuseSmoothedOrders(const RunSettings& settings) {
   return nullptr;
 }
 
+// The analyses' options without an analysis, or with input they cannot read.
+const char* refuseAnalysis(const RunSettings& settings) {
+  const AnalysisOptions& analysis = settings.analysis;
+  if (analysis.json && settings.format != ReportFormat::JSON) {
+    return "ERROR: --analysis needs --format json";
+  }
+  const bool analysisOption = !analysis.freqFile.empty() || !analysis.freqCorpus.empty() ||
+                              !analysis.sourceFile.empty() || !analysis.compare.empty() ||
+                              analysis.examples.has_value();
+  if (analysisOption && !analysis.wanted()) {
+    return "ERROR: --freq-file, --freq-corpus, --compare, --examples and --source need --html "
+           "or --analysis";
+  }
+  if (!analysis.freqFile.empty() && !analysis.freqCorpus.empty()) {
+    return "ERROR: --freq-file cannot be combined with --freq-corpus";
+  }
+  // The analyses read the words of plain sentences, which tree-layer input does not have.
+  if (analysis.wanted() && (settings.fileFormat & LDR_FORMAT) != 0) {
+    return "ERROR: --html and --analysis cannot be combined with -LDR";
+  }
+  return nullptr;
+}
+
 // Combinations among the options for the scorers' conventions (--tokenizer,
-// --unicode-lowercase, --join-docs, chrF); null when there is none.
+// --unicode-lowercase, --join-docs, chrF); empty when there is none.
 std::string refuseNewCombinations(const RunSettings& settings) {
   const bool ldr = (settings.fileFormat & LDR_FORMAT) != 0;
   if (!settings.textTokenizer.empty() && settings.tokenizer == TokenizerKind::MTEVAL) {
@@ -92,6 +115,7 @@ std::string refuseNewCombinations(const RunSettings& settings) {
     return "ERROR: --meteor-language needs -m";
   }
   if (!settings.pairwiseFile.empty()) return refusePairwise(settings);
+  if (const char* refusal = refuseAnalysis(settings)) return refusal;
   return {};
 }
 
@@ -142,15 +166,12 @@ std::string refuseSettings(const RunSettings& settings, InputSource source) {
   return refuseNewCombinations(settings);
 }
 
-// The report file is created before it is written, so a report over one of the inputs
+// A report file is created before it is written, so a report over one of the inputs
 // would destroy it; with -d the inputs are the directories' entries. Score files of --scores
-// are inputs too.
-bool outputIsAnInput(const RunSettings& settings) {
+// and the files the analyses read are inputs too.
+bool isAnInput(const RunSettings& settings, const std::string& path) {
   struct stat output {};
-  if (!settings.hasOutputFile || ::stat(settings.outputFile.c_str(), &output) != 0 ||
-      !S_ISREG(output.st_mode)) {
-    return false;
-  }
+  if (::stat(path.c_str(), &output) != 0 || !S_ISREG(output.st_mode)) return false;
   auto isOutput = [&output](const struct stat& input) {
     return input.st_dev == output.st_dev && input.st_ino == output.st_ino;
   };
@@ -181,7 +202,15 @@ bool outputIsAnInput(const RunSettings& settings) {
       if (fileIsOutput(file.c_str())) return true;
     }
   }
+  const AnalysisOptions& analysis = settings.analysis;
+  for (const std::string* read : {&analysis.freqFile, &analysis.freqCorpus, &analysis.sourceFile}) {
+    if (!read->empty() && fileIsOutput(read->c_str())) return true;
+  }
   return false;
+}
+
+bool outputIsAnInput(const RunSettings& settings) {
+  return settings.hasOutputFile && isAnInput(settings, settings.outputFile);
 }
 
 }  // namespace
@@ -201,6 +230,11 @@ std::optional<SettingsRefusal> validateSettings(const RunSettings& settings, Inp
           Refusal("ERROR: on writing results to " + settings.outputFile + "\n  " + problem + '\n'),
           false};
     }
+  }
+  const std::string& page = settings.analysis.htmlFile;
+  if (source == InputSource::FILES && !page.empty() && isAnInput(settings, page)) {
+    return SettingsRefusal{Refusal("ERROR: HTML file '" + page + "' is also an input file\n"),
+                           false};
   }
   return std::nullopt;
 }

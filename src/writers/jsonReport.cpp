@@ -7,6 +7,7 @@
 
 #include "stats/humanAgreement.h"
 #include "util/support.h"
+#include "writers/analysisJson.h"
 
 namespace quorvan {
 
@@ -137,7 +138,8 @@ Json pairObjects(const RunResult& result) {
 
 }  // namespace
 
-std::string JsonReport::write(const RunResult& result, const ReportHeader& header) const {
+std::string JsonReport::write(const RunResult& result, const ReportHeader& header,
+                              const Analysis* analysis) const {
   Json document;
   document["version"] = header.version;
   document["signature"] = header.signature;
@@ -171,6 +173,7 @@ std::string JsonReport::write(const RunResult& result, const ReportHeader& heade
     document["alpha"] = result.alpha;
     document["pairs"] = pairObjects(result);
   }
+  if (analysis != nullptr) document["analysis"] = analysisJson(*analysis);
   std::string out;
   appendValue(out, document, 0);
   out += '\n';
