@@ -265,10 +265,10 @@ py::tuple stateOf(const Scorer& scorer) {
   for (const auto& [option, value] : settings.options) {
     options.append(py::make_tuple(option, optionalText(value)));
   }
-  return py::make_tuple(
-      1, settings.metrics, settings.caseSensitive, settings.unicodeLowercase,
-      optionalText(settings.tokenizer), optionalText(settings.threads), optionalText(settings.seed),
-      snapshot ? py::object(weights) : py::object(py::none()), options);
+  return py::make_tuple(1, settings.metrics, settings.caseSensitive, settings.unicodeLowercase,
+                        optionalText(settings.tokenizer), optionalText(settings.threads),
+                        optionalText(settings.seed),
+                        snapshot ? py::object(weights) : py::object(py::none()), options);
 }
 
 template <class T>
@@ -511,17 +511,21 @@ PYBIND11_MODULE(quorvan, m) {
       .def(
           "__reduce_ex__", [](py::handle self, py::handle) { return refuseReduce(self); },
           "Results are not pickled: pickle the scorer and score again")
-      .def("__reduce__", &refuseReduce, "Results are not pickled: pickle the scorer and score again")
-      .def("__repr__", [](py::handle self) {
-        const CorpusScore& score = built<CorpusScore>(self);
-        std::string text = "Result(metric=" + std::string(py::repr(py::str(score.metric))) +
-                           ", score=" + std::string(py::repr(py::float_(score.score)));
-        if (score.interval) {
-          text += ", interval=(" + std::string(py::repr(py::float_(score.interval->first))) + ", " +
-                  std::string(py::repr(py::float_(score.interval->second))) + ")";
-        }
-        return text + ")";
-      }, "The metric, the score and the interval, if any");
+      .def("__reduce__", &refuseReduce,
+           "Results are not pickled: pickle the scorer and score again")
+      .def(
+          "__repr__",
+          [](py::handle self) {
+            const CorpusScore& score = built<CorpusScore>(self);
+            std::string text = "Result(metric=" + std::string(py::repr(py::str(score.metric))) +
+                               ", score=" + std::string(py::repr(py::float_(score.score)));
+            if (score.interval) {
+              text += ", interval=(" + std::string(py::repr(py::float_(score.interval->first))) +
+                      ", " + std::string(py::repr(py::float_(score.interval->second))) + ")";
+            }
+            return text + ")";
+          },
+          "The metric, the score and the interval, if any");
 
   py::class_<Scorer>(m, "Scorer", SCORER_DOC)
       .def(py::init(&makeScorer), py::arg("metrics"), py::kw_only(),
@@ -760,12 +764,13 @@ score of the whole.)")
           py::arg("references"),
           R"(Computes NIST's information weights from every reference of the corpus, for
 sentence, sentences, statistics and score_statistics; they are pickled with the scorer.)")
-      .def("__repr__",
-           [](py::handle self) {
-             const Scorer& scorer = built<Scorer>(self);
-             return "Scorer(" + std::string(py::repr(py::cast(scorer.getSettings().metrics))) + ")";
-           },
-           "The scorer's metric settings")
+      .def(
+          "__repr__",
+          [](py::handle self) {
+            const Scorer& scorer = built<Scorer>(self);
+            return "Scorer(" + std::string(py::repr(py::cast(scorer.getSettings().metrics))) + ")";
+          },
+          "The scorer's metric settings")
       .def("__reduce_ex__", &reduceEx, py::arg("protocol"),
            "Pickling state for protocols 2 and later; older ones raise PicklingError")
       .def(

@@ -7,8 +7,8 @@
 #include "run/run.h"
 #include "run/runSettings.h"
 #include "stats/analysis/analysis.h"
-#include "writers/reportHeader.h"
 #include "util/messageLog.h"
+#include "writers/reportHeader.h"
 
 namespace quorvan {
 

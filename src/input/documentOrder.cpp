@@ -3,8 +3,8 @@
 #include <ostream>
 #include <unordered_map>
 
-#include "util/support.h"
 #include "text/translation.h"
+#include "util/support.h"
 
 namespace quorvan {
 

@@ -305,17 +305,10 @@ LDRInputParser::LDRInputParser(const ReadContext& context, std::string level,
     : InputParser(context), LDRLayer(std::move(level)), messages(messages) {
   if (LDRLayer.empty()) LDRLayer = "TCzechA";
   switch (LDRLayer.back()) {
-    case 'M':
-      idLevel = MORPHOLOGICAL;
-      break;
-    case 'A':
-      idLevel = ANALYTICAL;
-      break;
-    case 'T':
-      idLevel = TECTOGRAMMATICAL;
-      break;
-    default:
-      idLevel = -1;
+    case 'M': idLevel = MORPHOLOGICAL; break;
+    case 'A': idLevel = ANALYTICAL; break;
+    case 'T': idLevel = TECTOGRAMMATICAL; break;
+    default: idLevel = -1;
   }
 }
 

@@ -130,8 +130,8 @@ const MetricRow ROWS[] = {
      "RIBES 1.03.1 as the official scorer computes it: the best reference per\n"
      "\t\t\tsegment, the mean over segments; an empty reference is refused"},
     {MetricKind::METEOR, "-m", "--meteor", true, "meteor", "", ReportRank::METEOR, makeMeteor,
-     "ERROR: Bad usage of -m parameter (metric will not be computed)", false, METEOR_WORDS,
-     nullptr, nullptr, false, "orig"},
+     "ERROR: Bad usage of -m parameter (metric will not be computed)", false, METEOR_WORDS, nullptr,
+     nullptr, false, "orig"},
     {MetricKind::SEMPOS, "-sempos", "--semantic-pos-overlap", true, "semantic-pos-overlap", "",
      ReportRank::TREE_NODE, makeWithString<SemPOS>,
      "ERROR: Bad usage of -sempos parameter (metric will not be computed)", false, LEMETRIC_WORDS},

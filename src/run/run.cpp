@@ -49,7 +49,6 @@ void checkGroup(const List& candidates, const List& references, unsigned& senten
   systems = static_cast<unsigned>(candidates.size());
 }
 
-
 }  // namespace
 
 Run::Run(RunSettings runSettings, std::ostream& messages, ProgressLine* progress)

@@ -71,9 +71,10 @@ TEST_F(Mistakes, AnUnknownOptionNamesTheNearestOneWithinTwoEdits) {
 TEST_F(Mistakes, ARefusedListValueNamesTheValidValues) {
   const ToolRun missing = run(files + std::vector<std::string>{"-b", "--tokenizer"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err,
-            "ERROR: Bad usage of --tokenizer\n  valid values: none, 13a, intl, char, zh, ja-mecab, spm, "
-            "flores101, flores200, spBLEU-1K\n");
+  EXPECT_EQ(
+      missing.err,
+      "ERROR: Bad usage of --tokenizer\n  valid values: none, 13a, intl, char, zh, ja-mecab, spm, "
+      "flores101, flores200, spBLEU-1K\n");
   // A free value gets no list.
   const ToolRun digits = run(files + std::vector<std::string>{"-b", "--digits", "99"});
   EXPECT_EQ(digits.err, "ERROR: Bad usage of --digits\n");

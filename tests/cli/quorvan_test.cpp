@@ -54,11 +54,14 @@ TEST_F(DriverTest, RefusedCommandLines) {
       {{"-c", "s1.txt", "-w"}, "ERROR: Reference file missing\n", true},
       {{"-c", "s1.txt", "-r", "ref.txt", "-W"}, "ERROR: Parameter mismatch at -W\n", true},
       {{"-c", "s1.txt", "-r", "ref.txt", "-w", "-conf", "-5"},
-       "ERROR: Parameter mismatch at -5\n", true},
+       "ERROR: Parameter mismatch at -5\n",
+       true},
       {{"-c", "s1.txt", "-r", "ref.txt", "-w", "-M", "-LDR"},
-       "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input\n", true},
+       "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input\n",
+       true},
       {{"-c", "s1.txt", "-r", "ref.txt", "-w", "-MT", "-LDR", "SEnglishA"},
-       "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input\n", true},
+       "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input\n",
+       true},
   };
   for (const Case& c : cases) {
     ToolRun result = run(c.args);
@@ -88,8 +91,9 @@ TEST_F(DriverTest, HelpEndsWithStatusOne) {
     EXPECT_NE(result.out.find("\t -t|--ter\n\t\tCompute Translation Error Rate (TER) metric\n"
                               "\t\t\n\n\t -m|--meteor [\"orig\"]\n"),
               std::string::npos);
-    const std::string ending = "\t\tPrints out detailed information about each sentence segment\n\n"
-                               "\t -h|--help \n\t\tPrint help\n\n";
+    const std::string ending =
+        "\t\tPrints out detailed information about each sentence segment\n\n"
+        "\t -h|--help \n\t\tPrint help\n\n";
     EXPECT_EQ(result.out.substr(result.out.size() - ending.size()), ending);
   }
 }
@@ -301,8 +305,9 @@ TEST_F(DriverTest, DirectoryEntriesThatAreNotRegularFilesAreRefused) {
     c.make(cand + "/" + c.entry);
     ToolRun result = run({"-d", "-c", cand, "-r", dir + "/refs", "-w"});
     EXPECT_EQ(result.status, 1) << c.entry;
-    EXPECT_EQ(result.err, "a.txt\n" + c.entry + "\nERROR: Could not open candidate translation file '" +
-                              cand + "/" + c.entry + "'\n  " + c.detail + "\n");
+    EXPECT_EQ(result.err, "a.txt\n" + c.entry +
+                              "\nERROR: Could not open candidate translation file '" + cand + "/" +
+                              c.entry + "'\n  " + c.detail + "\n");
     EXPECT_EQ(result.out, "");
   }
 }
@@ -340,19 +345,20 @@ TEST_F(DriverTest, OutputFileThatIsAnInputIsRefused) {
 // Standard output is run through a shell only to redirect or close it.
 ToolRun runWithStandardOutput(const std::string& redirection, const std::vector<std::string>& args,
                               const std::string& dir) {
-  std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" " + redirection,
-                                        QUORVAN_BINARY};
+  std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" " + redirection, QUORVAN_BINARY};
   shellArgs.insert(shellArgs.end(), args.begin(), args.end());
   return runProgram("/bin/sh", shellArgs, dir);
 }
 
 TEST_F(DriverTest, ReportThatCannotBeWrittenToStandardOutputFails) {
   for (const char* redirection : {">/dev/full", ">&-"}) {
-    ToolRun result = runWithStandardOutput(redirection, {"-c", "s1.txt", "-r", "ref.txt", "-w"}, dir);
+    ToolRun result =
+        runWithStandardOutput(redirection, {"-c", "s1.txt", "-r", "ref.txt", "-w"}, dir);
     EXPECT_EQ(result.status, 1) << redirection;
     EXPECT_EQ(result.err, "ERROR: on writing results to standard output\n") << redirection;
   }
-  ToolRun written = runWithStandardOutput(">report.txt", {"-c", "s1.txt", "-r", "ref.txt", "-w"}, dir);
+  ToolRun written =
+      runWithStandardOutput(">report.txt", {"-c", "s1.txt", "-r", "ref.txt", "-w"}, dir);
   EXPECT_EQ(written.status, 0) << written.err;
   EXPECT_NE(readFile(dir + "/report.txt").find("s1.txt:\t       WER:\t0.1\n"), std::string::npos);
 }
@@ -394,7 +400,8 @@ TEST_F(DriverTest, OutOfMemoryIsAnErrorWithoutAReport) {
 
 // A reader that never ends is cut off at an eighth of the memory the process may use.
 TEST_F(DriverTest, InputOfUnknownSizeIsBounded) {
-  ToolRun result = runWithMemoryLimit("1073741824", {"-c", "/dev/zero", "-r", "ref.txt", "-w"}, dir);
+  ToolRun result =
+      runWithMemoryLimit("1073741824", {"-c", "/dev/zero", "-r", "ref.txt", "-w"}, dir);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "ERROR: Could not open candidate translation file '/dev/zero'\n"

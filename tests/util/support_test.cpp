@@ -12,9 +12,7 @@
 
 namespace quorvan {
 
-TEST(Support, ToLowerFoldsAsciiCapitalsOnly) {
-  EXPECT_EQ(toLower(U"ÉCOLE Über"), U"École Über");
-}
+TEST(Support, ToLowerFoldsAsciiCapitalsOnly) { EXPECT_EQ(toLower(U"ÉCOLE Über"), U"École Über"); }
 
 TEST(Support, NumberConversions) {
   struct Case {
@@ -22,10 +20,17 @@ TEST(Support, NumberConversions) {
     int strToInt;
     int parseIndex;
   };
-  const Case cases[] = {{"123", 123, 123}, {"", 0, 0},          {"12a", -1, -1},
-                        {"-5", -1, -1},    {"+3", -1, -1},      {"007", 7, 7},
-                        {"0", 0, 0},       {"1 2", -1, -1},     {"2147483647", 2147483647, 2147483647},
-                        {"2147483648", -1, -1}, {"4294967297", -1, -1}};
+  const Case cases[] = {{"123", 123, 123},
+                        {"", 0, 0},
+                        {"12a", -1, -1},
+                        {"-5", -1, -1},
+                        {"+3", -1, -1},
+                        {"007", 7, 7},
+                        {"0", 0, 0},
+                        {"1 2", -1, -1},
+                        {"2147483647", 2147483647, 2147483647},
+                        {"2147483648", -1, -1},
+                        {"4294967297", -1, -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(strToInt(c.text), c.strToInt) << c.text;
     EXPECT_EQ(parseIndex(c.text), c.parseIndex) << c.text;
@@ -58,10 +63,12 @@ TEST(Support, NumberFormatFollowsPercentG) {
     const char* text;
   };
   const Case cases[] = {
-      {1.0 / 3, 4, true, "0.3333"}, {0.25, 4, true, "0.25"},      {12.3456, 4, true, "12.35"},
-      {0, 4, true, "0"},            {0.00001, 4, true, "1e-05"},  {3600, 6, true, "3,600"},
-      {3600, 6, false, "3600"},     {1234.5, 4, true, "1,234"},   {12345.0, 4, true, "1.234e+04"},
-      {-1234567, 7, true, "-1,234,567"}, {999, 6, true, "999"},   {1, 4, true, "1"},
+      {1.0 / 3, 4, true, "0.3333"},    {0.25, 4, true, "0.25"},
+      {12.3456, 4, true, "12.35"},     {0, 4, true, "0"},
+      {0.00001, 4, true, "1e-05"},     {3600, 6, true, "3,600"},
+      {3600, 6, false, "3600"},        {1234.5, 4, true, "1,234"},
+      {12345.0, 4, true, "1.234e+04"}, {-1234567, 7, true, "-1,234,567"},
+      {999, 6, true, "999"},           {1, 4, true, "1"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatNumber(c.value, c.digits, c.grouping), c.text);
 }
