@@ -244,8 +244,9 @@ void Run::warnOfSameNames() const {
   if ((settings.fileFormat & MTEVAL_FORMAT) || !settings.systemNames.empty()) return;
   const std::vector<string_T>& names = result.systemNames;
   for (size_t j = 1; j < names.size(); ++j) {
-    const auto first = std::find(names.begin(), names.begin() + j, names[j]);
-    if (first == names.begin() + j) continue;
+    const auto end = names.begin() + static_cast<std::ptrdiff_t>(j);
+    const auto first = std::find(names.begin(), end, names[j]);
+    if (first == end) continue;
     messages << "Warning: candidate systems " << (first - names.begin() + 1) << " and " << j + 1
              << " are both named '" << toUtf8(escapeControls(names[j])) << "'\n";
   }

@@ -140,7 +140,8 @@ class WorkerThread {
     const int failed = pthread_create(&thread, &attributes, run, owned.get());
     pthread_attr_destroy(&attributes);
     if (failed != 0) return false;
-    owned.release();
+    // The thread owns the task from here on and deletes it when it is done.
+    owned.release();  // NOLINT(bugprone-unused-return-value)
     return true;
   }
   void join() { pthread_join(thread, nullptr); }
