@@ -7,12 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 segments=${1:-200000}
 samples=${2:-1000}
 limitMB=300
-build=$root/build-bench
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVAN_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
-bin=$build/quorvan
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$root/bench/releaseBuild.sh"
 
 # Segments of 5 to 34 words over a 5,000-word vocabulary; the reference differs from the
 # candidate in about one word in four.

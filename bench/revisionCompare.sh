@@ -37,7 +37,8 @@ build() {
 }
 
 # Runs one command in a folder of its own with copies of the fixtures; the source tree's
-# path, which a message may name, is replaced by <tree> so that the two sides compare.
+# path and the build folder's, which a message may name, are replaced by <tree> and <build>
+# so that the two sides compare.
 runCommand() {
   local side=$1 name=$2
   shift 2
@@ -55,7 +56,7 @@ runCommand() {
   echo "$status" >"$out/status"
   local source
   source=$(cat "$work/$side/source")
-  sed -i "s|$source|<tree>|g" "$out/stdout" "$out/stderr"
+  sed -i "s|$source|<tree>|g; s|$work/$side/build|<build>|g" "$out/stdout" "$out/stderr"
 }
 
 mkdir -p "$work/a" "$work/b"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Throughput of every metric over the shared corpora: all systems of a corpus in one run;
 # the converter alone; how runs scale with threads; how time and memory grow with the
-# corpus. Timings are the best of a few runs, as other work on the machine adds noise.
-# Usage: bench/run.sh [corpora-dir] [throughput] [converter] [threads] [sizes] [targets] [pairwise] [pairs] [runs]
+# corpus; the one-core targets; score matrices; every pair; the analysis report. Timings are
+# the best of a few runs, as other work on the machine adds noise.
+# Usage: bench/run.sh [corpora-dir] [throughput] [converter] [threads] [sizes] [targets]
+#   [pairwise] [pairs] [analysis] [runs]
 #   (default: ../shared/corpora beside the checkout, every section)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpora=${1:-$root/../shared/corpora}
 shift $(($# > 0 ? 1 : 0))
-sections=" ${*:-throughput converter threads sizes targets pairwise pairs runs} "
+sections=" ${*:-throughput converter threads sizes targets pairwise pairs analysis runs} "
 wanted() { [[ $sections == *" $1 "* ]]; }
 if [ ! -d "$corpora" ]; then
   echo "no corpora at $corpora" >&2
@@ -35,6 +37,8 @@ metricSets=(
   "F-measure|-f"
   "BLEU+NIST|-b -n"
   "BLEU-13a|-b -s --tokenizer 13a"
+  "13a-B+C+T|--tokenizer 13a -s -b --chrf -t"
+  "sacrebleu-B+C+T|--profile sacrebleu -b --chrf -t"
   "chrF|--chrf"
   "chrF++|--chrf++"
   "jiwer|-s --jiwer"
@@ -369,6 +373,27 @@ if wanted pairs && [ -d "$corpora/wmt17-en-de" ]; then
     --scores comet "${scoreFiles[@]}" --paired-bs 1000 --paired-ar 10000 --paired-all)
   printf '%-12s %-22s %8.3f %8.3f\n' wmt17-en-de "every-pair-4-metrics" \
     "$(bestSeconds "${run[@]}")" "$(bestSeconds "${run[@]}" --threads 1)"
+fi
+
+# The analysis report over wmt17-en-de's 16 systems with every section, intervals and the
+# paired bootstrap, on one thread and on every core, beside the same run without it.
+if wanted analysis && [ -d "$corpora/wmt17-en-de" ]; then
+  echo
+  printf '%-12s %-10s %9s %9s %9s\n' metrics threads report +html+json page-MB
+  dir=$corpora/wmt17-en-de
+  for entry in "BLEU+TER|-b -t" "all-plain|-b -n -p -f -w -t -g"; do
+    label=${entry%%|*}
+    read -r -a options <<<"${entry#*|}"
+    for threads in 1 all; do
+      extra=(-conf 1000 --paired-bs 1000 --seed 1)
+      [ "$threads" = all ] || extra+=(--threads "$threads")
+      run=("$bin" -c "$dir"/systems/* -r "$dir"/ref.* "${options[@]}" "${extra[@]}")
+      plain=$(bestSeconds "${run[@]}")
+      analysed=$(bestSeconds "${run[@]}" --html "$work/page.html" --format json --analysis)
+      pageMB=$(echo "$(wc -c <"$work/page.html") / 1048576" | bc -l)
+      printf '%-12s %-10s %9.3f %9.3f %9.1f\n' "$label" "$threads" "$plain" "$analysed" "$pageMB"
+    done
+  done
 fi
 
 # Several training runs per system: 3 systems x 3 runs, 10000 resamples per run and 10000

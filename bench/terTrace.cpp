@@ -1,38 +1,29 @@
 // Writes what the TER search does for every segment and reference: the accepted block
 // moves in order, the edits, the path letters, and the segment's result. Two builds that
 // write the same trace make the same decisions; bench/terCrossCheck.sh compares them. The
-// metric's own loop over the references is checked by the tests.
+// metric's own loop over the references is checked by the tests. A build whose search has
+// a work budget marks the segments it cut ("segment N cut"): their traces may differ.
 //
 //   terTrace CANDIDATE REFERENCE...   one segment per line of the files
 //   terTrace --generated              degenerate and random segments made here
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "metrics/ter.h"
-#include "util/support.h"
-#include "text/wordStorage.h"
+#include "traceInput.h"
 
 using namespace quorvan;
+using namespace traceInput;
 
 namespace {
-
-using Sentence = std::vector<std::string>;
-
-struct Segment {
-  Sentence cand;
-  std::vector<Sentence> refs;
-};
 
 class Tracer {
  public:
   void trace(const Segment& segment, size_t number) {
-    const std::vector<SimpleWord> cand = intern(segment.cand);
+    const std::vector<SimpleWord> cand = internWords(storage, segment.cand);
     std::string out = "segment " + std::to_string(number) + "\n";
     aligner.setHypothesis(cand);
     // The segment keeps the first reference with the fewest edits, and among those that
@@ -42,7 +33,7 @@ class Tracer {
     for (size_t r = 0; r < segment.refs.size(); ++r) {
       int edits = 0;
       int words = 0;
-      out += traceReference(cand, intern(segment.refs[r]), r, edits, words);
+      out += traceReference(cand, internWords(storage, segment.refs[r]), r, edits, words);
       if (r == 0 || edits < bestEdits) {
         bestEdits = edits;
         bestWords = words;
@@ -51,6 +42,7 @@ class Tracer {
       }
     }
     out += " result " + std::to_string(bestEdits) + " " + std::to_string(bestWords) + "\n";
+    if (searchCut()) out.insert(out.find('\n'), " cut");
     std::fwrite(out.data(), 1, out.size(), stdout);
   }
 
@@ -85,136 +77,36 @@ class Tracer {
     return out;
   }
 
-  std::vector<SimpleWord> intern(const Sentence& sentence) {
-    std::vector<SimpleWord> words;
-    for (const std::string& word : sentence) words.push_back(storage.addWord(adjustType(word)));
-    return words;
-  }
+#if __has_include("metrics/terAligner.h")
+  bool searchCut() const { return aligner.searchCut(); }
+#else
+  bool searchCut() const { return false; }
+#endif
 
   WordStorage storage;
   TERAligner aligner;
 };
 
-Sentence split(const std::string& line) {
-  Sentence words;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
-    const size_t start = i;
-    while (i < line.size() && !(line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
-    if (i > start) {
-      std::string word = line.substr(start, i - start);
-      for (char& c : word) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
-      words.push_back(word);
-    }
-  }
-  return words;
-}
-
-int traceFiles(int argc, char** argv) {
-  std::vector<std::unique_ptr<std::ifstream>> files;
-  for (int k = 1; k < argc; ++k) {
-    files.push_back(std::make_unique<std::ifstream>(argv[k]));
-    if (!*files.back()) {
-      std::cerr << "cannot read " << argv[k] << '\n';
-      return 1;
-    }
-  }
-  Tracer tracer;
-  for (size_t number = 0;; ++number) {
-    Segment segment;
-    std::string line;
-    if (!std::getline(*files[0], line)) break;
-    segment.cand = split(line);
-    for (size_t k = 1; k < files.size(); ++k) {
-      if (!std::getline(*files[k], line)) line.clear();
-      segment.refs.push_back(split(line));
-    }
-    tracer.trace(segment, number);
-  }
-  return 0;
-}
-
-// A fixed generator, so that every build sees the same segments.
-class Random {
- public:
-  explicit Random(uint64_t seed) : state(seed) {}
-  uint64_t next() {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-  int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-
- private:
-  uint64_t state;
-};
-
-std::string wordOf(int k) { return "w" + std::to_string(k); }
-
-Sentence randomSentence(Random& random, int length, int vocabulary) {
-  Sentence s;
-  for (int k = 0; k < length; ++k) s.push_back(wordOf(random.below(vocabulary)));
-  return s;
-}
-
-Sentence repeated(const std::string& word, int length) { return Sentence(length, word); }
-
-// A copy with a few edits: substitutions, insertions, deletions and block moves (by up to
-// reach positions).
-Sentence perturbed(Random& random, Sentence s, int edits, int vocabulary, int reach = 1 << 30) {
-  for (int e = 0; e < edits; ++e) {
-    const int kind = random.below(4);
-    const int n = static_cast<int>(s.size());
-    if (kind == 0 && n > 0) {
-      s[random.below(n)] = wordOf(random.below(vocabulary));
-    } else if (kind == 1) {
-      s.insert(s.begin() + random.below(n + 1), wordOf(random.below(vocabulary)));
-    } else if (kind == 2 && n > 0) {
-      s.erase(s.begin() + random.below(n));
-    } else if (n > 2) {
-      const int start = random.below(n);
-      const int length = 1 + random.below(std::min(12, n - start));
-      Sentence block(s.begin() + start, s.begin() + start + length);
-      s.erase(s.begin() + start, s.begin() + start + length);
-      const int size = static_cast<int>(s.size());
-      const int to =
-          std::clamp(start - reach + random.below(2 * std::min(reach, size) + 1), 0, size);
-      s.insert(s.begin() + to, block.begin(), block.end());
-    }
-  }
-  return s;
-}
-
 std::vector<Segment> generatedSegments() {
-  std::vector<Segment> segments;
+  GeneratedSegments segments;
   Random random(20240611);
-  auto add = [&](Sentence cand, std::vector<Sentence> refs) {
-    segments.push_back({std::move(cand), std::move(refs)});
-  };
-  // Empty sides.
-  add({}, {{}});
-  add({}, {{"a", "b"}});
-  add({"a", "b"}, {{}});
-  add({"a"}, {{}, {"a"}, {}});
+  // Empty sides beside others.
+  segments.add({"a"}, {{}, {"a"}, {}});
   // Identical sentences of one word, and runs of one word against other runs.
-  for (int n : {1, 2, 21, 22, 60, 300, 1200}) add(repeated("a", n), {repeated("a", n)});
+  for (int n : {1, 2, 21, 22, 60, 300, 1200}) segments.add(repeated("a", n), {repeated("a", n)});
   for (int n : {5, 40, 130}) {
-    add(repeated("a", n), {repeated("a", n + 7), repeated("a", n / 2)});
-    add(repeated("a", n), {repeated("b", n)});
+    segments.add(repeated("a", n), {repeated("a", n + 7), repeated("a", n / 2)});
+    segments.add(repeated("a", n), {repeated("b", n)});
   }
   // Small vocabularies: independent sentences and near repeats.
   for (int vocabulary : {2, 3, 4, 5}) {
     for (int length : {8, 30, 90, 250}) {
       for (int k = 0; k < 3; ++k) {
-        add(randomSentence(random, length, vocabulary),
-            {randomSentence(random, length, vocabulary)});
+        segments.add(randomSentence(random, length, vocabulary),
+                     {randomSentence(random, length, vocabulary)});
         const Sentence ref = randomSentence(random, length, vocabulary);
-        add(perturbed(random, ref, 1 + length / 10, vocabulary),
-            {ref, perturbed(random, ref, 2, vocabulary)});
+        segments.add(perturbed(random, ref, 1 + length / 10, vocabulary),
+                     {ref, perturbed(random, ref, 2, vocabulary)});
       }
     }
   }
@@ -222,13 +114,13 @@ std::vector<Segment> generatedSegments() {
   for (int period : {2, 3, 7}) {
     Sentence ref;
     for (int k = 0; k < 200; ++k) ref.push_back(wordOf(k % period));
-    add(perturbed(random, ref, 6, period + 1), {ref});
-    add(ref, {perturbed(random, ref, 10, period)});
+    segments.add(perturbed(random, ref, 6, period + 1), {ref});
+    segments.add(ref, {perturbed(random, ref, 10, period)});
   }
   // Long against short.
   for (int vocabulary : {3, 50}) {
-    add(randomSentence(random, 300, vocabulary), {randomSentence(random, 12, vocabulary)});
-    add(randomSentence(random, 12, vocabulary), {randomSentence(random, 300, vocabulary)});
+    segments.add(randomSentence(random, 300, vocabulary), {randomSentence(random, 12, vocabulary)});
+    segments.add(randomSentence(random, 12, vocabulary), {randomSentence(random, 300, vocabulary)});
   }
   // The beam cut: long blocks far apart, a long insertion in the middle, costs that
   // spread more than the beam's width within one column.
@@ -237,12 +129,12 @@ std::vector<Segment> generatedSegments() {
     Sentence xy = x, yx = y;
     xy.insert(xy.end(), y.begin(), y.end());
     yx.insert(yx.end(), x.begin(), x.end());
-    add(xy, {yx});
+    segments.add(xy, {yx});
     Sentence inserted = x;
     const Sentence noise = randomSentence(random, 45, 1000);
     inserted.insert(inserted.begin() + 40, noise.begin(), noise.end());
-    add(inserted, {x});
-    add(x, {inserted});
+    segments.add(inserted, {x});
+    segments.add(x, {inserted});
   }
   // Sentences of many words, mostly distinct, with moved blocks, against several
   // references, as real segments are.
@@ -252,28 +144,19 @@ std::vector<Segment> generatedSegments() {
     std::vector<Sentence> refs{ref};
     const int more = random.below(4);
     for (int r = 0; r < more; ++r) refs.push_back(perturbed(random, ref, 1 + random.below(8), 300));
-    add(perturbed(random, ref, 1 + random.below(10), 300), refs);
+    segments.add(perturbed(random, ref, 1 + random.below(10), 300), refs);
   }
   // Long enough that the bounds of the shift search are held in a band.
   for (int vocabulary : {20, 5000}) {
     const Sentence ref = randomSentence(random, 2100, vocabulary);
-    add(perturbed(random, ref, 12, vocabulary, 40), {ref});
+    segments.add(perturbed(random, ref, 12, vocabulary, 40), {ref});
   }
-  return segments;
+  return segments.list;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--generated") {
-    Tracer tracer;
-    const std::vector<Segment> segments = generatedSegments();
-    for (size_t k = 0; k < segments.size(); ++k) tracer.trace(segments[k], k);
-    return 0;
-  }
-  if (argc < 3) {
-    std::cerr << "usage: terTrace CANDIDATE REFERENCE... | terTrace --generated\n";
-    return 1;
-  }
-  return traceFiles(argc, argv);
+  Tracer tracer;
+  return runTracer(argc, argv, "terTrace", generatedSegments, tracer);
 }

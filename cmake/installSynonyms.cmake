@@ -1,5 +1,5 @@
 # Install step: writes the synonym dictionary from WordNet's data files, unless the
-# source tree ships a dictionary of its own (installed with include/quorvan/).
+# source tree ships a dictionary of its own (installed from include/quorvan/).
 if(EXISTS "${QUORVAN_SHIPPED_DICTIONARY}")
   return()
 endif()
@@ -14,8 +14,8 @@ if(NOT wordnetData)
                  "METEOR is installed without synonyms (install wordnet-base and reinstall)")
   return()
 endif()
-set(dictionary "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/include/quorvan/wncze.xml")
-file(MAKE_DIRECTORY "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/include/quorvan")
+set(dictionary "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/quorvan/wncze.xml")
+file(MAKE_DIRECTORY "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/quorvan")
 message(STATUS "Installing: ${dictionary} (from ${QUORVAN_WORDNET_DIR})")
 execute_process(COMMAND "${QUORVAN_WORDNET_TOOL}" "${dictionary}" ${wordnetData}
                 RESULT_VARIABLE converted)

@@ -37,6 +37,10 @@ target_link_libraries(quorvan_python PRIVATE quorvan_core)
 set_target_properties(quorvan_python PROPERTIES
   OUTPUT_NAME quorvan
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/python)
+# The type stubs beside the module, as installed, for editors pointed at build/python.
+add_custom_command(TARGET quorvan_python POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/python/quorvan.pyi
+          ${CMAKE_BINARY_DIR}/python/quorvan.pyi)
 
 # The module's tests, one CTest test per file, run by the interpreter it was built for;
 # QUORVAN_TESTS=OFF leaves them out with the others.

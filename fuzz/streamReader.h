@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "fuzzInput.h"
-#include "tokenizers/mtevalTokenizer.h"
-#include "tokenizers/sentenceTokenizer.h"
 #include "text/textStore.h"
+#include "tokenizers/mtevalTokenizer.h"
 #include "tokenizers/segmentPreparer.h"
+#include "tokenizers/sentenceTokenizer.h"
 #include "tokenizers/tokenizerRegistry.h"
 #include "tokenizers/unicodeTokenizer.h"
 
@@ -32,6 +32,7 @@ inline const MakeTokenizer TOKENIZERS[] = {
     [](WordStorage* words, bool cs) { return textTokenizer("13a", words, cs); },
     [](WordStorage* words, bool cs) { return textTokenizer("intl", words, cs); },
     [](WordStorage* words, bool cs) { return textTokenizer("char", words, cs); },
+    [](WordStorage* words, bool cs) { return textTokenizer("zh", words, cs); },
 };
 
 // A reader of opened files. The first byte chooses the case folding, Unicode lowercasing,
@@ -44,11 +45,11 @@ int fuzzStreamReader(const uint8_t* data, size_t size) {
   const bool unicodeLowercase = !caseSensitive && (choice.bits & 2);
   const bool keepTexts = choice.bits & 4;
   // The parser keeps a reference to its context.
-  const ReadContext context{words.storage, words.records, words.placeholders, PLAIN_WORDS,
-                            caseSensitive, (choice.bits & 0x80) != 0};
+  const ReadContext context{words.storage, words.records, words.placeholders,
+                            PLAIN_WORDS,   caseSensitive, (choice.bits & 0x80) != 0};
   Parser parser(context);
-  auto tokenizer = TOKENIZERS[((choice.bits >> 3) & 0xF) % std::size(TOKENIZERS)](
-      &words.storage, caseSensitive);
+  auto tokenizer =
+      TOKENIZERS[((choice.bits >> 3) & 0xF) % std::size(TOKENIZERS)](&words.storage, caseSensitive);
   TextStore texts;
   if (unicodeLowercase || keepTexts) {
     const SegmentPreparer::Steps steps{unicodeLowercase, caseSensitive,

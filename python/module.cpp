@@ -5,11 +5,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "api/scorer.h"
+#include "api/tokenize.h"
 #include "metrics/metricRegistry.h"
 #include "util/diagnostics.h"
 #include "util/version.h"
@@ -21,6 +23,42 @@ namespace py = pybind11;
 namespace {
 
 [[noreturn]] void typeError(const std::string& message) { throw py::type_error(message); }
+
+// The C++ object behind self. Scorer.__new__(Scorer) alone makes an object without one,
+// and a method called through the class may be given any object: both raise TypeError.
+template <class T>
+T& built(py::handle self) {
+  const py::detail::type_info* type = py::detail::get_type_info(typeid(T));
+  if (!PyObject_TypeCheck(self.ptr(), type->type)) {
+    typeError("expected a quorvan object, not " + std::string(Py_TYPE(self.ptr())->tp_name));
+  }
+  auto* instance = reinterpret_cast<py::detail::instance*>(self.ptr());
+  const py::detail::value_and_holder held = instance->get_value_and_holder(type);
+  if (!held.holder_constructed()) {
+    typeError(std::string(type->type->tp_name) + " object is not initialised (call it, as in " +
+              type->type->tp_name + "(...), rather than __new__)");
+  }
+  return *held.value_ptr<T>();
+}
+
+// Protocols 0 and 1 would build the object without its C++ side; 2 and later make it with
+// __new__ and fill it from __getstate__ with __setstate__, as object.__reduce_ex__ does.
+py::object reduceEx(py::handle self, int protocol) {
+  if (protocol < 2) {
+    const py::object error = py::module_::import("pickle").attr("PicklingError");
+    PyErr_SetString(error.ptr(), "a quorvan object is pickled with protocol 2 or later");
+    throw py::error_already_set();
+  }
+  const py::object newObject = py::module_::import("copyreg").attr("__newobj__");
+  return py::make_tuple(newObject, py::make_tuple(py::type::handle_of(self)),
+                        self.attr("__getstate__")());
+}
+
+// A Result is not pickled: what it says comes from its scorer's run. Without these, protocols
+// 0 and 1 would build one without its C++ side.
+py::object refuseReduce(py::handle self) {
+  typeError("cannot pickle '" + std::string(Py_TYPE(self.ptr())->tp_name) + "' object");
+}
 
 std::string typeName(py::handle object) {
   return py::str(py::type::handle_of(object).attr("__name__"));
@@ -135,10 +173,59 @@ std::vector<std::string> metricSettings(py::handle metrics) {
   return settings;
 }
 
+// The keyword arguments that stand for long options of the command line, each named like its
+// option: a flag takes True (False leaves it off), any other a string or number.
+constexpr const char* OPTION_ARGUMENTS[] = {
+    "profile",
+    "scale",
+    "bleu_smooth",
+    "bleu_smooth_value",
+    "bleu_effective_order",
+    "bleu_case_sensitive",
+    "bleu_lowercase",
+    "bleu_tokenizer",
+    "chrf_case_sensitive",
+    "chrf_lowercase",
+    "chrf_whitespace",
+    "chrf_eps_smoothing",
+    "ter_case_sensitive",
+    "ter_lowercase",
+    "ter_tokenizer",
+    "ter_average_ref",
+    "ter_uncapped",
+    "ter_normalized",
+    "ter_no_punct",
+    "ter_asian_support",
+    "spm_model",
+};
+
+std::vector<std::pair<std::string, std::optional<std::string>>> optionsOf(const py::kwargs& given) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> options;
+  for (const auto& [key, value] : given) {
+    const std::string name = py::str(key);
+    if (std::find(std::begin(OPTION_ARGUMENTS), std::end(OPTION_ARGUMENTS), name) ==
+        std::end(OPTION_ARGUMENTS)) {
+      typeError("Scorer() got an unexpected keyword argument '" + name + "'");
+    }
+    std::string option = "--" + name;
+    std::replace(option.begin(), option.end(), '_', '-');
+    if (py::isinstance<py::bool_>(value)) {
+      if (value.cast<bool>()) options.emplace_back(option, std::nullopt);
+    } else if (py::isinstance<py::str>(value) || py::isinstance<py::int_>(value) ||
+               py::isinstance<py::float_>(value)) {
+      options.emplace_back(option, std::string(py::str(value)));
+    } else {
+      typeError(name + " must be a string, a number or a bool, not " + typeName(value));
+    }
+  }
+  return options;
+}
+
 std::unique_ptr<Scorer> makeScorer(py::handle metrics, bool caseSensitive, bool unicodeLowercase,
                                    std::optional<std::string> tokenizer, py::handle threads,
-                                   py::handle seed) {
+                                   py::handle seed, const py::kwargs& options) {
   ScorerSettings settings;
+  settings.options = optionsOf(options);
   settings.metrics = metricSettings(metrics);
   settings.caseSensitive = caseSensitive;
   settings.unicodeLowercase = unicodeLowercase;
@@ -160,8 +247,10 @@ py::dict detailsOf(const Details& details) {
 
 py::tuple stateOf(const Scorer& scorer) {
   const ScorerSettings& settings = scorer.getSettings();
+  // One snapshot decides both whether there are weights and what they are.
+  const std::optional<std::vector<NistWeights>> snapshot = scorer.savedWeights();
   py::list weights;
-  for (const NistWeights& saved : scorer.savedWeights()) {
+  for (const NistWeights& saved : snapshot ? *snapshot : std::vector<NistWeights>()) {
     py::dict entry;
     entry["longest_ngram"] = saved.longestNgram;
     entry["reference_words"] = saved.referenceWords;
@@ -172,10 +261,14 @@ py::tuple stateOf(const Scorer& scorer) {
     entry["sentences"] = py::array_t<int32_t>(saved.sentences.size(), saved.sentences.data());
     weights.append(entry);
   }
+  py::list options;
+  for (const auto& [option, value] : settings.options) {
+    options.append(py::make_tuple(option, optionalText(value)));
+  }
   return py::make_tuple(1, settings.metrics, settings.caseSensitive, settings.unicodeLowercase,
                         optionalText(settings.tokenizer), optionalText(settings.threads),
                         optionalText(settings.seed),
-                        scorer.hasWeights() ? py::object(weights) : py::object(py::none()));
+                        snapshot ? py::object(weights) : py::object(py::none()), options);
 }
 
 template <class T>
@@ -187,7 +280,9 @@ std::vector<T> vectorOf(py::handle array) {
 }
 
 std::unique_ptr<Scorer> scorerOf(const py::tuple& state) {
-  if (state.size() != 8 || !py::isinstance<py::int_>(state[0]) || state[0].cast<int>() != 1) {
+  // A state without options (nine entries) is one of a scorer saved before they existed.
+  if ((state.size() != 8 && state.size() != 9) || !py::isinstance<py::int_>(state[0]) ||
+      state[0].cast<int>() != 1) {
     throw std::invalid_argument("ERROR: The saved state is not one of this version");
   }
   ScorerSettings settings;
@@ -197,6 +292,13 @@ std::unique_ptr<Scorer> scorerOf(const py::tuple& state) {
   settings.tokenizer = state[4].cast<std::optional<std::string>>();
   settings.threads = state[5].cast<std::optional<std::string>>();
   settings.seed = state[6].cast<std::optional<std::string>>();
+  if (state.size() == 9) {
+    for (py::handle item : state[8].cast<py::list>()) {
+      const auto entry = item.cast<py::tuple>();
+      settings.options.emplace_back(entry[0].cast<std::string>(),
+                                    entry[1].cast<std::optional<std::string>>());
+    }
+  }
   auto scorer = std::make_unique<Scorer>(std::move(settings));
   if (state[7].is_none()) return scorer;
   std::vector<NistWeights> weights;
@@ -331,9 +433,16 @@ metrics: metric settings as the command line's options take them, "name" or
 tree-layer files and are refused.
 case_sensitive: keep capitals (-s); by default A-Z are folded.
 unicode_lowercase: fold every letter by Unicode's lowercase mapping (--unicode-lowercase).
-tokenizer: None (white space), "none", "13a", "intl", "char" (--tokenizer), or "mteval" (-T).
+tokenizer: None (white space), "none", "13a", "intl", "char", "zh", "ja-mecab", "spm",
+"flores101", "flores200", "spBLEU-1K" (--tokenizer), or "mteval" (-T).
 threads: worker threads (--threads); None for every core.
 seed: the seed of the bootstrap draws (--seed); None seeds them from the clock.
+Further keywords stand for the long options of the same name: profile="sacrebleu",
+scale=100, bleu_smooth="exp", bleu_smooth_value=0.1, bleu_effective_order=True,
+bleu_case_sensitive, bleu_lowercase, bleu_tokenizer="13a", chrf_case_sensitive,
+chrf_lowercase, chrf_whitespace, chrf_eps_smoothing, ter_case_sensitive, ter_lowercase,
+ter_tokenizer, ter_average_ref, ter_uncapped, ter_normalized, ter_no_punct,
+ter_asian_support (True turns a switch on), spm_model="FILE".
 
 Settings the command line refuses raise ValueError with its message.)";
 
@@ -344,6 +453,15 @@ PYBIND11_MODULE(quorvan, m) {
       "quorvan: machine-translation metrics (BLEU, NIST, PER, F-measure, WER, TER, GTM, "
       "chrF) from C++";
   m.attr("__version__") = quorvanVersion();
+  m.def(
+      "tokenize",
+      [](const std::string& text, const std::string& tokenizer, std::optional<std::string> model) {
+        return tokenizeText(text, tokenizer, model.value_or(""));
+      },
+      py::arg("text"), py::arg("tokenizer"), py::kw_only(), py::arg("spm_model") = py::none(),
+      "The tokens the named tokenizer makes of text, case kept: \"13a\", \"intl\", \"char\", "
+      "\"zh\", \"ja-mecab\", \"spm\", \"flores101\", \"flores200\", \"spBLEU-1K\", \"none\", "
+      "\"space\" or \"mteval\"");
   py::dict metricOptions;
   for (const MetricRow& row : metricRows()) {
     py::list forms;
@@ -364,40 +482,62 @@ PYBIND11_MODULE(quorvan, m) {
   });
 
   py::class_<CorpusScore>(m, "Result", "One metric's corpus-level result for one system.")
-      .def_readonly("metric", &CorpusScore::metric,
-                    "The report's name of the metric, e.g. BLEU_1-2")
-      .def_readonly("score", &CorpusScore::score)
-      .def_readonly("lower_is_better", &CorpusScore::lowerIsBetter)
+      .def_property_readonly(
+          "metric", [](py::handle self) { return built<CorpusScore>(self).metric; },
+          "The report's name of the metric, e.g. BLEU_1-2")
+      .def_property_readonly(
+          "score", [](py::handle self) { return built<CorpusScore>(self).score; },
+          "The corpus-level score")
+      .def_property_readonly(
+          "lower_is_better", [](py::handle self) { return built<CorpusScore>(self).lowerIsBetter; },
+          "True for the error rates (PER, WER, TER), whose best score is the lowest")
       .def_property_readonly(
           "interval",
-          [](const CorpusScore& score) -> py::object {
+          [](py::handle self) -> py::object {
+            const CorpusScore& score = built<CorpusScore>(self);
             if (!score.interval) return py::none();
             return py::make_tuple(score.interval->first, score.interval->second);
           },
           "(lower, upper) of the bootstrap interval, or None without samples")
       .def_property_readonly(
-          "details", [](const CorpusScore& score) { return detailsOf(score.details); },
+          "details",
+          [](py::handle self) {
+            const CorpusScore& score = built<CorpusScore>(self);
+            return detailsOf(score.details);
+          },
           "What the score is made of (precisions, lengths, penalties), in order")
-      .def_readonly("signature", &CorpusScore::signature,
-                    "The run's signature: every setting that changes a score")
-      .def("__repr__", [](const CorpusScore& score) {
-        std::string text = "Result(metric=" + std::string(py::repr(py::str(score.metric))) +
-                           ", score=" + std::string(py::repr(py::float_(score.score)));
-        if (score.interval) {
-          text += ", interval=(" + std::string(py::repr(py::float_(score.interval->first))) + ", " +
-                  std::string(py::repr(py::float_(score.interval->second))) + ")";
-        }
-        return text + ")";
-      });
+      .def_property_readonly(
+          "signature", [](py::handle self) { return built<CorpusScore>(self).signature; },
+          "The run's signature: every setting that changes a score")
+      .def(
+          "__reduce_ex__", [](py::handle self, py::handle) { return refuseReduce(self); },
+          "Results are not pickled: pickle the scorer and score again")
+      .def("__reduce__", &refuseReduce,
+           "Results are not pickled: pickle the scorer and score again")
+      .def(
+          "__repr__",
+          [](py::handle self) {
+            const CorpusScore& score = built<CorpusScore>(self);
+            std::string text = "Result(metric=" + std::string(py::repr(py::str(score.metric))) +
+                               ", score=" + std::string(py::repr(py::float_(score.score)));
+            if (score.interval) {
+              text += ", interval=(" + std::string(py::repr(py::float_(score.interval->first))) +
+                      ", " + std::string(py::repr(py::float_(score.interval->second))) + ")";
+            }
+            return text + ")";
+          },
+          "The metric, the score and the interval, if any");
 
   py::class_<Scorer>(m, "Scorer", SCORER_DOC)
       .def(py::init(&makeScorer), py::arg("metrics"), py::kw_only(),
            py::arg("case_sensitive") = false, py::arg("unicode_lowercase") = false,
            py::arg("tokenizer") = py::none(), py::arg("threads") = py::none(),
-           py::arg("seed") = py::none())
+           py::arg("seed") = py::none(),
+           "A scorer of the metrics with these settings; the class's docstring lists them.")
       .def_property_readonly(
           "metrics",
-          [](const Scorer& scorer) {
+          [](py::handle self) {
+            const Scorer& scorer = built<Scorer>(self);
             py::list names;
             for (const Scorer::Layout& column : scorer.layout()) names.append(column.name);
             return names;
@@ -405,7 +545,8 @@ PYBIND11_MODULE(quorvan, m) {
           "The metrics' report names, in the order given")
       .def_property_readonly(
           "statistics_layout",
-          [](const Scorer& scorer) {
+          [](py::handle self) {
+            const Scorer& scorer = built<Scorer>(self);
             py::list layout;
             for (const Scorer::Layout& column : scorer.layout()) {
               layout.append(py::make_tuple(column.name, column.first, column.width));
@@ -413,10 +554,12 @@ PYBIND11_MODULE(quorvan, m) {
             return layout;
           },
           "Per metric (name, first column, number of columns) of a row of statistics")
-      .def_property_readonly("statistics_width", &Scorer::statisticsWidth,
-                             "The columns of a row of statistics, all metrics side by side")
-      .def_property_readonly("has_weights", &Scorer::hasWeights,
-                             "False while a NIST metric waits for fit_references")
+      .def_property_readonly(
+          "statistics_width", [](py::handle self) { return built<Scorer>(self).statisticsWidth(); },
+          "The columns of a row of statistics, all metrics side by side")
+      .def_property_readonly(
+          "has_weights", [](py::handle self) { return built<Scorer>(self).hasWeights(); },
+          "False while a NIST metric waits for fit_references")
       .def(
           "paired_tests",
           [](const Scorer& scorer, py::handle hypotheses, py::handle references,
@@ -515,14 +658,21 @@ Returns the command line's JSON as Python values, with "runs": per metric and sy
 (system, rank, cluster), best first.)")
       .def(
           "corpus",
-          [](const Scorer& scorer, py::handle hypotheses, py::handle references, py::handle conf,
+          [](py::handle self, py::handle hypotheses, py::handle references, py::handle conf,
              py::handle confidenceLevel) {
+            const Scorer& scorer = built<Scorer>(self);
             TextArguments arguments;
             const Systems systems = readSystems(hypotheses, arguments);
             const std::vector<TextSegments> refs = arguments.references(references);
             const std::string samples = *optionText(conf.is_none() ? py::int_(0) : conf, "conf");
             std::optional<std::string> level;
             if (!confidenceLevel.is_none()) {
+              // A number only: float() would read a string too.
+              if (PyBool_Check(confidenceLevel.ptr()) ||
+                  !(PyFloat_Check(confidenceLevel.ptr()) || PyLong_Check(confidenceLevel.ptr()))) {
+                typeError("confidence_level must be a float or None, not " +
+                          typeName(confidenceLevel));
+              }
               level = std::string(
                   py::repr(py::float_(py::reinterpret_borrow<py::object>(confidenceLevel))));
             }
@@ -548,7 +698,8 @@ Returns a list of Results, or a dict of name -> list for a dict of hypotheses. N
 weighed by these references.)")
       .def(
           "sentence",
-          [](Scorer& scorer, py::handle hypothesis, py::handle references) {
+          [](py::handle self, py::handle hypothesis, py::handle references) {
+            Scorer& scorer = built<Scorer>(self);
             TextArguments arguments;
             const std::string_view hyp = arguments.text(hypothesis, "hypothesis");
             const TextSegments refs = arguments.segments(references, "references");
@@ -564,7 +715,8 @@ weighed by these references.)")
 list of strings (one per reference).)")
       .def(
           "sentences",
-          [](Scorer& scorer, py::handle hypotheses, py::handle references) {
+          [](py::handle self, py::handle hypotheses, py::handle references) {
+            Scorer& scorer = built<Scorer>(self);
             return segmentTable(scorer, hypotheses, references, scorer.layout().size(),
                                 [](Scorer& s, const auto& systems, const auto& refs, auto& out) {
                                   s.sentences(systems, refs, out);
@@ -595,7 +747,8 @@ hypotheses x references, computed on every thread without the interpreter lock.
 metric: the metric's name as metrics lists it, or its index; None for a scorer of one metric.)")
       .def(
           "statistics",
-          [](Scorer& scorer, py::handle hypotheses, py::handle references) {
+          [](py::handle self, py::handle hypotheses, py::handle references) {
+            Scorer& scorer = built<Scorer>(self);
             return segmentTable(scorer, hypotheses, references, scorer.statisticsWidth(),
                                 [](Scorer& s, const auto& systems, const auto& refs, auto& out) {
                                   s.statistics(systems, refs, out);
@@ -608,7 +761,8 @@ Summed over any segments, score_statistics scores them; sums over shards give th
 score of the whole.)")
       .def(
           "score_statistics",
-          [](const Scorer& scorer, py::handle summed) {
+          [](py::handle self, py::handle summed) {
+            const Scorer& scorer = built<Scorer>(self);
             auto sums =
                 py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(summed);
             if (!sums) typeError("the summed statistics must be numbers");
@@ -621,7 +775,8 @@ score of the whole.)")
           py::arg("summed"), "The scores, one per metric, of summed statistics")
       .def(
           "fit_references",
-          [](Scorer& scorer, py::handle references) {
+          [](py::handle self, py::handle references) {
+            Scorer& scorer = built<Scorer>(self);
             TextArguments arguments;
             const std::vector<TextSegments> refs = arguments.references(references);
             py::gil_scoped_release unlocked;
@@ -630,10 +785,22 @@ score of the whole.)")
           py::arg("references"),
           R"(Computes NIST's information weights from every reference of the corpus, for
 sentence, sentences, statistics and score_statistics; they are pickled with the scorer.)")
-      .def("__repr__",
-           [](const Scorer& scorer) {
-             return "Scorer(" + std::string(py::repr(py::cast(scorer.getSettings().metrics))) + ")";
-           })
-      .def(py::pickle([](const Scorer& scorer) { return stateOf(scorer); },
-                      [](const py::tuple& state) { return scorerOf(state); }));
+      .def(
+          "__repr__",
+          [](py::handle self) {
+            const Scorer& scorer = built<Scorer>(self);
+            return "Scorer(" + std::string(py::repr(py::cast(scorer.getSettings().metrics))) + ")";
+          },
+          "The scorer's metric settings")
+      .def("__reduce_ex__", &reduceEx, py::arg("protocol"),
+           "Pickling state for protocols 2 and later; older ones raise PicklingError")
+      .def(
+          "__reduce__", [](py::handle self) { return reduceEx(self, 0); },
+          "Refused as protocol 0 is: pickle with protocol 2 or later")
+      .def(py::pickle(
+          [](py::handle self) {
+            const Scorer& scorer = built<Scorer>(self);
+            return stateOf(scorer);
+          },
+          [](const py::tuple& state) { return scorerOf(state); }));
 }

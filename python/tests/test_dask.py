@@ -67,3 +67,48 @@ def test_shards_on_three_workers_print_the_command_lines_totals(tmp_path, digits
             assert float(number) == float(expected[key]), key
         else:
             assert float(number) == pytest.approx(float(expected[key]), rel=1e-12), key
+
+
+def run_example(folder, *arguments):
+    script = [sys.executable, str(SOURCE / "examples" / "dask_shards.py"), *arguments]
+    env = {**os.environ, "PYTHONPATH": os.path.dirname(quorvan.__file__)}
+    return subprocess.run(script, cwd=folder, env=env, capture_output=True, text=True,
+                          timeout=120)
+
+
+# Bad input ends the example before any worker starts, with the command line's message and
+# status; the files are named as given. (example options, command-line options)
+REFUSED_AS_THE_COMMAND_LINE_DOES = [
+    (["-c", "long.txt", "-r", "ref.txt"], ["-c", "long.txt", "-r", "ref.txt"]),
+    (["-c", "ref.txt", "-r", "ref.txt", "long\tname.txt"],
+     ["-c", "ref.txt", "-r", "ref.txt", "long\tname.txt"]),
+    (["-c", "ref.txt", "bad.txt", "-r", "ref.txt"], ["-c", "ref.txt", "bad.txt", "-r", "ref.txt"]),
+    (["-c", "ref.txt", "-r", "late.txt"], ["-c", "ref.txt", "-r", "late.txt"]),
+    (["-c", "missing.txt", "-r", "ref.txt"], ["-c", "missing.txt", "-r", "ref.txt"]),
+]
+
+
+@pytest.mark.parametrize("arguments, options", REFUSED_AS_THE_COMMAND_LINE_DOES)
+def test_bad_input_is_refused_as_the_command_line_refuses_it(tmp_path, arguments, options):
+    (tmp_path / "ref.txt").write_text("a b\nc d\n", encoding="utf-8")
+    for long in ("long.txt", "long\tname.txt"):
+        (tmp_path / long).write_text("a b\nc d\ne f\n", encoding="utf-8")
+    (tmp_path / "bad.txt").write_bytes(b"a \xff b\nc\n")
+    (tmp_path / "late.txt").write_bytes(b"a b\nc \xc3\n")
+    example = run_example(tmp_path, *arguments)
+    command_line = subprocess.run([BINARY, *options, "-b"], cwd=tmp_path, capture_output=True,
+                                  text=True)
+    assert command_line.returncode == 1 and command_line.stderr.startswith("ERROR: ")
+    assert (example.returncode, example.stderr) == (1, command_line.stderr)
+
+
+@pytest.mark.parametrize("arguments, complaint", [
+    (["--workers", "0"], "argument --workers: 0 is not a count of at least 1"),
+    (["--shards", "-1"], "argument --shards: -1 is not a count of at least 1"),
+    (["-c", "ref.txt", "ref.txt"], "candidate file 'ref.txt' is given twice"),
+])
+def test_counts_below_one_and_repeated_systems_are_refused(tmp_path, arguments, complaint):
+    (tmp_path / "ref.txt").write_text("a b\n", encoding="utf-8")
+    example = run_example(tmp_path, "-c", "ref.txt", "-r", "ref.txt", *arguments)
+    assert example.returncode == 2
+    assert example.stderr.endswith(f"error: {complaint}\n")

@@ -176,11 +176,14 @@ def test_summed_statistics_of_another_shape_are_refused(summed):
     (10, float("nan"), ["-cl", "nan"]),
 ])
 def test_bootstrap_settings_the_command_line_would_replace_are_refused(conf, level, options):
+    # The command line warns and goes on with its default; a caller is refused, with an
+    # error that names the option rather than a warning that promises a default.
     message = refused(["-b", *options]).splitlines()[0]
     assert message.startswith("Warning: parameter ")
     with pytest.raises(ValueError) as error:
         quorvan.Scorer(["bleu"]).corpus(HYPOTHESES, EXAMPLE.refs, conf=conf, confidence_level=level)
-    assert str(error.value) == message
+    assert str(error.value).startswith("ERROR: ") and f"({options[0]})" in str(error.value)
+    assert "default" not in str(error.value)
 
 
 def test_a_corpus_and_fitted_weights_need_segments():

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "text/textStore.h"
 #include "tokenizers/segmentTokenizer.h"
 #include "tokenizers/tokenizerRegistry.h"
+#include "tokenizers/tokenizerResources.h"
 #include "util/diagnostics.h"
 #include "util/parallel.h"
 #include "util/sha256.h"
@@ -31,6 +33,24 @@ namespace {
 [[noreturn]] void refuse(std::string message) {
   while (!message.empty() && message.back() == '\n') message.pop_back();
   throw Refusal(message + '\n');
+}
+
+// Where the command line would warn and fall back to a default sample count or level, a
+// caller is refused: it asked for something else, and must not get a default in silence.
+void refuseBootstrapSettings(const std::string& samples, const std::optional<std::string>& level) {
+  constexpr int MAX_SAMPLES = 1000000;
+  const int count = strToInt(samples);
+  if (count < 0 || count > MAX_SAMPLES) {
+    refuse("ERROR: conf must be a number of bootstrap samples from 0 to " +
+           std::to_string(MAX_SAMPLES) + " (-conf)");
+  }
+  if (!level) return;
+  char* end = nullptr;
+  const double value = std::strtod(level->c_str(), &end);
+  if (end == level->c_str() || *end != '\0' || !(value > 0 && value < 1)) {
+    refuse("ERROR: confidence_level must be a number in (0, 1) (-cl)");
+  }
+  if (count == 0) refuse("ERROR: confidence_level needs bootstrap samples (conf of 1 or more)");
 }
 
 // Applies an option row as the command line would with that value; whatever the row
@@ -109,6 +129,14 @@ RunSettings runSettingsOf(const ScorerSettings& given) {
   }
   if (given.threads) applyOption(settings, "--threads", given.threads);
   if (given.seed) applyOption(settings, "--seed", given.seed);
+  for (const auto& [option, value] : given.options) {
+    // Only the long options that change how segments are scored: no files, no report.
+    if (option.rfind("--", 0) != 0 || findOption(option.c_str()) == nullptr ||
+        findOption(option.c_str())->help == nullptr) {
+      refuse("ERROR: Unknown option " + option);
+    }
+    applyOption(settings, option.c_str(), value);
+  }
   for (const std::string& metric : given.metrics) addMetric(settings, metric);
   if (const auto refusal = validateSettings(settings, InputSource::TEXT)) {
     refuse(refusal->refusal.lines());
@@ -180,9 +208,15 @@ constexpr size_t KEPT_TEXT_BOUND = size_t{1} << 20;
 struct Scorer::Worker {
   explicit Worker(Scorer& scorer)
       : scorer(scorer),
-        tokenizer(makeSegmentTokenizer(scorer.settings, scorer.words, texts)),
+        ownWords(scorer.nistMetrics.empty() ? std::make_unique<WordStorage>() : nullptr),
+        tokenizer(scorer.makeTokenizer(words(), texts)),
         lane(scorer.evaluator->newWorker()),
         row(scorer.width) {}
+
+  // Only NIST weighs words across segments, by the words its references were fitted with;
+  // the other metrics compare the words of one segment, so a worker interns them in a
+  // storage of its own that goes with its sentences, and a long-lived scorer stays bounded.
+  WordStorage& words() { return ownWords ? *ownWords : scorer.words; }
 
   // The sentence lives until the worker starts afresh.
   const SentenceBlock<SimpleWord>& read(std::string_view segment) {
@@ -194,12 +228,19 @@ struct Scorer::Worker {
   // Every metric's statistics of the candidate against refs, side by side in row; the
   // warnings of segments given as text go nowhere.
   void compute(const SentenceBlock<SimpleWord>& cand) {
-    const vectSb segmentRefs(refs);
-    SegmentInput segment;
-    segment.cand = &cand;
-    segment.refs = &segmentRefs;
-    scorer.evaluator->evaluate(segment, lane, 0,
-                               [&](size_t m) { return row.data() + scorer.columns[m].first; });
+    const SentenceBlock<SimpleWord>* formCand = &cand;
+    formRefs = refs;
+    for (size_t form = 0; form < scorer.forms.forms.size(); ++form) {
+      const vectSb segmentRefs(formRefs);
+      SegmentInput segment;
+      segment.cand = formCand;
+      segment.refs = &segmentRefs;
+      scorer.evaluator->evaluate(
+          segment, lane, 0, [&](size_t m) { return row.data() + scorer.columns[m].first; }, form);
+      // The next form of each sentence is linked from this one.
+      formCand = formCand->otherForm;
+      for (auto& ref : formRefs) ref = ref->otherForm;
+    }
     lane.warnings.clear();
   }
   // Past the bound the kept sentences and texts go, and with them the scratch: chrF knows
@@ -209,17 +250,23 @@ struct Scorer::Worker {
     if (keptUnits < KEPT_TEXT_BOUND) return;
     sentences = std::make_unique<TranslationSimpleWords>();
     texts = TextStore();
+    if (ownWords) {
+      ownWords = std::make_unique<WordStorage>();
+      tokenizer = scorer.makeTokenizer(*ownWords, texts);
+    }
     keptUnits = 0;
     scorer.evaluator->resetScratch(lane);
   }
 
   Scorer& scorer;
+  std::unique_ptr<WordStorage> ownWords;  // null: the scorer's words, which NIST's weights use
   TextStore texts;
   std::unique_ptr<TranslationSimpleWords> sentences = std::make_unique<TranslationSimpleWords>();
   size_t keptUnits = 0;
   std::unique_ptr<SentenceTokenizer> tokenizer;
   string_T line;
   std::vector<const SentenceBlock<SimpleWord>*> refs;
+  std::vector<const SentenceBlock<SimpleWord>*> formRefs;
   SegmentEvaluator::Worker lane;
   std::vector<double> row;
 };
@@ -227,7 +274,14 @@ struct Scorer::Worker {
 Scorer::Scorer(ScorerSettings scorerSettings) : given(std::move(scorerSettings)) {
   settings = runSettingsOf(given);
   reportIndex = reportPlaces(settings.metrics);
-  for (const MetricSpec& spec : settings.metrics) {
+  forms = planTextForms(settings);
+  tokenizerResources = std::make_unique<TokenizerResources>(
+      SentencePieceModelLookup::fromEnvironment(settings.spmModel));
+  std::vector<size_t> formOfMetric;
+  for (size_t m = 0; m < settings.metrics.size(); ++m) {
+    formOfMetric.push_back(forms.formOfReported[reportIndex[m]]);
+  }
+  for (const MetricSpec& spec : specsToBuild(settings)) {
     Metric* metric = ownedMetrics.emplace_back(makeMetric(spec)).get();
     metrics.push_back(metric);
     columns.push_back(Layout{toUtf8(metric->getName()), metric->lowerIsBetter(), width,
@@ -236,7 +290,20 @@ Scorer::Scorer(ScorerSettings scorerSettings) : given(std::move(scorerSettings))
     if (auto* nist = dynamic_cast<Nist*>(metric)) nistMetrics.push_back(nist);
   }
   threadCount = std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS);
-  evaluator = std::make_unique<SegmentEvaluator>(metrics);
+  evaluator = std::make_unique<SegmentEvaluator>(metrics, formOfMetric);
+  // A tokenizer whose model cannot be loaded refuses the scorer now.
+  TextStore probe;
+  makeTokenizer(words, probe);
+}
+
+std::unique_ptr<SentenceTokenizer> Scorer::makeTokenizer(WordStorage& into, TextStore& texts) {
+  std::vector<std::unique_ptr<SentenceTokenizer>> tokenizers;
+  for (size_t k = 0; k < forms.forms.size(); ++k) {
+    tokenizers.push_back(
+        makeFormTokenizer(forms.forms[k], forms.store[k], into, texts, tokenizerResources.get()));
+  }
+  if (tokenizers.size() == 1) return std::move(tokenizers.front());
+  return std::make_unique<FormsTokenizer>(&into, std::move(tokenizers));
 }
 
 Scorer::~Scorer() = default;
@@ -248,6 +315,7 @@ std::vector<std::vector<CorpusScore>> Scorer::corpus(
   checkReferenceCount(references.size());
   if (systems.empty()) return {};
   if (references.front().empty()) refuse("ERROR: No segments to score");
+  refuseBootstrapSettings(samples, level);
   RunSettings runSettings = settings;
   applyOption(runSettings, "-conf", samples);
   if (level) applyOption(runSettings, "-cl", level);
@@ -340,7 +408,7 @@ std::string Scorer::pairedTests(const std::vector<Run::TextStream>& systems,
 }
 
 void Scorer::requireWeights() const {
-  if (!hasWeights()) {
+  if (!weightsReady()) {
     refuse(
         "ERROR: NIST weighs n-grams by every reference of the corpus: fit the references "
         "first (fit_references)");
@@ -357,7 +425,12 @@ void Scorer::checkReferenceCount(size_t count) const {
   }
 }
 
-bool Scorer::hasWeights() const { return nistMetrics.empty() || fitted; }
+bool Scorer::hasWeights() const {
+  std::shared_lock<std::shared_mutex> lock(weightsLock);
+  return weightsReady();
+}
+
+bool Scorer::weightsReady() const { return nistMetrics.empty() || fitted; }
 
 std::unique_ptr<Scorer::Worker> Scorer::takeWorker() {
   {
@@ -461,6 +534,11 @@ std::vector<double> Scorer::scoreStatistics(std::span<const double> sums) const 
     refuse("ERROR: " + std::to_string(sums.size()) + " summed statistics given; the metrics have " +
            std::to_string(width));
   }
+  // No segment gives a negative or non-finite statistic; such sums would give a score that
+  // looks real (negative counts gave BLEU 1).
+  if (!std::all_of(sums.begin(), sums.end(), [](double x) { return std::isfinite(x) && x >= 0; })) {
+    refuse("ERROR: The summed statistics must be finite numbers of at least 0");
+  }
   std::shared_lock<std::shared_mutex> lock(weightsLock);
   requireWeights();
   std::vector<double> scores;
@@ -506,10 +584,11 @@ void Scorer::fitReferences(const std::vector<TextSegments>& references) {
   fitted = true;
 }
 
-std::vector<NistWeights> Scorer::savedWeights() const {
+std::optional<std::vector<NistWeights>> Scorer::savedWeights() const {
   std::shared_lock<std::shared_mutex> lock(weightsLock);
   std::vector<NistWeights> saved;
-  if (!fitted) return saved;
+  if (nistMetrics.empty()) return saved;
+  if (!fitted) return std::nullopt;
   for (const Nist* nist : nistMetrics) {
     NistWeights& weights = saved.emplace_back();
     weights.longestNgram = nist->getMaxNgramLength();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "metrics/metric.h"
+#include "run/metricConventions.h"
 #include "run/run.h"
 #include "run/runSettings.h"
 #include "text/wordStorage.h"
@@ -20,6 +21,7 @@ namespace quorvan {
 
 class Nist;
 class SegmentEvaluator;
+class TokenizerResources;
 
 // What a scorer is built from, in the command line's terms: metric settings as "bleu",
 // "bleu:1-2", "fmeasure:3,1" ("--bleu 1-2" and so on), and the values of -s,
@@ -32,6 +34,9 @@ struct ScorerSettings {
   std::optional<std::string> tokenizer;
   std::optional<std::string> threads;
   std::optional<std::string> seed;
+  // Further long options of the command line with their values, applied in this order
+  // ("--profile" "sacrebleu", "--ter-case-sensitive" without a value, ...).
+  std::vector<std::pair<std::string, std::optional<std::string>>> options;
 };
 
 // One metric's result for one system, as the command line's JSON gives it.
@@ -136,16 +141,19 @@ class Scorer {
   void fitReferences(const std::vector<TextSegments>& references);
   // False while a NIST metric has no weights.
   bool hasWeights() const;
-  // Per NIST metric in the given order; empty before the weights are fitted.
-  std::vector<NistWeights> savedWeights() const;
+  // Per NIST metric in the given order, all taken at one moment; nothing while a NIST
+  // metric has no weights (empty without NIST).
+  std::optional<std::vector<NistWeights>> savedWeights() const;
   void loadWeights(const std::vector<NistWeights>& weights);
 
  private:
   struct Worker;
 
+  // Both with weightsLock held.
   void requireWeights() const;
   // Refuses more references than a metric's definition knows.
   void checkReferenceCount(size_t count) const;
+  bool weightsReady() const;
   // Every segment of every system against its references, on the worker threads:
   // emit(system, segment, statistics side by side).
   template <class Emit>
@@ -153,6 +161,9 @@ class Scorer {
                       const std::vector<TextSegments>& references, Emit emit);
   std::unique_ptr<Worker> takeWorker();
   void giveBack(std::unique_ptr<Worker> worker);
+  // A tokenizer of every text form the metrics read, interning into `into`; it keeps the
+  // texts in texts.
+  std::unique_ptr<SentenceTokenizer> makeTokenizer(WordStorage& into, TextStore& texts);
 
   ScorerSettings given;
   RunSettings settings;
@@ -164,6 +175,8 @@ class Scorer {
   unsigned threadCount = 1;
   std::vector<Nist*> nistMetrics;
   std::unique_ptr<SegmentEvaluator> evaluator;
+  TextFormPlan forms;
+  std::unique_ptr<TokenizerResources> tokenizerResources;
   bool fitted = false;
   WordStorage words;
   // Held exclusively while NIST's weights change, shared while anything reads them.

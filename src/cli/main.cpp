@@ -1,10 +1,14 @@
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 #include "cli/quorvan.h"
+#include "run/analysisRun.h"
 #include "util/diagnostics.h"
+#include "util/progress.h"
 
 using namespace quorvan;
 
@@ -14,24 +18,30 @@ int evaluate(int argc, char** argv) {
   Quorvan quorvan;
   if (int scan = quorvan.getParameters(argc, argv); scan != 0) return scan == 3 ? 0 : 1;
   std::time_t start = std::time(nullptr);
-  Run run(quorvan.getSettings(), std::cerr);
-  if (!quorvan.getSettings().pairwiseFile.empty()) {
-    try {
-      return quorvan.outputPairwise(run.computePairwise()) ? 0 : 1;
-    } catch (const Refusal& refusal) {
-      std::cerr << refusal.lines();
-      return refusal.status();
-    }
-  }
+  ProgressLine progress(quorvan.getSettings().progress);
+  quorvan.messageLog().beforeWriting([&progress] { progress.clear(); });
+  std::unique_ptr<Run> run;
+  std::optional<Analysis> analysis;
   try {
-    run.readInputFiles();
-    run.computeMTValues();
+    // Building the run loads the tokenizers' models, which may refuse it too.
+    run = std::make_unique<Run>(quorvan.getSettings(), quorvan.messages(), &progress);
+    if (!quorvan.getSettings().pairwiseFile.empty()) {
+      return quorvan.outputPairwise(run->computePairwise()) ? 0 : 1;
+    }
+    run->readInputFiles();
+    // --strict ends the run before the segments when reading warned.
+    if (quorvan.refusedByStrict()) return 1;
+    run->computeMTValues();
+    if (quorvan.getSettings().analysis.wanted()) analysis = analyseRun(*run);
   } catch (const Refusal& refusal) {
+    progress.finish();
     std::cerr << refusal.lines();
     return refusal.status();
   }
+  progress.finish();
+  if (quorvan.refusedByStrict()) return 1;
   std::time_t end = std::time(nullptr);
-  return quorvan.outputRatings(run, start, end) ? 0 : 1;
+  return quorvan.outputRatings(*run, start, end, analysis ? &*analysis : nullptr) ? 0 : 1;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "text/snowballStemmer.h"
 #include "tokenizers/tokenizerRegistry.h"
 #include "util/diagnostics.h"
+#include "util/nameSuggestion.h"
 #include "util/support.h"
 #include "util/version.h"
 
@@ -41,6 +42,17 @@ ScanStep candidates(RunSettings& settings, Values values, std::ostream& messages
 }
 
 ScanStep references(RunSettings& settings, Values values, std::ostream& messages) {
+  // "-" is taken here only to say why it cannot be a reference.
+  const bool standardInput = std::any_of(values.begin(), values.end(),
+                                         [](const char* v) { return std::strcmp(v, "-") == 0; });
+  if (standardInput) {
+    if (values.size() == 1 && settings.referenceFile.empty()) {
+      messages << "ERROR: Reference translation(s) are missing\n";
+    }
+    messages << (values.size() == 1 && settings.referenceFile.empty() ? "  s" : "ERROR: S")
+             << "tandard input (-) is read only as a candidate translation (-c -)\n";
+    return ScanStep::REFUSED;
+  }
   settings.referenceFile.insert(settings.referenceFile.end(), values.begin(), values.end());
   if (!settings.referenceFile.empty()) return ScanStep::CONTINUE;
   messages << "ERROR: Reference translation(s) are missing\n";
@@ -48,6 +60,11 @@ ScanStep references(RunSettings& settings, Values values, std::ostream& messages
 }
 
 ScanStep output(RunSettings& settings, Values values, std::ostream& messages) {
+  // "-o -" names standard output, where the report goes without -o.
+  if (!values.empty() && std::strcmp(values.front(), "-") == 0) {
+    settings.hasOutputFile = false;
+    return ScanStep::CONTINUE;
+  }
   settings.hasOutputFile = !values.empty();
   if (settings.hasOutputFile) {
     settings.outputFile = values.front();
@@ -72,6 +89,7 @@ ScanStep confidenceIntervals(RunSettings& settings, Values values, std::ostream&
 }
 
 ScanStep confidenceLevel(RunSettings& settings, Values values, std::ostream& messages) {
+  settings.hasConfidenceLevel = true;
   settings.confLevel = 25;
   if (values.empty()) return ScanStep::CONTINUE;
   const double level = std::strtod(values.front(), nullptr);
@@ -233,6 +251,83 @@ ScanStep tokenizer(RunSettings& settings, Values values, std::ostream& messages)
   return ScanStep::CONTINUE;
 }
 
+ScanStep flagOn(bool& flag) {
+  flag = true;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep bleuSmoothing(RunSettings& settings, Values values, std::ostream& messages) {
+  const auto method = BleuSmoothing::methodNamed(valueOr(values, ""));
+  if (!method) {
+    messages << "ERROR: Bad usage of --bleu-smooth\n";
+    return ScanStep::REFUSED;
+  }
+  settings.bleuSmoothing = *method;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep bleuSmoothingValue(RunSettings& settings, Values values, std::ostream& messages) {
+  const char* text = valueOr(values, "");
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  if (*text == '\0' || *end != '\0' || !(value >= 0) || value > 1e6) {
+    messages << "ERROR: Bad usage of --bleu-smooth-value\n";
+    return ScanStep::REFUSED;
+  }
+  settings.bleuSmoothingValue = value;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep profile(RunSettings& settings, Values values, std::ostream& messages) {
+  if (std::string_view(valueOr(values, "")) != "sacrebleu") {
+    messages << "ERROR: Bad usage of --profile\n";
+    return ScanStep::REFUSED;
+  }
+  settings.sacrebleuProfile = true;
+  settings.showSignature = true;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep scale(RunSettings& settings, Values values, std::ostream& messages) {
+  const std::string_view value = valueOr(values, "");
+  if (value != "1" && value != "100") {
+    messages << "ERROR: Bad usage of --scale\n";
+    return ScanStep::REFUSED;
+  }
+  settings.scale = value == "100" ? 100 : 1;
+  return ScanStep::CONTINUE;
+}
+
+ScanStep spmModel(RunSettings& settings, Values values, std::ostream& messages) {
+  if (values.empty() || *values.front() == '\0') {
+    messages << "ERROR: Bad usage of --spm-model\n";
+    return ScanStep::REFUSED;
+  }
+  settings.spmModel = values.front();
+  return ScanStep::CONTINUE;
+}
+
+// A metric kind's own case (--bleu-case-sensitive, --ter-lowercase, ...); chrF's holds for
+// chrF++ too.
+template <MetricKind KIND, bool CASE_SENSITIVE>
+ScanStep metricCase(RunSettings& settings, Values, std::ostream&) {
+  settings.metricText[KIND].caseSensitive = CASE_SENSITIVE;
+  if (KIND == MetricKind::CHRF)
+    settings.metricText[MetricKind::CHRF_PLUS_PLUS].caseSensitive = CASE_SENSITIVE;
+  return ScanStep::CONTINUE;
+}
+
+template <MetricKind KIND>
+ScanStep metricTokenizer(RunSettings& settings, Values values, std::ostream& messages) {
+  if (values.empty() || !isTokenizerName(values.front())) {
+    messages << "ERROR: Bad usage of --" << (KIND == MetricKind::BLEU ? "bleu" : "ter")
+             << "-tokenizer\n";
+    return ScanStep::REFUSED;
+  }
+  settings.metricText[KIND].tokenizer = values.front();
+  return ScanStep::CONTINUE;
+}
+
 // A refused argument prints the row's line and leaves the metric out; the scan goes on.
 ScanStep applyMetric(const MetricRow& row, RunSettings& settings, Values values,
                      std::ostream& messages) {
@@ -248,8 +343,8 @@ ScanStep applyMetric(const MetricRow& row, RunSettings& settings, Values values,
 
 const Option OPTIONS[] = {
     {"-c", "--candidate", ValueKind::FILE_LIST, candidates},
-    {"-r", "--reference", ValueKind::LIST, references},
-    {"-o", "--output", ValueKind::OPTIONAL, output},
+    {"-r", "--reference", ValueKind::FILE_LIST, references},
+    {"-o", "--output", ValueKind::OPTIONAL_FILE, output},
     {"-M", "--mteval-file-format", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        chooseFormat(s, ReaderKind::MTEVAL, MTEVAL_FORMAT);
@@ -278,6 +373,8 @@ const Option OPTIONS[] = {
        return ScanStep::CONTINUE;
      }},
     {"-conf", "--confidence-intervals", ValueKind::OPTIONAL, confidenceIntervals},
+    // The spelling the classic help text shows.
+    {nullptr, "--confidence-itervals", ValueKind::OPTIONAL, confidenceIntervals},
     {"-cl", "--confidence-level", ValueKind::OPTIONAL, confidenceLevel},
     {"-v", "--verbose", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
@@ -299,7 +396,8 @@ const Option OPTIONS[] = {
      "\t\t\tare the same for every N"},
     {nullptr, "--tokenizer", ValueKind::REQUIRED, tokenizer, "NAME",
      "Tokenize every segment before the word metrics see it: none (split on Unicode\n"
-     "\t\t\twhite space), 13a, intl or char; not with -T"},
+     "\t\t\twhite space), 13a, intl, char, zh, ja-mecab, spm, flores101, flores200 or\n"
+     "\t\t\tspBLEU-1K; not with -T"},
     {nullptr, "--unicode-lowercase", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        s.unicodeLowercase = true;
@@ -416,16 +514,176 @@ const Option OPTIONS[] = {
      "A metric computed by another tool: the mean of its segment scores, read from one\n"
      "\t\t\tfile with every system (comet-score JSON or text, mt-metrics-eval, a TSV\n"
      "\t\t\tsystem/segment/score) or one file per candidate; :lower when lower is better"},
+    {nullptr, "--strict", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.strict = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "Refuse the run (status 1, no report) where a warning would let it go on: a\n"
+     "\t\t\trefused metric argument, -cl without -conf, a default put in place of a bad\n"
+     "\t\t\tvalue, a warning while reading or scoring"},
+    {nullptr, "--quiet", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.progress = ProgressLine::Mode::OFF;
+       return ScanStep::CONTINUE;
+     },
+     "", "No progress line on standard error"},
+    {nullptr, "--progress", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.progress = ProgressLine::Mode::FORCED;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "Show the progress line (phase and how far) on standard error from the start,\n"
+     "\t\t\talso when it is not a terminal; by default it shows on a terminal once a run\n"
+     "\t\t\thas lasted a second"},
     {nullptr, "--output_bs_scores", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        s.getBootstrap = true;
        return ScanStep::CONTINUE;
      }},
+    {nullptr, "--profile", ValueKind::REQUIRED, profile, "sacrebleu",
+     "The Python scorers' defaults in one switch: BLEU on 13a, cased, exp smoothing\n"
+     "\t\t\t(effective order for segment scores); chrF cased; TER lowercased, split\n"
+     "\t\t\ton white space, average reference length, uncapped; scores on 0-100; the\n"
+     "\t\t\tsignature shown. Options given explicitly win"},
+    {nullptr, "--scale", ValueKind::REQUIRED, scale, "1|100",
+     "100: every metric scored from 0 to 1 reports from 0 to 100 (NIST stays)"},
+    {nullptr, "--bleu-smooth", ValueKind::REQUIRED, bleuSmoothing, "none|floor|add-k|exp",
+     "BLEU by the Python scorers' rule, orders without matches smoothed: none, floor\n"
+     "\t\t\t(V / total), add-k (k added from order 2 on) or exp (1 / (2^j total))"},
+    {nullptr, "--bleu-smooth-value", ValueKind::REQUIRED, bleuSmoothingValue, "V",
+     "floor's V (default 0.1) or add-k's k (default 1)"},
+    {nullptr, "--bleu-effective-order", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.bleuEffectiveOrder = true;
+       return ScanStep::CONTINUE;
+     },
+     "",
+     "BLEU by the Python scorers' rule, its mean only over the orders up to the\n"
+     "\t\t\tfirst one the candidate has no n-gram of"},
+    {nullptr, "--bleu-case-sensitive", ValueKind::NONE, metricCase<MetricKind::BLEU, true>, "",
+     "BLEU keeps case, whatever -s says"},
+    {nullptr, "--bleu-lowercase", ValueKind::NONE, metricCase<MetricKind::BLEU, false>, "",
+     "BLEU folds case by Unicode's lowercase mapping, whatever -s says"},
+    {nullptr, "--bleu-tokenizer", ValueKind::REQUIRED, metricTokenizer<MetricKind::BLEU>, "NAME",
+     "BLEU's own --tokenizer"},
+    {nullptr, "--chrf-case-sensitive", ValueKind::NONE, metricCase<MetricKind::CHRF, true>, "",
+     "chrF keeps case, whatever -s says"},
+    {nullptr, "--chrf-lowercase", ValueKind::NONE, metricCase<MetricKind::CHRF, false>, "",
+     "chrF folds case by Unicode's lowercase mapping, whatever -s says"},
+    {nullptr, "--chrf-eps-smoothing", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.chrfEpsSmoothing = true;
+       return ScanStep::CONTINUE;
+     },
+     "", "chrF as the mean of every order's F-score, 1e-16 standing in for an empty one"},
+    {nullptr, "--ter-case-sensitive", ValueKind::NONE, metricCase<MetricKind::TER, true>, "",
+     "TER keeps case, whatever -s says"},
+    {nullptr, "--ter-lowercase", ValueKind::NONE, metricCase<MetricKind::TER, false>, "",
+     "TER folds case by Unicode's lowercase mapping, whatever -s says"},
+    {nullptr, "--ter-tokenizer", ValueKind::REQUIRED, metricTokenizer<MetricKind::TER>, "NAME",
+     "TER's own --tokenizer"},
+    {nullptr, "--ter-average-ref", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.terAverageReference = true;
+       return ScanStep::CONTINUE;
+     },
+     "", "TER divides by the average reference length, as tercom does"},
+    {nullptr, "--ter-uncapped", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.terUncapped = true;
+       return ScanStep::CONTINUE;
+     },
+     "", "TER is edits over length, not capped at 1"},
+    {nullptr, "--ter-normalized", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) { return flagOn(s.terNormalized); }, "",
+     "TER reads text normalized as tercom's -N does (entities, punctuation, 's)"},
+    {nullptr, "--ter-no-punct", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) { return flagOn(s.terNoPunctuation); }, "",
+     "TER reads text without the punctuation .,?:;!\"() (tercom's punctuation removal)"},
+    {nullptr, "--ter-asian-support", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) { return flagOn(s.terAsianSupport); }, "",
+     "With --ter-normalized, CJK characters are words of their own; with\n"
+     "\t\t\t--ter-no-punct, Asian punctuation goes too"},
+    {nullptr, "--spm-model", ValueKind::REQUIRED, spmModel, "FILE",
+     "The SentencePiece model of --tokenizer spm, flores101, flores200 and spBLEU-1K\n"
+     "\t\t\t(default: the model the Python scorers cache, never downloaded)"},
     {"-d", "--dir-input", ValueKind::NONE,
      [](RunSettings& s, Values, std::ostream&) {
        s.dirInput = true;
        return ScanStep::CONTINUE;
      }},
+};
+
+// An option whose value is a file name the analysis reads or writes.
+template <std::string AnalysisOptions::*field>
+ScanStep analysisFile(RunSettings& settings, Values values, std::ostream& messages,
+                      const char* refusal) {
+  if (values.empty() || *values.front() == '\0') {
+    messages << refusal << '\n';
+    return ScanStep::REFUSED;
+  }
+  settings.analysis.*field = values.front();
+  return ScanStep::CONTINUE;
+}
+
+const Option ANALYSIS_OPTIONS[] = {
+    {nullptr, "--html", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       return analysisFile<&AnalysisOptions::htmlFile>(s, values, messages,
+                                                       "ERROR: Bad usage of --html");
+     },
+     "FILE",
+     "Also write the analysis report to FILE: one self-contained HTML page with the\n"
+     "\t\t\tscores, word accuracy by frequency, sentence buckets, n-gram differences,\n"
+     "\t\t\texamples, checks and the segments, against the first reference"},
+    {nullptr, "--analysis", ValueKind::NONE,
+     [](RunSettings& s, Values, std::ostream&) {
+       s.analysis.json = true;
+       return ScanStep::CONTINUE;
+     },
+     "", "With --format json: the analysis report's numbers under \"analysis\""},
+    {nullptr, "--freq-file", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       return analysisFile<&AnalysisOptions::freqFile>(s, values, messages,
+                                                       "ERROR: Bad usage of --freq-file");
+     },
+     "FILE", "Word frequencies of the analysis from FILE's word<TAB>count lines"},
+    {nullptr, "--freq-corpus", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       return analysisFile<&AnalysisOptions::freqCorpus>(s, values, messages,
+                                                         "ERROR: Bad usage of --freq-corpus");
+     },
+     "FILE", "Word frequencies of the analysis counted in the plain-text corpus FILE"},
+    {nullptr, "--compare", ValueKind::LIST,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       if (values.size() != 2) {
+         messages << "ERROR: Bad usage of --compare\n";
+         return ScanStep::REFUSED;
+       }
+       s.analysis.compare.assign(values.begin(), values.end());
+       return ScanStep::CONTINUE;
+     },
+     "A B", "The two systems the analysis compares (default: the first two)"},
+    {nullptr, "--examples", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       const long long value = boundedNumber(values, 100000);
+       if (value < 0) {
+         messages << "ERROR: Bad usage of --examples\n";
+         return ScanStep::REFUSED;
+       }
+       s.analysis.examples = static_cast<size_t>(value);
+       return ScanStep::CONTINUE;
+     },
+     "K", "The analysis shows the K segments each compared system wins most (default 10)"},
+    {nullptr, "--source", ValueKind::REQUIRED,
+     [](RunSettings& s, Values values, std::ostream& messages) {
+       return analysisFile<&AnalysisOptions::sourceFile>(s, values, messages,
+                                                         "ERROR: Bad usage of --source");
+     },
+     "FILE", "The source segments, one a line, for the analysis's check of copied sources"},
 };
 
 const Option CHRF_WHITESPACE = {
@@ -502,6 +760,7 @@ std::vector<Option> buildOptions() {
     if (row.kind == MetricKind::WIP) options.push_back(JIWER);
   }
   options.insert(options.end(), std::begin(METRIC_SETTINGS), std::end(METRIC_SETTINGS));
+  options.insert(options.end(), std::begin(ANALYSIS_OPTIONS), std::end(ANALYSIS_OPTIONS));
   return options;
 }
 
@@ -540,6 +799,31 @@ void printLongHelp() {
     text += "\n\n";
   }
   std::cout << text;
+}
+
+std::string validValues(const Option& option) {
+  if (option.metric != nullptr) return option.metric->validValues ? option.metric->validValues : "";
+  const std::string_view form = option.longForm;
+  std::string values;
+  if (form == "--tokenizer") {
+    for (const TokenizerRow& row : tokenizerRows()) {
+      if (row.option == nullptr || std::string_view(row.option) != form) continue;
+      values += (values.empty() ? "" : ", ") + std::string(row.name);
+    }
+  } else if (form == "--format") {
+    values = option.valueHelp;  // "text|json|tsv"
+    for (size_t at; (at = values.find('|')) != std::string::npos;) values.replace(at, 1, ", ");
+  }
+  return values;
+}
+
+std::string nearestOption(const char* arg) {
+  std::vector<std::string_view> forms;
+  for (const Option& option : allOptions()) {
+    if (option.shortForm != nullptr) forms.emplace_back(option.shortForm);
+    forms.emplace_back(option.longForm);
+  }
+  return nearestName(arg, forms);
 }
 
 const Option* findOption(const char* arg) {

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <span>
+#include <string>
 
 #include "run/runSettings.h"
 
@@ -12,9 +13,10 @@ namespace quorvan {
 enum class ScanStep { CONTINUE, REFUSED, HELP, INFORMED };
 
 // How an option takes its value: none; the next argument unless it begins with "-";
-// every following argument up to one that begins with "-"; the same, where "-" alone
-// (standard input) is a value too; or the next argument, whatever it is.
-enum class ValueKind { NONE, OPTIONAL, LIST, FILE_LIST, REQUIRED };
+// the same, where "-" alone (standard output) is a value too; every following argument up
+// to one that begins with "-"; the same, where "-" alone (standard input) is a value too;
+// or the next argument, whatever it is.
+enum class ValueKind { NONE, OPTIONAL, OPTIONAL_FILE, LIST, FILE_LIST, REQUIRED };
 
 // One row of the option table: an option's forms, how it takes its value, and what it
 // does with the value (none, one, or a list; empty when an optional or required value
@@ -41,6 +43,12 @@ std::span<const Option> optionTable();
 
 // The option matching arg exactly and in full, or null.
 const Option* findOption(const char* arg);
+// The values an option takes when they are a fixed list ("text, json, tsv"); empty when
+// its value is free.
+std::string validValues(const Option& option);
+// The form of an option that a mistyped argument most likely meant; empty when none is
+// within two edits.
+std::string nearestOption(const char* arg);
 
 // The classic help text, then every option that has a help line.
 void printLongHelp();

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -13,7 +14,9 @@
 #include "cli/options.h"
 #include "run/settingsValidation.h"
 #include "run/signature.h"
+#include "util/outputFile.h"
 #include "util/version.h"
+#include "writers/htmlReport.h"
 #include "writers/jsonReport.h"
 #include "writers/scoreMatrix.h"
 #include "writers/scoreTable.h"
@@ -36,6 +39,9 @@ std::vector<const char*> takeValues(const Option& option, int argc, char** argv,
     case ValueKind::OPTIONAL:
       if (nextIsValue()) values.push_back(argv[++i]);
       break;
+    case ValueKind::OPTIONAL_FILE:
+      if (nextIsFile()) values.push_back(argv[++i]);
+      break;
     case ValueKind::LIST:
       while (nextIsValue()) values.push_back(argv[++i]);
       break;
@@ -49,19 +55,41 @@ std::vector<const char*> takeValues(const Option& option, int argc, char** argv,
   return values;
 }
 
+// An option that sets one value keeps only its last; said, since the earlier was meant too.
+// A metric's option adds a metric each time, and a flag set twice is set.
+bool setsOneValue(const Option& option) {
+  return option.metric == nullptr && option.kind != ValueKind::NONE &&
+         option.kind != ValueKind::LIST && option.kind != ValueKind::FILE_LIST;
+}
+
 }  // namespace
 
 int Quorvan::getParameters(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) settings.arguments.emplace_back(argv[i]);
+  std::vector<const Option*> given;
   for (int i = 1; i < argc; ++i) {
     const Option* option = findOption(argv[i]);
     if (option == nullptr) {
       std::cerr << "ERROR: Parameter mismatch at " << argv[i] << '\n';
+      const std::string meant = nearestOption(argv[i]);
+      if (!meant.empty()) std::cerr << "  did you mean " << meant << "?\n";
       printShortHelp();
       return 1;
     }
+    if (setsOneValue(*option) && std::find(given.begin(), given.end(), option) != given.end()) {
+      std::cerr << "Warning: " << argv[i] << " is given more than once; the last value counts\n";
+    }
+    given.push_back(option);
     const std::vector<const char*> values = takeValues(*option, argc, argv, i);
-    switch (option->applyTo(settings, values, std::cerr)) {
+    const size_t metricsBefore = settings.metrics.size();
+    const ScanStep step = option->applyTo(settings, values, messages());
+    // A refused value, or a metric left out for its argument: say what would be taken.
+    const bool refused = step == ScanStep::REFUSED ||
+                         (option->metric != nullptr && settings.metrics.size() == metricsBefore);
+    if (const std::string valid = refused ? validValues(*option) : ""; !valid.empty()) {
+      messages() << "  valid values: " << valid << '\n';
+    }
+    switch (step) {
       case ScanStep::CONTINUE: break;
       case ScanStep::REFUSED: return 1;
       case ScanStep::HELP: return 2;
@@ -69,10 +97,23 @@ int Quorvan::getParameters(int argc, char** argv) {
     }
   }
   const std::optional<SettingsRefusal> refusal = validateSettings(settings, InputSource::FILES);
-  if (!refusal) return 0;
-  std::cerr << refusal->refusal.lines();
-  if (refusal->showsUsage) printShortHelp();
-  return refusal->refusal.status();
+  if (refusal) {
+    std::cerr << refusal->refusal.lines();
+    if (refusal->showsUsage) printShortHelp();
+    return refusal->refusal.status();
+  }
+  // Intervals were asked a level but no samples: nothing would show the level.
+  if (settings.strict && settings.hasConfidenceLevel && settings.bootstrapSize == 0) {
+    std::cerr << "ERROR: -cl has no effect without -conf (--strict)\n";
+    return 1;
+  }
+  return refusedByStrict() ? 1 : 0;
+}
+
+bool Quorvan::refusedByStrict() {
+  if (!settings.strict || log.messages().empty()) return false;
+  messages() << "ERROR: --strict refuses a run that warns\n";
+  return true;
 }
 
 std::string Quorvan::tableOf(const RunResult& result) const {
@@ -82,11 +123,22 @@ std::string Quorvan::tableOf(const RunResult& result) const {
   return ScoreTable(style, settings.precision).write(result, result.comparisons);
 }
 
-std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) const {
-  const ReportHeader header{settings.arguments, start, end, quorvanVersion(),
-                            runSignature(settings, run.getMetrics(), run.getResult())};
+ReportHeader Quorvan::headerOf(const Run& run, std::time_t start, std::time_t end) const {
+  return {settings.arguments,
+          start,
+          end,
+          quorvanVersion(),
+          runSignature(settings, run.getMetrics(), run.getResult()),
+          log.messages()};
+}
+
+std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end,
+                            const Analysis* analysis) const {
+  const ReportHeader header = headerOf(run, start, end);
   switch (settings.format) {
-    case ReportFormat::JSON: return JsonReport().write(run.getResult(), header);
+    case ReportFormat::JSON:
+      return JsonReport().write(run.getResult(), header,
+                                settings.analysis.json ? analysis : nullptr);
     case ReportFormat::TSV: return TsvReport().write(run.getResult(), header);
     case ReportFormat::TABLE:
     case ReportFormat::MARKDOWN:
@@ -97,8 +149,20 @@ std::string Quorvan::report(const Run& run, std::time_t start, std::time_t end) 
   return TextReport(text).write(run.getResult(), header);
 }
 
-bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) const {
-  const std::string report = this->report(run, start, end);
+bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end,
+                            const Analysis* analysis) const {
+  if (!writeReport(this->report(run, start, end, analysis))) return false;
+  if (analysis == nullptr || settings.analysis.htmlFile.empty()) return true;
+  const std::string page =
+      HtmlReport().write(run.getResult(), *analysis, headerOf(run, start, end));
+  const std::string problem = writeWholeFile(settings.analysis.htmlFile, page);
+  if (problem.empty()) return true;
+  std::cerr << "ERROR: on writing the HTML report to " << settings.analysis.htmlFile << "\n  "
+            << problem << '\n';
+  return false;
+}
+
+bool Quorvan::writeReport(const std::string& report) const {
   if (!settings.hasOutputFile) {
     // Some file systems report a failed write only when the file is closed; nothing is
     // written to standard output after the report.
@@ -107,12 +171,10 @@ bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end) 
     if (!written) std::cerr << "ERROR: on writing results to standard output\n";
     return written;
   }
-  std::FILE* file = std::fopen(settings.outputFile.c_str(), "w");
-  bool written =
-      file != nullptr && std::fwrite(report.data(), 1, report.size(), file) == report.size();
-  if (file != nullptr && std::fclose(file) != 0) written = false;
-  if (!written) std::cerr << "ERROR: on writing results to " << settings.outputFile << '\n';
-  return written;
+  const std::string problem = writeWholeFile(settings.outputFile, report);
+  if (problem.empty()) return true;
+  std::cerr << "ERROR: on writing results to " << settings.outputFile << "\n  " << problem << '\n';
+  return false;
 }
 
 bool Quorvan::outputPairwise(const Run::PairwiseMatrix& matrix) const {

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <unordered_map>
 
-#include "util/support.h"
 #include "text/translation.h"
+#include "util/support.h"
 
 namespace quorvan {
 
@@ -12,7 +12,8 @@ namespace {
 
 using Spans = std::unordered_map<stringView_T, const DocumentSpan*>;
 
-std::string quoted(stringView_T text) { return "'" + toUtf8(text) + "'"; }
+// Names in messages escaped, so that a document or system name cannot break their lines.
+std::string quoted(stringView_T text) { return "'" + toUtf8(escapeControls(text)) + "'"; }
 
 // The translation's documents by docid; false (after the error) on a repeated docid.
 bool indexDocuments(const Translation<SimpleWord>& translation, Spans& spans,

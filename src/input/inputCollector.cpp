@@ -14,6 +14,7 @@
 #include "input/ldrInputParser.h"
 #include "input/mtevalInputParser.h"
 #include "tokenizers/segmentTokenizer.h"
+#include "tokenizers/tokenizerResources.h"
 #include "util/diagnostics.h"
 #include "util/parallel.h"
 #include "util/support.h"
@@ -64,6 +65,17 @@ std::string refusalOf(const std::string& path, bool directoryEntry) {
   return {};
 }
 
+// The outcomes of a tree-layer file that stored nothing of it.
+bool lostTreeLayerFile(ReadOutcome code) {
+  switch (code) {
+    case ReadOutcome::BAD_SYNTAX:
+    case ReadOutcome::UNREADABLE_CONVERSION:
+    case ReadOutcome::CONVERTER_FAILED:
+    case ReadOutcome::UNSUPPORTED_LEVEL: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 void SystemNames::record(string_T name) {
@@ -75,8 +87,21 @@ void SystemNames::record(string_T name) {
 
 InputCollector::InputCollector(const RunSettings& settings, unsigned threads,
                                const ReadContext& context, WordStorage& words,
-                               std::ostream& messages)
-    : settings(settings), threadCount(threads), context(context), words(words), messages(messages) {
+                               std::ostream& messages, ProgressLine* progress)
+    : settings(settings),
+      threadCount(threads),
+      context(context),
+      words(words),
+      messages(messages),
+      progress(progress),
+      plan(planTextForms(settings)),
+      resources(std::make_unique<TokenizerResources>(
+          SentencePieceModelLookup::fromEnvironment(settings.spmModel))) {
+  // A model that cannot be loaded ends the run here, before any thread reads with it.
+  if (settings.reader == ReaderKind::PLAIN || settings.reader == ReaderKind::MTEVAL) {
+    TextStore probe;
+    makeTokenizer(probe);
+  }
   switch (settings.reader) {
     case ReaderKind::PLAIN: inputParser = std::make_unique<NormalInputParser>(context); break;
     case ReaderKind::MTEVAL: inputParser = std::make_unique<MTevalInputParser>(context); break;
@@ -90,7 +115,12 @@ InputCollector::InputCollector(const RunSettings& settings, unsigned threads,
 InputCollector::~InputCollector() { collected = CollectedInput{}; }
 
 std::unique_ptr<SentenceTokenizer> InputCollector::makeTokenizer(TextStore& texts) const {
-  return makeSegmentTokenizer(settings, words, texts);
+  std::vector<std::unique_ptr<SentenceTokenizer>> forms;
+  for (size_t k = 0; k < plan.forms.size(); ++k) {
+    forms.push_back(makeFormTokenizer(plan.forms[k], plan.store[k], words, texts, resources.get()));
+  }
+  if (forms.size() == 1) return std::move(forms.front());
+  return std::make_unique<FormsTokenizer>(&words, std::move(forms));
 }
 
 void InputCollector::collect(CollectedInput& into) {
@@ -154,7 +184,7 @@ void InputCollector::convertAhead(const std::vector<InputArgument>& candidates,
 // about the same size, which keep every thread busy however many files there are and
 // however large, and each piece a block at a time.
 void InputCollector::readAhead(std::vector<InputArgument>& candidates,
-                    std::vector<InputArgument>& references) {
+                               std::vector<InputArgument>& references) {
   std::vector<FileReading*> files;
   uint64_t pieceBytes = 0;
   for (auto* side : {&candidates, &references}) {
@@ -185,6 +215,10 @@ void InputCollector::readAhead(std::vector<InputArgument>& candidates,
     if (file->pieces.empty()) tasks.emplace_back(file, nullptr);
     for (FilePiece& piece : file->pieces) tasks.emplace_back(file, &piece);
   }
+  // A tree-layer file's turn waits for its conversion, the longer part.
+  if (progress != nullptr) {
+    progress->phase(settings.reader == ReaderKind::LDR ? "converting" : "reading", tasks.size());
+  }
   parallelFor(threadCount, tasks.size(), [&](size_t k) {
     auto [file, piece] = tasks[k];
     if (piece == nullptr) {
@@ -192,6 +226,7 @@ void InputCollector::readAhead(std::vector<InputArgument>& candidates,
     } else {
       readPiece(*file, *piece);
     }
+    if (progress != nullptr) progress->advance();
   });
   for (FileReading* file : files) {
     if (!file->pieces.empty()) joinPieces(*file);
@@ -269,8 +304,8 @@ void InputCollector::readStreamForm(FileReading& file, bool regularOnly) {
     }
     if (inputParser->readsStream()) {
       const std::unique_ptr<SentenceTokenizer> tokenizer = makeTokenizer(file.texts.front());
-      file.code = inputParser->read({file.path, file.side, &stream, tokenizer.get()},
-                                    file.translations);
+      file.code =
+          inputParser->read({file.path, file.side, &stream, tokenizer.get()}, file.translations);
     } else {
       // Reading the bytes still tells whether the file can be read.
       stream.bytes();
@@ -289,6 +324,7 @@ void InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
                                       : "ERROR: Could not open reference translation file '";
   const char* fileMessage =
       candidate ? "ERROR: Candidate translation file '" : "ERROR: Reference translation file '";
+  const bool treeLayer = (settings.fileFormat & LDR_FORMAT) != 0;
   for (InputArgument& input : inputs) {
     if (settings.dirInput) {
       if (!input.listed) {
@@ -320,6 +356,12 @@ void InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
       if (code == ReadOutcome::EMPTY) {
         throw Refusal(fileMessage + file.path + "' is empty/missing\n");
       }
+      if (treeLayer && !settings.dirInput && code == ReadOutcome::NOT_TREE_LAYER) {
+        throw Refusal(fileMessage + file.path + "' is not a tree-layer file (.ldr) for -LDR\n");
+      }
+      // A tree-layer file that gave nothing ends the run, as a plain file that cannot be read
+      // does: dropped, it would change every score in silence. The reader said why.
+      if (treeLayer && lostTreeLayerFile(code)) throw Refusal("");
       mergeTranslations(collection, file.translations, messages);
       for (TextStore& texts : file.texts) collected.texts.push_back(std::move(texts));
     }
@@ -332,7 +374,7 @@ void InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
 
 // The stream form has run; a reader that works from the file name runs now.
 ReadOutcome InputCollector::readCandTranslation(const std::string& fileName, FileReading& file,
-                                        bool recordNames) {
+                                                bool recordNames) {
   CollectedTranslations& translations = file.translations;
   ReadOutcome code = file.code;
   if (code == ReadOutcome::BY_NAME) {
@@ -343,12 +385,12 @@ ReadOutcome InputCollector::readCandTranslation(const std::string& fileName, Fil
     };
     const size_t before = stored();
     code = inputParser->read({file.path, Side::CANDIDATE}, translations);
-    if (recordNames && stored() > before) collected.systemNames.record(adjustType(fileName));
+    if (recordNames && stored() > before) collected.systemNames.record(nameFromBytes(fileName));
     return code;
   }
   if (recordNames) {
     for (const auto& translation : translations.plain) {
-      collected.systemNames.record(translation->sysName.empty() ? adjustType(fileName)
+      collected.systemNames.record(translation->sysName.empty() ? nameFromBytes(fileName)
                                                                 : translation->sysName);
     }
   }
@@ -376,8 +418,7 @@ bool InputCollector::listDirectory(const std::string& dirName,
 }
 
 int InputCollector::mergeTranslations(CollectedTranslations& globalTrans,
-                                      CollectedTranslations& partialTrans,
-                                      std::ostream& messages) {
+                                      CollectedTranslations& partialTrans, std::ostream& messages) {
   if (!canContinue(globalTrans.plain, partialTrans.plain) ||
       !canContinue(globalTrans.meteor, partialTrans.meteor) ||
       !canContinue(globalTrans.nodes, partialTrans.nodes)) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/inputParser.h"
+#include "run/metricConventions.h"
 #include "run/runSettings.h"
 #include "text/textStore.h"
 #include "text/translation.h"
@@ -15,6 +16,8 @@
 #include "tokenizers/sentenceTokenizer.h"
 
 namespace quorvan {
+
+class TokenizerResources;
 
 // The candidate systems' names in input order, without a ".ldr" ending, and the longest
 // name as given.
@@ -40,17 +43,21 @@ struct CollectedInput {
 // collector lives as long as what it collected.
 class InputCollector {
  public:
-  // What reading prints on the way (directory listings, file warnings) goes to messages.
+  // What reading prints on the way (directory listings, file warnings) goes to messages;
+  // a progress line, when given, is told of every file or piece read or converted.
   InputCollector(const RunSettings& settings, unsigned threads, const ReadContext& context,
-                 WordStorage& words, std::ostream& messages);
+                 WordStorage& words, std::ostream& messages, ProgressLine* progress = nullptr);
   ~InputCollector();
   InputCollector(const InputCollector&) = delete;
   InputCollector& operator=(const InputCollector&) = delete;
 
   // Everything read into `into`; throws a Refusal when a file ends the run.
   void collect(CollectedInput& into);
-  // A tokenizer for segments read outside the files, which keeps their texts in texts.
+  // A tokenizer for segments read outside the files, which keeps their texts in texts: one
+  // form of each segment per distinct text form of the metrics.
   std::unique_ptr<SentenceTokenizer> makeTokenizer(TextStore& texts) const;
+  // The text forms the tokenizers read, and which metric reads which.
+  const TextFormPlan& textForms() const { return plan; }
 
   // A later file of a directory continues the k-th translation of the earlier ones.
   static int mergeTranslations(CollectedTranslations& globalTrans,
@@ -113,8 +120,11 @@ class InputCollector {
   const ReadContext& context;
   WordStorage& words;
   std::ostream& messages;
+  ProgressLine* progress;
   std::unique_ptr<InputParser> inputParser;
   CollectedInput collected;
+  TextFormPlan plan;
+  std::unique_ptr<TokenizerResources> resources;
 };
 
 }  // namespace quorvan

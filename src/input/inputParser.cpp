@@ -19,6 +19,12 @@ namespace {
 // with a message before it takes the memory, where the system might end it unannounced.
 size_t unsizedInputLimit() { return usableMemory() / 8; }
 
+// What a segment costs beyond its bytes, on either side of a run with its statistics: its
+// sentence, its words and its share of the per-segment sums (about 60 bytes read, 230 a
+// candidate and reference pair with BLEU). A stream of short lines would otherwise take
+// many times the bound.
+constexpr size_t SEGMENT_BYTES = 128;
+
 }  // namespace
 
 std::string InputFile::invalidDetail(size_t line, size_t byte) {
@@ -114,6 +120,10 @@ bool InputFile::attach(int descriptor, bool owned) {
   ownsFd = owned;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    const bool closed = errno == EBADF && descriptor == STDIN_FILENO && !owned;
+    failureDetail = closed                  ? "standard input is closed"
+                    : S_ISDIR(info.st_mode) ? "is a directory"
+                                            : describeError(errno);
     close();
     return false;
   }
@@ -206,6 +216,12 @@ void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
   string_T line;
   auto take = [&](std::string_view bytes) {
     ++lines;
+    if (!sized && offset + lines * SEGMENT_BYTES > limit) {
+      throw InputReadError("more than " + std::to_string(lines - 1) +
+                           " segments, the bound for an input of unknown size (an eighth of the "
+                           "memory, at " +
+                           std::to_string(SEGMENT_BYTES) + " bytes a segment and its bytes)");
+    }
     if (invalidAtLine != 0) return;
     line.clear();
     if (!decodeUtf8(bytes, line)) {

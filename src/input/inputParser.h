@@ -134,11 +134,12 @@ enum class ReadOutcome {
   READ,
   // Not read yet: the reader takes the file by its path, which the run gives it in its turn.
   BY_NAME,
-  // The syntax is broken: the run says so, keeps what was stored before, and goes on.
+  // The syntax is broken: the run says so, keeps what was stored before, and goes on; a
+  // tree-layer file ends the run (this and the outcomes below that store nothing).
   BAD_SYNTAX,
   // Not a single line, or the converter found nothing: the run says so and ends (status 1).
   EMPTY,
-  // Not a tree-layer file name: nothing is stored, and the run goes on.
+  // Not a tree-layer file name: refused when named, left aside as a directory's entry.
   NOT_TREE_LAYER,
   // The converted file could not be opened, read or taken apart, as the reader said:
   // nothing is stored, and the run goes on.

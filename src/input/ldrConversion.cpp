@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,13 +17,14 @@
 #include <mutex>
 #include <ostream>
 
+#include "util/installLayout.h"
 #include "util/parallel.h"
 
 extern char** environ;
 
 namespace quorvan {
 
-// What SIGINT, SIGTERM or SIGHUP must undo: a live temporary file (path) or converter
+// What a terminating signal must undo: a live temporary file (path) or converter
 // child (pid). The registry is global state of the process, and has to be: a signal
 // handler can reach nothing else. Entries are never freed, so the handler may walk the
 // list at any moment; an entry is reused once its owner lets it go. The handler only
@@ -41,7 +42,10 @@ namespace {
 
 std::atomic<CleanupEntry*> cleanupList{nullptr};
 
-const int TERMINATING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal that ends the program by default and can be caught, short of the faults a
+// broken program raises itself.
+const int TERMINATING_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                   SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ};
 
 sigset_t terminatingSignals() {
   sigset_t set;
@@ -147,6 +151,65 @@ class TerminationHeld {
   sigset_t before;
 };
 
+// The child's errno to the parent, before the child ends.
+[[noreturn]] void reportFailure(int report) {
+  const int error = errno;
+  while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  ::_exit(127);
+}
+
+// In the child between fork and exec, where only async-signal-safe calls may be made:
+// the converter dies with this process, even of SIGKILL, and its signals do what they did
+// before this program set its handlers.
+[[noreturn]] void execConverter(const std::vector<char*>& argv, int messages, const sigset_t& mask,
+                                pid_t parent, int report) {
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) reportFailure(report);
+  if (::getppid() != parent) ::_exit(127);  // the parent ended before the line above
+  if (::dup2(messages, STDOUT_FILENO) < 0 || ::dup2(messages, STDERR_FILENO) < 0) {
+    reportFailure(report);
+  }
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  for (int signal : TERMINATING_SIGNALS) {
+    struct sigaction current {};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == cleanUpAndDie) {
+      ::sigaction(signal, &byDefault, nullptr);
+    }
+  }
+  ::sigprocmask(SIG_SETMASK, &mask, nullptr);
+  ::execve(argv[0], argv.data(), environ);
+  reportFailure(report);
+}
+
+// Starts the converter with its output and errors on `messages`; 0, or the errno of the
+// failed start, which the child reports through a pipe that its exec closes.
+int startChild(const std::vector<char*>& argv, int messages, const sigset_t& mask, pid_t& pid) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return errno;
+  const pid_t parent = ::getpid();
+  pid = ::fork();
+  if (pid == 0) execConverter(argv, messages, mask, parent, report[1]);
+  const int forkError = errno;
+  ::close(report[1]);
+  int error = 0;
+  if (pid < 0) {
+    error = forkError;
+  } else {
+    ssize_t got;
+    while ((got = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    if (got == sizeof error) {
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    } else {
+      error = 0;
+    }
+  }
+  ::close(report[0]);
+  return error;
+}
+
 bool isRegularFile(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -193,18 +256,8 @@ Conversion::Conversion(const std::string& converter, const std::string& layer,
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, messages.fd(), STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, messages.fd(), STDERR_FILENO);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
   TerminationHeld held;
-  posix_spawnattr_setsigmask(&attributes, &held.previous());
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
+  const int failed = startChild(argv, messages.fd(), held.previous(), pid);
   if (failed != 0) {
     pid = -1;
     end = ConverterEnd{ConverterEnd::Kind::NOT_STARTED, failed};
@@ -342,10 +395,16 @@ void ConversionsAhead::untrack(Conversion& conversion) {
 
 std::string findConverter(const char* ldrRoot, const std::string& programDirectory,
                           const std::string& sourceTree) {
-  if (ldrRoot != nullptr && *ldrRoot != '\0') return ldrRoot + std::string(CONVERTER_PATH);
+  if (ldrRoot != nullptr && *ldrRoot != '\0') {
+    const std::string inTree = ldrRoot + std::string(CONVERTER_PATH);
+    const std::string inPrefix = ldrRoot + std::string("/") + INSTALLED_CONVERTER;
+    return !isRegularFile(inTree) && isRegularFile(inPrefix) ? inPrefix : inTree;
+  }
   if (!programDirectory.empty()) {
-    std::string installed = programDirectory + ".." + CONVERTER_PATH;
-    if (isRegularFile(installed)) return installed;
+    for (std::string installed : {programDirectory + "../" + INSTALLED_CONVERTER,
+                                  programDirectory + ".." + CONVERTER_PATH}) {
+      if (isRegularFile(installed)) return installed;
+    }
   }
   if (!sourceTree.empty() && isRegularFile(sourceTree + CONVERTER_PATH)) {
     return sourceTree + CONVERTER_PATH;

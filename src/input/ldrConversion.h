@@ -22,7 +22,8 @@ inline constexpr char CONVERTER_PATH[] =
 
 // A fresh file in the temporary directory ($TMPDIR, else /tmp), created so that no other
 // process can take its name and no planted link is followed. It is removed when this
-// object ends, and by SIGINT, SIGTERM or SIGHUP before that.
+// object ends, and before that by any catchable signal that would end the program (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1 and the like).
 class TemporaryFile {
  public:
   TemporaryFile();
@@ -57,7 +58,9 @@ struct ConverterEnd {
 
 // One run of the converter on one file, started at once without a shell:
 // `converter -t <temporary file> -l layer file`. What it writes on its standard output
-// and error is kept aside, so that runs side by side do not mix their messages.
+// and error is kept aside, so that runs side by side do not mix their messages. The
+// converter is killed when the thread that started it ends, so that none outlives a
+// killed program: a conversion is finished on the thread that made it.
 class Conversion {
  public:
   Conversion(const std::string& converter, const std::string& layer, const std::string& file);
@@ -126,9 +129,11 @@ class ConversionsAhead {
   std::thread runner;  // last, so that it starts when everything above exists
 };
 
-// The converter to run: $LDR_ROOT's when LDR_ROOT is set and not empty; else the one
-// installed beside the program (programDirectory/../tools/...), else the one in the
-// source tree the program was built from, whichever exists first; empty when none does.
+// The converter to run: $LDR_ROOT's when LDR_ROOT is set and not empty (a source tree's or,
+// when that is missing, an install prefix's under libexec/quorvan/); else the one
+// installed with the program (programDirectory/../libexec/quorvan/, or ../tools/... where
+// an earlier install put it), else the one in the source tree the program was built from,
+// whichever exists first; empty when none does.
 std::string findConverter(const char* ldrRoot, const std::string& programDirectory,
                           const std::string& sourceTree);
 

@@ -305,17 +305,10 @@ LDRInputParser::LDRInputParser(const ReadContext& context, std::string level,
     : InputParser(context), LDRLayer(std::move(level)), messages(messages) {
   if (LDRLayer.empty()) LDRLayer = "TCzechA";
   switch (LDRLayer.back()) {
-    case 'M':
-      idLevel = MORPHOLOGICAL;
-      break;
-    case 'A':
-      idLevel = ANALYTICAL;
-      break;
-    case 'T':
-      idLevel = TECTOGRAMMATICAL;
-      break;
-    default:
-      idLevel = -1;
+    case 'M': idLevel = MORPHOLOGICAL; break;
+    case 'A': idLevel = ANALYTICAL; break;
+    case 'T': idLevel = TECTOGRAMMATICAL; break;
+    default: idLevel = -1;
   }
 }
 
@@ -449,7 +442,7 @@ ReadOutcome LDRInputParser::extract(const std::string& fileName, InputFile& inpu
              << inFile(fileName) << '\n';
     return ReadOutcome::UNSUPPORTED_LEVEL;
   }
-  ConvertedFileReader reader(context, records, input.text(), adjustType(fileName),
+  ConvertedFileReader reader(context, records, input.text(), nameFromBytes(fileName),
                              idLevel == TECTOGRAMMATICAL);
   if (idLevel == MORPHOLOGICAL) reader.readMorphological();
   if (idLevel == ANALYTICAL) reader.readAnalytical();

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "input/ldrConversion.h"
 #include "input/inputParser.h"
+#include "input/ldrConversion.h"
 
 namespace quorvan {
 
@@ -57,8 +57,7 @@ class LDRInputParser : public InputParser {
   // What the converter's end and its file give. Word records go to `records`, messages to
   // `messages`; safe on several threads, each with its own.
   ReadOutcome readConverted(Conversion& conversion, WordRecords& records,
-                            CollectedTranslations& translations, Side side,
-                            std::ostream& messages);
+                            CollectedTranslations& translations, Side side, std::ostream& messages);
   ReadOutcome extract(const std::string& fileName, InputFile& input, WordRecords& records,
                       CollectedTranslations& translations, Side side, std::ostream& messages);
 

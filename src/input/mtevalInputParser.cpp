@@ -53,8 +53,9 @@ class SetReader {
   void addDocument(vectTr& translations, std::unique_ptr<Translation<SimpleWord>> document,
                    string_T docId) {
     if (!joinDocs) {
-      auto counted = std::find_if(documentsPerSystem.begin(), documentsPerSystem.end(),
-                                  [&](const auto& entry) { return entry.first == document->sysName; });
+      auto counted =
+          std::find_if(documentsPerSystem.begin(), documentsPerSystem.end(),
+                       [&](const auto& entry) { return entry.first == document->sysName; });
       if (counted == documentsPerSystem.end()) {
         documentsPerSystem.emplace_back(document->sysName, 1);
       } else {
@@ -96,8 +97,8 @@ class SetReader {
     std::string header(written);
     for (char& c : header) c = lowerAscii(c);
     pos = end < text.size() ? end + 1 : end;
-    docId = adjustType(attribute(written, header, "docid"));
-    return adjustType(attribute(header, header, "sysid"));
+    docId = nameFromBytes(attribute(written, header, "docid"));
+    return nameFromBytes(attribute(header, header, "sysid"));
   }
 
   // The quoted value after name in the lower-cased header, taken from source (the header
@@ -161,7 +162,8 @@ ReadOutcome MTevalInputParser::read(const FileToRead& file, CollectedTranslation
   requireUtf8(text);
   text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
   if (text.empty()) return ReadOutcome::EMPTY;
-  return SetReader(text, file.tokenizer, context.joinDocs).read(translations.plain, *file.stream) == 0
+  return SetReader(text, file.tokenizer, context.joinDocs).read(translations.plain, *file.stream) ==
+                 0
              ? ReadOutcome::READ
              : ReadOutcome::BAD_SYNTAX;
 }

@@ -38,10 +38,44 @@ void Bleu::computeStatistics(const SegmentInput& segment, MetricScratch*, double
 
 // Orders without any match are left out of the mean, as if their precision were 1; the
 // mean divides by the largest order, not by the number of orders listed.
+void Bleu::setSmoothing(const BleuSmoothing& rule, bool effectiveForSegments) {
+  for (size_t k = 0; k < ngrams.size(); ++k) {
+    if (ngrams[k] != static_cast<int>(k) + 1) throw BAD_PARAM;
+  }
+  smoothing = rule;
+  segmentEffectiveOrder = effectiveForSegments;
+}
+
+double Bleu::segmentScore(const double* stats) const {
+  if (!smoothing || !segmentEffectiveOrder) return score(stats);
+  BleuSmoothing rule = *smoothing;
+  rule.effectiveOrder = true;
+  return rule.score(stats + matchesAt(1), stats + totalAt(1), maxNgramLength, stats[candLengthAt()],
+                    stats[refLengthAt()]);
+}
+
+std::string Bleu::signatureField() const {
+  std::string field = "bleu:" + ngramListText();
+  if (!smoothing) return field;
+  field += ",smooth:" + std::string(BleuSmoothing::nameOf(smoothing->method));
+  if (smoothing->method == BleuSmoothing::Method::FLOOR ||
+      smoothing->method == BleuSmoothing::Method::ADD_K) {
+    field += '-' + shortestNumber(smoothing->value);
+  }
+  if (smoothing->effectiveOrder) return field + ",eff";
+  return segmentEffectiveOrder ? field + ",eff:segments" : field;
+}
+
 double Bleu::score(const double* sums) const {
   const double candLength = sums[candLengthAt()];
   const double refLength = sums[refLengthAt()];
-  if (candLength == 0 || refLength == 0) return 0;
+  if (smoothing) {
+    return smoothing->score(sums + matchesAt(1), sums + totalAt(1), maxNgramLength, candLength,
+                            refLength);
+  }
+  // An empty closest reference is no reason for 0: the brevity penalty is then 1 and the
+  // precisions say how good the candidate is against all references.
+  if (candLength == 0) return 0;
   double sum = 0;
   bool used = false;
   for (int n : ngrams) {

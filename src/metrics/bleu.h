@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "metrics/bleuSmoothing.h"
 #include "metrics/metric.h"
 
 namespace quorvan {
@@ -12,16 +15,21 @@ namespace quorvan {
 class Bleu : public NgramMetric {
  public:
   explicit Bleu(const char* ngramsInput);
+  // The Python scorers' rule with this smoothing instead of ours, for every score; with
+  // segmentEffectiveOrder, segment scores use effective order whatever smoothing says. Throws
+  // BAD_PARAM unless the listed orders are 1..N.
+  void setSmoothing(const BleuSmoothing& smoothing, bool segmentEffectiveOrder);
   // The reference length closest to candCount; the shorter one of two equally close.
   int getRefCount(int candCount, const vectSb& refs) const override;
 
   size_t statisticsSize() const override { return 2 * static_cast<size_t>(maxNgramLength) + 2; }
-  void computeStatistics(const SegmentInput& segment, MetricScratch*,
-                         double* stats) const override;
+  void computeStatistics(const SegmentInput& segment, MetricScratch*, double* stats) const override;
   double score(const double* sums) const override;
+  double segmentScore(const double* stats) const override;
   // The precision of each listed order, the brevity penalty, both lengths and their ratio.
   Details details(const double* sums) const override;
-  std::string signatureField() const override { return "bleu:" + ngramListText(); }
+  // "bleu:1-4", then the smoothing when it is set: ",smooth:exp", ",eff" or ",eff:segments".
+  std::string signatureField() const override;
   // exp(1 - ref / cand) for a candidate side shorter than the references, else 1.
   static double brevityPenalty(double candLength, double refLength);
 
@@ -29,6 +37,10 @@ class Bleu : public NgramMetric {
   size_t totalAt(int n) const { return static_cast<size_t>(maxNgramLength + n - 1); }
   size_t candLengthAt() const { return 2 * static_cast<size_t>(maxNgramLength); }
   size_t refLengthAt() const { return candLengthAt() + 1; }
+
+ private:
+  std::optional<BleuSmoothing> smoothing;
+  bool segmentEffectiveOrder = false;
 };
 
 }  // namespace quorvan

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "metrics/segmentText.h"
 #include "metrics/editDistance.h"
 #include "metrics/referenceChecks.h"
+#include "metrics/segmentText.h"
 #include "util/unicodeText.h"
 
 namespace quorvan {

@@ -1,5 +1,7 @@
 #include "metrics/chrf.h"
 
+#include "metrics/chrfSmoothing.h"
+
 #include <algorithm>
 #include <bit>
 #include <string_view>
@@ -296,6 +298,7 @@ bool ChrF::averages(const double* sums, double& precision, double& recall) const
 }
 
 double ChrF::score(const double* sums) const {
+  if (epsSmoothing) return chrfEpsSmoothedScore(sums, orders(), beta);
   double precision;
   double recall;
   if (!averages(sums, precision, recall) || precision + recall == 0) return 0;
@@ -313,7 +316,8 @@ Details ChrF::details(const double* sums) const {
 std::string ChrF::signatureField() const {
   std::string field = "chrf:" + std::to_string(charOrder) + ',' + std::to_string(wordOrder) + ',' +
                       std::to_string(beta);
-  return keepWhiteSpace ? field + ",whitespace" : field;
+  if (keepWhiteSpace) field += ",whitespace";
+  return epsSmoothing ? field + ",eps" : field;
 }
 
 }  // namespace quorvan

@@ -63,6 +63,9 @@ class ChrF : public Metric {
   static constexpr int MAX_ORDER = 100;
 
   void setKeepWhiteSpace(bool keep) { keepWhiteSpace = keep; }
+  // Scores as the Python scorers do with eps smoothing (see chrfEpsSmoothedScore), which also
+  // chooses the best reference of a segment.
+  void setEpsSmoothing(bool smooth) { epsSmoothing = smooth; }
   int getCharOrder() const { return charOrder; }
   int getWordOrder() const { return wordOrder; }
   int getBeta() const { return beta; }
@@ -74,7 +77,7 @@ class ChrF : public Metric {
                          double* stats) const override;
   double score(const double* sums) const override;
   Details details(const double* sums) const override;
-  // "chrf:c,w,b", with ",whitespace" when white space is kept.
+  // "chrf:c,w,b", with ",whitespace" when white space is kept, ",eps" with eps smoothing.
   std::string signatureField() const override;
 
  private:
@@ -104,6 +107,7 @@ class ChrF : public Metric {
   int wordOrder = 0;
   int beta = 2;
   bool keepWhiteSpace = false;
+  bool epsSmoothing = false;
 };
 
 }  // namespace quorvan

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "metrics/segmentText.h"
 #include "metrics/referenceChecks.h"
+#include "metrics/segmentText.h"
 #include "util/unicodeText.h"
 
 namespace quorvan {

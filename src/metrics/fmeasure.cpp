@@ -17,8 +17,7 @@ Fmeasure::Fmeasure(const char* params) {
   if (precisionRatio != 1 || recallRatio != 1) name += U"_" + adjustType(params);
 }
 
-void Fmeasure::computeStatistics(const SegmentInput& segment, MetricScratch*,
-                                 double* stats) const {
+void Fmeasure::computeStatistics(const SegmentInput& segment, MetricScratch*, double* stats) const {
   const UnigramMatches& matches = segment.counts->getUnigramMatches();
   stats[matchesAt()] = matches.clipCount;
   stats[candLengthAt()] = static_cast<double>(segment.cand->words.size());

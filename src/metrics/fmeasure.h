@@ -14,8 +14,7 @@ class Fmeasure : public UnigramMetric {
   // Throws BAD_PARAM unless params is two positive integers separated by one comma.
   explicit Fmeasure(const char* params);
   size_t statisticsSize() const override { return refLengthAt() + 1; }
-  void computeStatistics(const SegmentInput& segment, MetricScratch*,
-                         double* stats) const override;
+  void computeStatistics(const SegmentInput& segment, MetricScratch*, double* stats) const override;
   double score(const double* sums) const override;
   // The matches, both lengths, precision and recall.
   Details details(const double* sums) const override;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "util/support.h"
@@ -38,6 +38,23 @@ double leadingDecimal(const char* text) {
     if (!digits()) p = mantissaEnd;
   }
   return std::strtod(std::string(begin, p).c_str(), nullptr);
+}
+
+// The first place of needle in haystack (Knuth, Morris and Pratt), or -1.
+int firstOccurrence(std::span<const SimpleWord> needle, std::span<const SimpleWord> haystack,
+                    std::vector<int>& borders) {
+  const int n = static_cast<int>(needle.size());
+  borders.assign(static_cast<size_t>(n) + 1, 0);
+  borders[0] = -1;
+  for (int i = 1, k = -1; i <= n; ++i) {
+    while (k >= 0 && needle[k] != needle[i - 1]) k = borders[k];
+    borders[i] = ++k;
+  }
+  for (int pos = 0, k = 0; pos < static_cast<int>(haystack.size()); ++pos) {
+    while (k >= 0 && needle[k] != haystack[pos]) k = borders[k];
+    if (++k == n) return pos - n + 1;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -98,17 +115,41 @@ double GTMMatcher::matchingSize(std::span<const SimpleWord> candWords,
   taken.clear();
   xused.reset(sizeX);
   yused.reset(sizeY);
-  if (!finished()) {
+  if (!finished() && !takeCoveringRun(candWords, refWords)) {
     findChains(candWords, refWords);
     takeLongRuns();
+    if (!finished()) takeSingleHits(candWords);
   }
-  if (!finished()) takeSingleHits(candWords);
   if (std::isfinite(total)) return std::pow(total, 1 / exponent);
   // L^e overflowed: the same sum scaled by the first (longest) run.
   const double longest = taken.front().length;
   double scaled = 0;
   for (const TakenRun& run : taken) scaled += std::pow(run.length / longest, exponent);
   return longest * std::pow(scaled, 1 / exponent);
+}
+
+// A run as long as a whole side is the longest there can be, and the first such in
+// start-cell order is its first place; when it fits within maxHits the search would take
+// it and stop. The sides: the candidate within the references, or the one reference
+// (all but the last position, which matches no candidate word) within the candidate.
+bool GTMMatcher::takeCoveringRun(std::span<const SimpleWord> candWords,
+                                 std::span<const SimpleWord> refWords) {
+  if (maxHits >= sizeY) {
+    const int x = firstOccurrence(candWords, refWords, borders);
+    if (x >= 0) {
+      take(x, 0, sizeY, sizeY);
+      return true;
+    }
+  }
+  const int refRun = sizeX - 1;
+  if (refRun < 1 || maxHits < refRun || refRun > sizeY ||
+      std::find(candWords.begin(), candWords.end(), refWords.back()) != candWords.end()) {
+    return false;
+  }
+  const int y = firstOccurrence(refWords.first(static_cast<size_t>(refRun)), candWords, borders);
+  if (y < 0) return false;
+  take(0, y, refRun, refRun);
+  return true;
 }
 
 // Every maximal diagonal chain of two hits or more, by length and within a length in
@@ -125,8 +166,9 @@ void GTMMatcher::findChains(std::span<const SimpleWord> candWords,
   longestChain = 0;
   for (int y = 0; y < sizeY; ++y) {
     const SimpleWord word = candWords[y];
-    auto it = std::lower_bound(refByWord.begin(), refByWord.end(), word,
-                               [&](const auto& entry, SimpleWord w) { return before(entry.first, w); });
+    auto it =
+        std::lower_bound(refByWord.begin(), refByWord.end(), word,
+                         [&](const auto& entry, SimpleWord w) { return before(entry.first, w); });
     for (; it != refByWord.end() && it->first == word; ++it) {
       const int x = it->second;
       if (x > 0 && y > 0 && refWords[x - 1] == candWords[y - 1]) continue;  // not a chain start
@@ -294,8 +336,9 @@ void GTMMatcher::takeSingleHits(std::span<const SimpleWord> candWords) {
   for (int y = 0; y < sizeY && !finished(); ++y) {
     if (yused.test(y)) continue;
     const SimpleWord word = candWords[y];
-    auto it = std::lower_bound(refByWord.begin(), refByWord.end(), word,
-                               [&](const auto& entry, SimpleWord w) { return before(entry.first, w); });
+    auto it =
+        std::lower_bound(refByWord.begin(), refByWord.end(), word,
+                         [&](const auto& entry, SimpleWord w) { return before(entry.first, w); });
     for (; it != refByWord.end() && it->first == word; ++it) {
       if (xused.test(it->second)) continue;
       take(it->second, y, 1, std::min(1.0, maxHits));

@@ -44,8 +44,8 @@ class GTMMatcher : public MetricScratch {
   };
 
   // (sum of the taken lengths raised to the exponent) raised to 1 / exponent.
-  double matchingSize(std::span<const SimpleWord> candWords,
-                      std::span<const SimpleWord> refWords, double maxHits, double exponent);
+  double matchingSize(std::span<const SimpleWord> candWords, std::span<const SimpleWord> refWords,
+                      double maxHits, double exponent);
   // The runs of the last matching, in the order they were taken.
   const std::vector<TakenRun>& takenRuns() const { return taken; }
 
@@ -72,8 +72,8 @@ class GTMMatcher : public MetricScratch {
     bool operator()(const Stretch& a, const Stretch& b) const;
   };
 
-  void findChains(std::span<const SimpleWord> candWords,
-                  std::span<const SimpleWord> refWords);
+  bool takeCoveringRun(std::span<const SimpleWord> candWords, std::span<const SimpleWord> refWords);
+  void findChains(std::span<const SimpleWord> candWords, std::span<const SimpleWord> refWords);
   bool nextStretch(Stretch& next);
   void takeLongRuns();
   void visitStretch(const Stretch& stretch);
@@ -107,6 +107,8 @@ class GTMMatcher : public MetricScratch {
   UsedPositions yused;
   // Reference positions ordered by word, then position: a candidate word's hits.
   std::vector<std::pair<SimpleWord, int>> refByWord;
+  // The prefix table of the run searched for by takeCoveringRun.
+  std::vector<int> borders;
 };
 
 // General text matcher: the F-measure of a maximal matching of candidate words with the

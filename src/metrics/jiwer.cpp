@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "metrics/segmentText.h"
 #include "metrics/referenceChecks.h"
+#include "metrics/segmentText.h"
 #include "util/support.h"
 #include "util/unicodeText.h"
 

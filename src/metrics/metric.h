@@ -33,6 +33,10 @@ struct SegmentInput {
   const SentenceBlock<LEMetricWord*>* nodeCand = nullptr;
   const vectSbLEMetric* nodeRefs = nullptr;
   const SegmentDispatch* counts = nullptr;
+  // Where the segment stands, for the warnings a metric gives: its index in the corpus
+  // and the index of its candidate system, both from 0.
+  size_t index = 0;
+  unsigned system = 0;
 };
 
 // A metric's working memory for one thread of segments; reused from segment to segment.

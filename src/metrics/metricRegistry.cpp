@@ -14,6 +14,7 @@
 #include "metrics/nist.h"
 #include "metrics/per.h"
 #include "metrics/ribes.h"
+#include "metrics/scaledMetric.h"
 #include "metrics/semPos.h"
 #include "metrics/ter.h"
 #include "metrics/void.h"
@@ -42,6 +43,20 @@ std::unique_ptr<Metric> makePlain(const MetricSpec&) {
 std::unique_ptr<Metric> makeChrF(const MetricSpec& spec) {
   auto metric = std::make_unique<ChrF>(spec.argument.c_str());
   metric->setKeepWhiteSpace(spec.keepWhiteSpace);
+  metric->setEpsSmoothing(spec.epsSmoothing);
+  return metric;
+}
+
+std::unique_ptr<Metric> makeBleu(const MetricSpec& spec) {
+  auto metric = std::make_unique<Bleu>(spec.argument.c_str());
+  if (spec.bleuSmoothing) metric->setSmoothing(*spec.bleuSmoothing, spec.segmentEffectiveOrder);
+  return metric;
+}
+
+std::unique_ptr<Metric> makeTER(const MetricSpec& spec) {
+  auto metric = std::make_unique<TER>();
+  metric->setAverageReference(spec.averageReference);
+  metric->setUncapped(spec.uncapped);
   return metric;
 }
 
@@ -62,7 +77,7 @@ std::unique_ptr<Metric> makeMeteor(const MetricSpec& spec) {
 
 // In the order of the option table; the report orders by rank.
 const MetricRow ROWS[] = {
-    {MetricKind::BLEU, "-b", "--bleu", true, "bleu", "1-4", ReportRank::NGRAM, makeWithText<Bleu>,
+    {MetricKind::BLEU, "-b", "--bleu", true, "bleu", "1-4", ReportRank::NGRAM, makeBleu,
      "ERROR: Bad usage of parameter -b (metric will not be computed)", false, PLAIN_WORDS},
     {MetricKind::NIST, "-n", "--nist", true, "nist", "1-5", ReportRank::NGRAM, makeWithText<Nist>,
      "ERROR: Bad usage of parameter -n (metric will not be computed)", false, PLAIN_WORDS},
@@ -75,7 +90,7 @@ const MetricRow ROWS[] = {
      "Error while initializing WER (metric will not be computed)", true, PLAIN_WORDS},
     {MetricKind::GTM, "-g", "--gtm", true, "gtm", "1", ReportRank::DISTANCE, makeWithText<GTM>,
      "ERROR: Bad usage of -g parameter (metric will not be computed)", false, PLAIN_WORDS},
-    {MetricKind::TER, "-t", "--ter", false, "ter", "", ReportRank::DISTANCE, makePlain<TER>,
+    {MetricKind::TER, "-t", "--ter", false, "ter", "", ReportRank::DISTANCE, makeTER,
      "ERROR: Bad usage of -t parameter (metric will not be computed)", true, PLAIN_WORDS},
     {MetricKind::CHRF, nullptr, "--chrf", true, "chrf", "6,0,2", ReportRank::NGRAM, makeChrF,
      "ERROR: Bad usage of --chrf (metric will not be computed)", false, SEGMENT_TEXT, "[c,w,b]",
@@ -115,7 +130,8 @@ const MetricRow ROWS[] = {
      "RIBES 1.03.1 as the official scorer computes it: the best reference per\n"
      "\t\t\tsegment, the mean over segments; an empty reference is refused"},
     {MetricKind::METEOR, "-m", "--meteor", true, "meteor", "", ReportRank::METEOR, makeMeteor,
-     "ERROR: Bad usage of -m parameter (metric will not be computed)", false, METEOR_WORDS},
+     "ERROR: Bad usage of -m parameter (metric will not be computed)", false, METEOR_WORDS, nullptr,
+     nullptr, false, "orig"},
     {MetricKind::SEMPOS, "-sempos", "--semantic-pos-overlap", true, "semantic-pos-overlap", "",
      ReportRank::TREE_NODE, makeWithString<SemPOS>,
      "ERROR: Bad usage of -sempos parameter (metric will not be computed)", false, LEMETRIC_WORDS},
@@ -146,7 +162,10 @@ const MetricRow* metricRowByPythonName(std::string_view name) {
 std::unique_ptr<Metric> makeMetric(const MetricSpec& spec) {
   const MetricRow& row = metricRow(spec.kind);
   try {
-    return row.make(spec);
+    std::unique_ptr<Metric> metric = row.make(spec);
+    // NIST has no upper bound, so no scale to put it on.
+    if (spec.scale == 1 || spec.kind == MetricKind::NIST) return metric;
+    return std::make_unique<ScaledMetric>(std::move(metric), spec.scale);
   } catch (const char*) {
     throw Refusal(std::string(row.refusal) + '\n');
   }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "metrics/bleuSmoothing.h"
 #include "metrics/metric.h"
 
 namespace quorvan {
@@ -47,6 +49,17 @@ struct MetricSpec {
   bool skipEmptyReferences = false;
   // METEOR on plain input: the Snowball language of its lemmas; empty when the input brings them.
   std::string stemLanguage;
+  // BLEU: the Python scorers' rule with this smoothing instead of ours; effective order for
+  // the segment scores alone when segmentEffectiveOrder is set.
+  std::optional<BleuSmoothing> bleuSmoothing = std::nullopt;
+  bool segmentEffectiveOrder = false;
+  // chrF: the F-score of every order, eps for the empty ones, averaged.
+  bool epsSmoothing = false;
+  // TER: divide by the average reference length; no cap at 1.
+  bool averageReference = false;
+  bool uncapped = false;
+  // 100 puts a score from 0 to 1 on 0 to 100; NIST ignores it.
+  double scale = 1;
 };
 
 // Where a metric's results stand in the report: by rank, then in the order the metrics were
@@ -74,6 +87,9 @@ struct MetricRow {
   const char* help = nullptr;
   // Its definition knows one reference per segment; more are refused.
   bool oneReference = false;
+  // The values the argument may take, when they are a fixed list ("orig"), for the detail
+  // line under a refusal; null when it is free.
+  const char* validValues = nullptr;
 };
 
 std::span<const MetricRow> metricRows();

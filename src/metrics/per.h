@@ -12,8 +12,7 @@ class PER : public UnigramMetric {
  public:
   PER();
   size_t statisticsSize() const override { return refLengthAt() + 1; }
-  void computeStatistics(const SegmentInput& segment, MetricScratch*,
-                         double* stats) const override;
+  void computeStatistics(const SegmentInput& segment, MetricScratch*, double* stats) const override;
   double score(const double* sums) const override;
   // The unmatched words and the chosen references' length.
   Details details(const double* sums) const override;

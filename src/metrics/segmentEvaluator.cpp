@@ -7,13 +7,20 @@
 
 namespace quorvan {
 
-SegmentEvaluator::SegmentEvaluator(std::span<Metric* const> metrics)
-    : metrics(metrics.begin(), metrics.end()) {
-  for (const Metric* metric : metrics) countsOrder = std::max(countsOrder, metric->countsOrder());
+SegmentEvaluator::SegmentEvaluator(std::span<Metric* const> metrics,
+                                   std::vector<size_t> formOfMetric)
+    : metrics(metrics.begin(), metrics.end()), formOf(std::move(formOfMetric)) {
+  formOf.resize(this->metrics.size(), 0);
+  const size_t forms = formOf.empty() ? 1 : *std::max_element(formOf.begin(), formOf.end()) + 1;
+  countsOrder.assign(forms, 0);
+  for (size_t m = 0; m < this->metrics.size(); ++m) {
+    countsOrder[formOf[m]] = std::max(countsOrder[formOf[m]], this->metrics[m]->countsOrder());
+  }
 }
 
 SegmentEvaluator::Worker SegmentEvaluator::newWorker() const {
   Worker worker;
+  worker.formDispatch.resize(countsOrder.size() - 1);
   resetScratch(worker);
   return worker;
 }
@@ -37,7 +44,8 @@ void SegmentEvaluator::keepWarnings(Worker& worker, size_t key, MetricScratch& s
 // them out costs nothing; which chunk an item falls in changes no result.
 std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& corpus,
                                                                 unsigned store, unsigned threads,
-                                                                std::ostream& warnings) const {
+                                                                std::ostream& warnings,
+                                                                ProgressLine* progress) const {
   const unsigned systems = corpus.numOfCandidates;
   const size_t segments = corpus.numOfSentences;
   std::vector<SegmentStatistics> statistics;
@@ -47,6 +55,7 @@ std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& co
     }
   }
   const size_t items = segments * systems;
+  if (progress != nullptr) progress->phase("segments", items);
   const size_t grain = std::clamp<size_t>(segments / (size_t{threads} * 8), 1, 256);
   std::vector<Worker> workers;
   const unsigned workerCount = workersFor(threads, (items + grain - 1) / grain);
@@ -60,7 +69,17 @@ std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& co
       const size_t i = key / systems;
       const unsigned j = static_cast<unsigned>(key % systems);
       SegmentInput segment;
+      segment.index = i;
+      segment.system = j;
+      auto rowOf = [&](size_t m) { return statistics[m * systems + j].row(i); };
       if (store & PLAIN_SENTENCES) {
+        // The metrics of further text forms read the segment in their form.
+        for (size_t form = 1; form < countsOrder.size(); ++form) {
+          segment.cand = corpus.candidatesIn(form)[i][j];
+          refs = corpus.referencesIn(form)[i];
+          segment.refs = &refs;
+          evaluate(segment, workers[w], key, rowOf, form);
+        }
         segment.cand = corpus.candidates[i][j];
         refs = corpus.references[i];
         segment.refs = &refs;
@@ -75,9 +94,9 @@ std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& co
         nodeRefs = corpus.leMetricReferences[i];
         segment.nodeRefs = &nodeRefs;
       }
-      evaluate(segment, workers[w], key,
-               [&](size_t m) { return statistics[m * systems + j].row(i); });
+      evaluate(segment, workers[w], key, rowOf);
     }
+    if (progress != nullptr) progress->advance(end - begin);
   });
   writeWarnings(workers, warnings);
   return statistics;

@@ -12,6 +12,7 @@
 #include "metrics/segmentDispatch.h"
 #include "stats/segmentStatistics.h"
 #include "text/corpus.h"
+#include "util/progress.h"
 
 namespace quorvan {
 
@@ -23,11 +24,15 @@ class SegmentEvaluator {
   // metric's scratch, and the warnings of the segments it computed, by their key.
   struct Worker {
     SegmentDispatch dispatch;
+    std::vector<SegmentDispatch> formDispatch;            // of text forms 1, 2, ...
     std::vector<std::unique_ptr<MetricScratch>> scratch;  // per metric
     std::vector<std::pair<size_t, std::string>> warnings;
   };
 
-  explicit SegmentEvaluator(std::span<Metric* const> metrics);
+  // formOfMetric: the text form each metric reads (see Corpus::candidatesIn); empty when
+  // all read form 0.
+  explicit SegmentEvaluator(std::span<Metric* const> metrics,
+                            std::vector<size_t> formOfMetric = {});
 
   Worker newWorker() const;
   // Fresh scratch, for a worker whose segments' texts go away.
@@ -35,13 +40,17 @@ class SegmentEvaluator {
 
   // Writes metric m's statistics of the segment to rowOf(m); the warnings they gave are
   // kept under key, which orders them when they are written.
+  // Only the metrics of text form `form` are computed, from the segment in that form.
   template <class RowOf>
-  void evaluate(SegmentInput segment, Worker& worker, size_t key, RowOf rowOf) const {
-    if (countsOrder > 0 && segment.cand != nullptr) {
-      worker.dispatch.count(*segment.cand, *segment.refs, countsOrder);
-      segment.counts = &worker.dispatch;
+  void evaluate(SegmentInput segment, Worker& worker, size_t key, RowOf rowOf,
+                size_t form = 0) const {
+    if (countsOrder[form] > 0 && segment.cand != nullptr) {
+      SegmentDispatch& dispatch = form == 0 ? worker.dispatch : worker.formDispatch[form - 1];
+      dispatch.count(*segment.cand, *segment.refs, countsOrder[form]);
+      segment.counts = &dispatch;
     }
     for (size_t m = 0; m < metrics.size(); ++m) {
+      if (formOf[m] != form) continue;
       MetricScratch* scratch = worker.scratch[m].get();
       metrics[m]->computeStatistics(segment, scratch, rowOf(m));
       if (scratch != nullptr && !scratch->warnings.empty()) keepWarnings(worker, key, *scratch);
@@ -51,16 +60,19 @@ class SegmentEvaluator {
   // The statistics of every segment of every candidate system of the corpus, of the
   // translation kinds in store, on up to `threads` threads: per metric, then per system.
   // The segments' warnings are written to `warnings` as one thread would have written
-  // them, segment by segment, system by system.
+  // them, segment by segment, system by system. A progress line, when given, is told of
+  // every chunk of segments done.
   std::vector<SegmentStatistics> evaluateCorpus(const Corpus& corpus, unsigned store,
-                                                unsigned threads, std::ostream& warnings) const;
+                                                unsigned threads, std::ostream& warnings,
+                                                ProgressLine* progress = nullptr) const;
 
  private:
   static void keepWarnings(Worker& worker, size_t key, MetricScratch& scratch);
   static void writeWarnings(std::vector<Worker>& workers, std::ostream& out);
 
   std::vector<Metric*> metrics;
-  int countsOrder = 0;
+  std::vector<size_t> formOf;    // per metric
+  std::vector<int> countsOrder;  // per form
 };
 
 }  // namespace quorvan

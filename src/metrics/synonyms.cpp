@@ -113,11 +113,13 @@ std::vector<SimpleWord> getSynonyms(std::string& synset, WordStorage& wordStorag
 }
 
 int loadSynonyms(const std::string& path, const std::string& displayName, WordStorage& wordStorage,
-                 SynonymMap& synonyms) {
+                 SynonymMap& synonyms, std::ostream& messages, const std::string& detail) {
+  const std::string detailLine = detail.empty() ? "" : "  " + detail + '\n';
   InputFile file;
   if (!file.open(path)) {
-    std::cerr << "ERROR: Failure on opening WordNet file '" << displayName
-              << "'. Meteor will not use the WordNet module!\n";
+    messages << "ERROR: Failure on opening WordNet file '" << displayName
+             << "'. Meteor will not use the WordNet module!\n"
+             << detailLine;
     return 1;
   }
   SynsetReader reader(file.bytes());
@@ -133,13 +135,15 @@ int loadSynonyms(const std::string& path, const std::string& displayName, WordSt
     for (SimpleWord word : getSynonyms(text, wordStorage)) synonyms.emplace(word, index);
   }
   if (readError || !isUtf8(reader.rest())) {
-    std::cerr << "ERROR: Error while reading WordNet synset. Meteor will not use the WordNet "
-                 "module!\n";
+    messages << "ERROR: Error while reading WordNet synset. Meteor will not use the WordNet "
+                "module!\n"
+             << detailLine;
     synonyms.clear();
   }
   if (synonyms.empty()) {
-    std::cerr << "ERROR: WordNet file '" << displayName
-              << "' is missing/empty. Meteor will not use the WordNet module!\n";
+    messages << "ERROR: WordNet file '" << displayName
+             << "' is missing/empty. Meteor will not use the WordNet module!\n"
+             << detailLine;
     return 1;
   }
   return 2;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "util/typedef.h"
 #include "text/wordStorage.h"
+#include "util/typedef.h"
 
 namespace quorvan {
 
@@ -54,9 +55,10 @@ class SynsetReader {
 // literal not followed by a sense element empties the list.
 std::vector<SimpleWord> getSynonyms(std::string& synset, WordStorage& wordStorage);
 
-// Fills synonyms from the file at path; failures are reported naming the file as
-// displayName. 1 after a failure (the map is then empty), otherwise 2.
+// Fills synonyms from the file at path; failures are reported to messages naming the file
+// as displayName, each followed by the detail line when there is one. 1 after a failure
+// (the map is then empty), otherwise 2.
 int loadSynonyms(const std::string& path, const std::string& displayName, WordStorage& wordStorage,
-                 SynonymMap& synonyms);
+                 SynonymMap& synonyms, std::ostream& messages, const std::string& detail = {});
 
 }  // namespace quorvan

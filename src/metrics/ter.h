@@ -1,255 +1,26 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
-#include <span>
-#include <utility>
-#include <vector>
+#include <memory>
 
 #include "metrics/metric.h"
-#include "metrics/terShift.h"
+#include "metrics/terAligner.h"
 
 namespace quorvan {
-
-// The costs of the cells that one run of the edit distance's beam reached, column by
-// column (a column per hypothesis position, a row per reference position). The beam keeps
-// every column to a band of rows, so a run holds about the hypothesis length times the
-// band. The move letters of a path are worked out again from the costs.
-struct BeamTable {
-  struct Column {
-    size_t offset = 0;  // of row lo in costs
-    int lo = 0;         // rows lo .. lo + count - 1
-    int count = 0;
-    int lastBest = 0;        // the previous column's best, which this column's beam is cut at
-    int firstExpanded = -1;  // the rows the beam let through
-    int lastExpanded = -1;
-  };
-  // The cost of cell (i, j), or unreached when the column does not hold the row.
-  int costAt(int i, int j, int unreached) const {
-    const Column& column = columns[j];
-    const int k = i - column.lo;
-    return k >= 0 && k < column.count ? costs[column.offset + k] : unreached;
-  }
-  // Room for a column of up to count cells, at the end.
-  int* room(size_t count) {
-    if (costs.size() < used + count) costs.resize(std::max(2 * costs.size(), used + count));
-    return costs.data() + used;
-  }
-
-  std::vector<Column> columns;
-  std::vector<int> costs;  // column after column, up to used
-  size_t used = 0;
-};
-
-// Lower bounds of the edit distance between the reference from a row on and a hypothesis
-// from a column on: the edit distance of the suffixes, computed from the last column back.
-// A small matrix is held whole, with PAD rows past the last one; a large one in the band
-// of a run of the hypothesis widened by a margin, with weaker bounds outside.
-class RemainingCostBounds {
- public:
-  static constexpr int PAD = 64;
-
-  explicit RemainingCostBounds(size_t wholeCells) : wholeCells(wholeCells) {}
-  // A new hypothesis: no column holds its bounds.
-  void reset() { laidOut = false; }
-  // The hypothesis changed before column from only, and its run (if banded) too.
-  void keepFrom(int from);
-  bool holds(int j) const { return laidOut && j >= filledFrom; }
-  // Makes columns downTo .. H hold the bounds for the hypothesis hypIds, whose run is run.
-  void fill(int downTo, const BeamTable& run, const std::vector<int>& refIds,
-            const std::vector<int>& hypIds);
-  bool whole() const { return isWhole; }
-  // A whole table's bounds of column j, for rows 0 .. R + PAD.
-  const int* wholeColumn(int j) const { return values.data() + offset[j]; }
-  int at(int row, int j) const;
-  // The least of cost[i] + at(i + shift, j) over the rows first .. last with cost at most cut.
-  int lowestEnd(const int* cost, int cut, int first, int last, int shift, int j) const;
-
- private:
-  void layOut(const BeamTable& run);
-
-  size_t wholeCells;
-  bool laidOut = false;
-  bool isWhole = false;
-  int R = 0;
-  int H = 0;
-  int filledFrom = 0;  // the first column that holds bounds
-  std::vector<int> lo;
-  std::vector<int> hi;
-  std::vector<size_t> offset;
-  std::vector<int> values;
-};
-
-// The search of translation edit rate for one thread of segments: the beam-limited edit
-// distance and the greedy block shifts, with all working memory reused from segment to
-// segment.
-class TERAligner : public MetricScratch {
- public:
-  // One block move of hypothesis words.
-  struct Shift {
-    Shift() {}
-    Shift(int start, int end, int moveto, int newloc)
-        : start(start), end(end), moveto(moveto), newloc(newloc), noShift(false) {}
-    int start = 0;
-    int end = 0;
-    int moveto = 0;
-    int newloc = 0;
-    bool noShift = true;
-    double cost = 1.0;
-  };
-
-  // An edit path between a hypothesis and the current reference.
-  struct Alignment {
-    Alignment() {}
-    bool noAlignment = true;
-    std::vector<SimpleWord> afterShift;
-    std::vector<char> alignment;
-    int numEdits = 0;
-    int numWords = 0;
-  };
-
-  // The lower bounds that the shift search reads hold every cell of the matrix up to
-  // this many cells, and a band of it beyond.
-  static constexpr size_t WHOLE_BOUND_CELLS = size_t{1} << 22;
-  explicit TERAligner(size_t wholeBoundCells = WHOLE_BOUND_CELLS);
-  // The edits of the segment against its best reference, and that reference's length
-  // (the longest among the references with the fewest edits).
-  std::pair<int, int> alignSegment(const SentenceBlock<SimpleWord>& cand, const vectSb& refSent);
-
-  // The candidate of the segment, then each reference in turn.
-  void setHypothesis(std::span<const SimpleWord> words) { hyp.assign(words.begin(), words.end()); }
-  void setReference(std::span<const SimpleWord> words);
-  void minEditDist(const std::vector<SimpleWord>& curHyp, Alignment& curAlign);
-  void calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign,
-                     std::pair<Shift, Alignment>& bestAlign);
-  static void findAlignErr(const Alignment& align, std::vector<char>& herr, std::vector<char>& rerr,
-                           std::vector<int>& rAlign);
-  void gatherAllPossShifts(const Alignment& align, const std::vector<char>& herr,
-                           const std::vector<char>& rerr, const std::vector<int>& rAlign,
-                           std::vector<std::vector<Shift>>& shifts);
-  static void performShift(const std::vector<SimpleWord>& words, int start, int end, int newloc,
-                           std::vector<SimpleWord>& p);
-  static void performShift(const std::vector<SimpleWord>& words, const Shift& s,
-                           std::vector<SimpleWord>& p) {
-    performShift(words, s.start, s.end, s.newloc, p);
-  }
-
-  static constexpr unsigned MAX_SHIFT_DIST = 50;
-  static constexpr unsigned MAX_SHIFT_SIZE = 10;
-  static constexpr int BEAM_WIDTH = 20;
-  static constexpr int INF = 999999;
-
- private:
-  // Where a run stands as a column begins: its cells arrived in rows lo .. hi of the
-  // current column buffer, and the beam is cut at lastBest + BEAM_WIDTH.
-  struct Front {
-    int lo = 0;
-    int hi = 0;
-    int lastBest = INF;
-  };
-
-  // The rows of a swept column: all that hold a cell, and those the beam let through.
-  struct Swept {
-    int hi = -1;
-    int firstExpanded = -1;
-    int lastExpanded = -1;
-    int best = INF;
-  };
-
-  // A moved hypothesis as the shift search tries it: the positions where it differs
-  // from the hypothesis being shifted, and where its run stopped.
-  struct Probe {
-    int from = 0;
-    int to = 0;
-    int stop = 0;  // its last own column; later ones are the base run's plus offset
-    int offset = 0;
-  };
-
-  void wordIds(const std::vector<SimpleWord>& words, std::vector<int>& ids) const;
-  // The same, taken from the base run when it is of these words.
-  void hypothesisIds(const std::vector<SimpleWord>& words, std::vector<int>& ids) const;
-  // The beam over the whole of ids, kept as the base of the shift search.
-  int runBase(const std::vector<int>& ids);
-  // The beam of probeIds from column probe.from on, the earlier columns being the base
-  // run's; limit + 1 as soon as the result must exceed limit.
-  void startProbes(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign);
-  int runProbe(int limit);
-  int sweepProbe(int start, Front front, int limit, bool joinable);
-  void adoptWinner(int edits);
-  void startColumns();
-  template <bool WITH_BOUND>
-  Swept sweepColumn(int word, int cut, const Front& front, const int* bound, int& lowest,
-                    int* kept);
-  int sweepLastColumn(const Front& front);
-  // Records column j, whose costs the sweep wrote to the table's room.
-  void keepColumn(BeamTable& table, int j, const Front& front, const Swept& swept) const;
-  void keepLastColumn(BeamTable& table, int j, const Front& front, const Swept& swept) const;
-  Front nextFront(const Swept& swept) const;
-  bool joinsBase(int j, int cut, const Swept& swept, int& offset) const;
-  void traceBack(const Probe* moved, std::vector<char>& alignment) const;
-
-  std::vector<SimpleWord> hyp;
-  std::vector<SimpleWord> ref;
-  // Words as small numbers for the beam: a reference word's rank among the reference's
-  // distinct words; -1 for a hypothesis word the reference does not hold.
-  std::vector<std::pair<SimpleWord, int>> refWordIds;
-  std::vector<int> refIds;
-  std::vector<int> wordStart;      // the positions of word id k: wordPositions[wordStart[k] ..
-  std::vector<int> wordPositions;  // wordStart[k + 1])
-
-  // The column being swept, finished in place, and the next one that it expands into;
-  // a cell per reference row.
-  std::vector<int> columnBuffers[2];
-  int* cost = nullptr;
-  int* nextCost = nullptr;
-
-  // The run of the hypothesis that the shift search moves blocks of. A moved hypothesis
-  // agrees with it up to its first moved word, and so do the columns up to there.
-  std::vector<SimpleWord> baseWords;
-  std::vector<int> baseIds;
-  bool baseValid = false;
-  BeamTable base;
-  int baseEnd = 0;  // its edit distance
-  RemainingCostBounds remaining;
-  std::vector<int> probeIds;
-  BeamTable probeTable;
-  Probe probe;
-  // The probe before, whose columns probeTable holds, and its moved words.
-  Probe previous;
-  std::vector<int> previousWords;
-  bool previousValid = false;
-  // The best move so far: its run, and the hypothesis it gives.
-  BeamTable winnerTable;
-  Probe winner;
-  std::vector<int> winnerIds;
-  BeamTable spare;
-  MovedHypotheses tried;
-
-  // Working state of the shift search, kept to reuse its storage.
-  std::vector<char> herr;
-  std::vector<char> rerr;
-  std::vector<int> rAlign;
-  std::vector<std::vector<Shift>> possShifts;
-  std::vector<int> curIds;
-  std::vector<int> blockIds;
-  std::vector<int> matches;
-
-  // Working state of one segment: the best over the references, and the hypothesis
-  // shifted towards the current reference with its alignment.
-  Alignment totalBestAlign;
-  Alignment shiftAlign;
-  std::vector<SimpleWord> shiftHyp;
-  std::pair<Shift, Alignment> bestAlignPair;
-};
 
 // Translation edit rate: the fewest insertions, deletions, substitutions and block shifts
 // that turn the candidate into a reference, over the chosen references' length.
 //
-// Statistics: the edits, the chosen reference's length.
+// Statistics: the edits, shifts included (editsAt), the chosen reference's length
+// (refLengthAt).
 class TER : public DistanceMetric {
  public:
   TER();
-  size_t statisticsSize() const override { return 2; }
+  // As the Python scorers and tercom count: the length is the average of the segment's
+  // reference lengths, and the score is not capped at 1.
+  void setAverageReference(bool average) { averageReference = average; }
+  void setUncapped(bool noCap) { uncapped = noCap; }
+  size_t statisticsSize() const override { return refLengthAt() + 1; }
   std::unique_ptr<MetricScratch> newScratch() const override;
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                          double* stats) const override;
@@ -257,6 +28,15 @@ class TER : public DistanceMetric {
   // The edits (shifts included) and the chosen references' length.
   Details details(const double* sums) const override;
   bool lowerIsBetter() const override { return true; }
+
+  static constexpr size_t editsAt() { return 0; }
+  static constexpr size_t refLengthAt() { return 1; }
+  // "ter:avg-ref,uncapped" with what was set; empty for neither.
+  std::string signatureField() const override;
+
+ private:
+  bool averageReference = false;
+  bool uncapped = false;
 };
 
 }  // namespace quorvan

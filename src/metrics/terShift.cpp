@@ -5,17 +5,11 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "metrics/ter.h"
+#include "metrics/terAligner.h"
 
 namespace quorvan {
 
-namespace {
-
-bool anySet(const std::vector<char>& flags, int from, int to) {
-  return std::any_of(flags.begin() + from, flags.begin() + to + 1, [](char f) { return f != 0; });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void TERAligner::findAlignErr(const Alignment& align, std::vector<char>& herr,
                               std::vector<char>& rerr, std::vector<int>& rAlign) {
@@ -59,11 +53,21 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
   shifts.resize(MAX_SHIFT_SIZE + 1);
   for (auto& list : shifts) list.clear();
   hypothesisIds(h, blockIds);
+  // errorsBefore[i]: the reference errors before position i, so that a stretch is tested
+  // at once.
+  errorsBefore.resize(rerr.size() + 1);
+  errorsBefore[0] = 0;
+  for (size_t i = 0; i < rerr.size(); ++i) errorsBefore[i + 1] = errorsBefore[i] + (rerr[i] != 0);
+  // The first word's positions aligned from start - maxDist - 1 to start + maxDist, a
+  // stretch that only moves on as start grows.
+  auto reachFrom = rAlign.begin();
+  auto reachTo = rAlign.begin();
   for (int start = 0; start < H; ++start) {
+    if (overBudget()) return;
+    while (reachFrom != rAlign.end() && *reachFrom < start - maxDist - 1) ++reachFrom;
+    reachTo = std::max(reachTo, reachFrom);
+    while (reachTo != rAlign.end() && *reachTo <= start + maxDist) ++reachTo;
     if (blockIds[start] < 0) continue;
-    // The first word's positions aligned from start - maxDist - 1 to start + maxDist.
-    const auto reachFrom = std::lower_bound(rAlign.begin(), rAlign.end(), start - maxDist - 1);
-    const auto reachTo = std::upper_bound(reachFrom, rAlign.end(), start + maxDist);
     const auto positions = wordPositions.begin() + wordStart[blockIds[start]];
     const auto positionsEnd = wordPositions.begin() + wordStart[blockIds[start] + 1];
     matches.clear();
@@ -73,6 +77,7 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
       matches.push_back(*q);
       ok = ok || rAlign[*q] != start;
     }
+    work += matches.size();
     if (!ok) continue;
     bool blockHasError = false;
     for (int end = start; ok && end < H && end < start + maxSize; ++end) {
@@ -95,7 +100,8 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
           continue;
         }
         ok = true;
-        if (!anySet(rerr, moveto, moveto + k)) continue;
+        if (errorsBefore[moveto + k + 1] == errorsBefore[moveto]) continue;
+        work += static_cast<size_t>(k) + 2;
         for (int roff = -1; roff <= k; ++roff) {
           if (moveto == 0 && roff == -1) {
             shifts[k].emplace_back(start, end, -1, -1);
@@ -116,9 +122,17 @@ void TERAligner::gatherAllPossShifts(const Alignment& align, const std::vector<c
 // more than what is already known, so it is not run again.
 void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alignment& medAlign,
                                std::pair<Shift, Alignment>& bestAlign) {
-  herr.assign(curHyp.size(), 0);
-  rerr.assign(ref.size(), 0);
-  rAlign.assign(ref.size(), 0);
+  // Each round costs at least its bookkeeping over both sentences and the base run.
+  work += curHyp.size() + ref.size() + base.used;
+  if (overBudget()) {
+    bestAlign.first.noShift = true;
+    bestAlign.second.noAlignment = true;
+    return;
+  }
+  // A whole path sets every position of both sides.
+  herr.resize(curHyp.size());
+  rerr.resize(ref.size());
+  rAlign.resize(ref.size());
   findAlignErr(medAlign, herr, rerr, rAlign);
   gatherAllPossShifts(medAlign, herr, rerr, rAlign, possShifts);
 
@@ -136,7 +150,7 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
     };
     if (savedEnough()) break;
     for (const Shift& s : possShifts[i]) {
-      if (savedEnough()) break;
+      if (savedEnough() || overBudget()) break;
       if (!ready) {
         startProbes(curHyp, medAlign);
         ready = true;
@@ -157,15 +171,9 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
           bestAlign.first = s;
           curBestShiftCost = s.cost;
           bestEdits = edits;
-          Alignment& best = bestAlign.second;
-          traceBack(&probe, best.alignment);
           std::swap(probeTable, winnerTable);
           previousValid = false;
           winner = probe;
-          winnerIds = probeIds;
-          performShift(curHyp, s, best.afterShift);
-          best.numEdits = edits;
-          best.numWords = static_cast<int>(ref.size());
           anyGain = true;
         }
       }
@@ -174,8 +182,17 @@ void TERAligner::calcBestShift(const std::vector<SimpleWord>& curHyp, const Alig
     }
   }
   if (anyGain) {
+    // The winner's run, adopted as the base, gives the letters its own columns gave.
+    const Shift& s = bestAlign.first;
+    winnerIds = curIds;
+    writeMovedRegion(curIds.data(), movedRegion(s.start, s.end, s.newloc, H), winnerIds.data());
     adoptWinner(bestEdits);
-    baseWords = bestAlign.second.afterShift;
+    Alignment& best = bestAlign.second;
+    traceBack(best.alignment);
+    performShift(curHyp, s, best.afterShift);
+    best.numEdits = bestEdits;
+    best.numWords = static_cast<int>(ref.size());
+    baseWords = best.afterShift;
   } else {
     bestAlign.first.noShift = true;
     bestAlign.second.noAlignment = true;

@@ -1,40 +1,66 @@
 #include "metrics/wer.h"
 
 #include <algorithm>
+#include <span>
 
 namespace quorvan {
+
+namespace {
+
+// A diagonal that no number of edits has reached yet.
+constexpr int UNSEEN = -(1 << 30);
+
+}  // namespace
 
 WER::WER() { name = U"WER"; }
 
 std::unique_ptr<MetricScratch> WER::newScratch() const { return std::make_unique<Rows>(); }
 
-// Row i holds the distances of the first i+1 candidate words to every reference prefix;
-// the first row and column count a leading mismatch up to the first shared word.
+// Diagonal k holds the cells whose reference position is the candidate position plus k.
+// For e = 0, 1, ... each diagonal keeps the furthest candidate position that e edits
+// reach, sliding along equal words for free (Ukkonen, Landau and Vishkin). A diagonal
+// is left out while the edits spent plus its distance from the last cell's diagonal
+// exceed what substituting and then inserting or deleting the rest costs. Values from
+// an earlier e are cells that fewer edits reach, so they may be read for the current one.
 int WER::computeDistance(const SentenceBlock<SimpleWord>& cand,
                          const SentenceBlock<SimpleWord>& ref, Rows& rows) {
-  const size_t m = cand.words.size();
-  const size_t n = ref.words.size();
-  if (m == 0) return static_cast<int>(n);
-  if (n == 0) return static_cast<int>(m);
-  if (rows.previous.size() < n) {
-    rows.previous.resize(n);
-    rows.current.resize(n);
+  std::span<const SimpleWord> a(cand.words);
+  std::span<const SimpleWord> b(ref.words);
+  // Equal words at either end are matched in every shortest path.
+  while (!a.empty() && !b.empty() && a.front() == b.front()) {
+    a = a.subspan(1);
+    b = b.subspan(1);
   }
-  const size_t firstRefWordInCand = cand.getPosition(ref.words[0]);
-  const size_t firstCandWordInRef = ref.getPosition(cand.words[0]);
-  int* previous = rows.previous.data();
-  int* current = rows.current.data();
-  for (size_t j = 0; j < n; ++j) previous[j] = static_cast<int>(j) + (j < firstCandWordInRef);
-  for (size_t i = 1; i < m; ++i) {
-    const SimpleWord candWord = cand.words[i];
-    current[0] = static_cast<int>(i) + (i < firstRefWordInCand);
-    for (size_t j = 1; j < n; ++j) {
-      int diagonal = previous[j - 1] + (candWord == ref.words[j] ? 0 : 1);
-      current[j] = std::min({diagonal, current[j - 1] + 1, previous[j] + 1});
+  while (!a.empty() && !b.empty() && a.back() == b.back()) {
+    a = a.first(a.size() - 1);
+    b = b.first(b.size() - 1);
+  }
+  const int m = static_cast<int>(a.size());
+  const int n = static_cast<int>(b.size());
+  if (m == 0 || n == 0) return m + n;
+  const int last = n - m;
+  const int most = std::max(m, n);
+  // Diagonals -m .. n with a guard at either side.
+  rows.furthest.assign(static_cast<size_t>(m) + n + 3, UNSEEN);
+  int* furthest = rows.furthest.data() + m + 1;
+  auto slide = [&](int i, int k) {
+    while (i < m && i + k < n && a[i] == b[i + k]) ++i;
+    return i;
+  };
+  furthest[0] = slide(0, 0);
+  for (int e = 1;; ++e) {
+    const int lo = std::max({-e, -m, last - (most - e)});
+    const int hi = std::min({e, n, last + (most - e)});
+    int left = furthest[lo - 1];
+    for (int k = lo; k <= hi; ++k) {
+      const int here = furthest[k];
+      // A substitution, a candidate word left out, a reference word left out.
+      const int reached = std::min({std::max({here + 1, furthest[k + 1] + 1, left}), m, n - k});
+      left = here;
+      furthest[k] = slide(reached, k);
     }
-    std::swap(previous, current);
+    if (furthest[last] >= m) return e;
   }
-  return previous[n - 1];
 }
 
 double WER::score(const double* sums) const {

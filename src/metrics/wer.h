@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "metrics/metric.h"
@@ -21,16 +22,16 @@ class WER : public DistanceMetric {
   Details details(const double* sums) const override;
   bool lowerIsBetter() const override { return true; }
 
-  static constexpr size_t editsAt() { return 0; }
-  static constexpr size_t refLengthAt() { return 1; }
-
-  // Two rows of the distance table suffice; they grow to the longest reference.
+  // The furthest candidate position reached on each diagonal; grows to the longest pair.
   struct Rows : MetricScratch {
-    std::vector<int> previous;
-    std::vector<int> current;
+    std::vector<int> furthest;
   };
+  // The word edit distance; its cost grows with the distance times the shorter length.
   static int computeDistance(const SentenceBlock<SimpleWord>& cand,
                              const SentenceBlock<SimpleWord>& ref, Rows& rows);
+
+  static constexpr size_t editsAt() { return 0; }
+  static constexpr size_t refLengthAt() { return 1; }
 };
 
 }  // namespace quorvan

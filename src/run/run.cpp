@@ -12,11 +12,13 @@
 #include "util/parallel.h"
 #include "input/stemmedLemmas.h"
 #include "metrics/segmentEvaluator.h"
+#include "run/metricConventions.h"
 #include "stats/bootstrap.h"
 #include "stats/everyPair.h"
 #include "stats/pairedTests.h"
 #include "stats/pairwise.h"
 #include "util/diagnostics.h"
+#include "util/installLayout.h"
 #include "util/parallel.h"
 #include "util/support.h"
 
@@ -40,7 +42,7 @@ void checkGroup(const List& candidates, const List& references, unsigned& senten
     const char* separator = " ";
     for (const auto* list : {&candidates, &references}) {
       for (const auto& tr : *list) {
-        lines += separator + ("'" + toUtf8(escapeControls(adjustType(tr->source))) + "' ") +
+        lines += separator + ("'" + toUtf8(escapeControls(nameFromBytes(tr->source))) + "' ") +
                  std::to_string(tr->sentences.size());
         separator = ", ";
       }
@@ -51,27 +53,12 @@ void checkGroup(const List& candidates, const List& references, unsigned& senten
   systems = static_cast<unsigned>(candidates.size());
 }
 
-// --chrf-whitespace and --ribes-skip-empty hold for every chrF and RIBES of the run, wherever
-// they stand on the command line; METEOR on input without lemmas names its stemmer.
-std::vector<MetricSpec> specsToBuild(const RunSettings& settings) {
-  std::vector<MetricSpec> specs = settings.metrics;
-  for (MetricSpec& spec : specs) {
-    spec.keepWhiteSpace = settings.chrfWhitespace;
-    spec.skipEmptyReferences = settings.ribesSkipEmpty;
-    if (spec.kind == MetricKind::METEOR && settings.stemsMeteorLemmas()) {
-      spec.stemLanguage = settings.stemLanguage();
-    }
-  }
-  return specs;
-}
-
-const char* const WORDNET_FILE = "../include/quorvan/wncze.xml";
-
 }  // namespace
 
-Run::Run(RunSettings runSettings, std::ostream& messages)
+Run::Run(RunSettings runSettings, std::ostream& messages, ProgressLine* progress)
     : settings(std::move(runSettings)),
       messages(messages),
+      progress(progress),
       threadCount(
           std::min(settings.threads != 0 ? settings.threads : availableCores(), MAX_THREADS)),
       readContext{wordStorage,
@@ -80,7 +67,7 @@ Run::Run(RunSettings runSettings, std::ostream& messages)
                   settings.storeTransl(),
                   settings.caseSensitive,
                   settings.joinDocs},
-      collector(settings, threadCount, readContext, wordStorage, messages) {
+      collector(settings, threadCount, readContext, wordStorage, messages, progress) {
   ownedMetrics = makeMetricsInReportOrder(specsToBuild(settings));
   for (const auto& metric : ownedMetrics) metrics.push_back(metric.get());
   textMetrics = metrics.size();
@@ -180,10 +167,27 @@ void Run::readTexts(const std::vector<TextStream>& candidates,
   lineUp();
 }
 
+void Run::readPlainFile(const std::string& path,
+                        const std::function<void(stringView_T, SentenceTokenizer&)>& onLine) {
+  InputFile file;
+  if (!file.open(path)) {
+    const std::string why = file.failure().empty() ? "" : " (" + file.failure() + ")";
+    throw Refusal("ERROR: Cannot read '" + path + "'" + why + "\n");
+  }
+  const std::unique_ptr<SentenceTokenizer> tokenizer =
+      collector.makeTokenizer(input.texts.emplace_back());
+  try {
+    file.forEachLine([&](stringView_T line) { onLine(line, *tokenizer); });
+  } catch (const InputReadError& error) {
+    throw Refusal("ERROR: Cannot read '" + path + "': " + error.detail() + "\n");
+  }
+}
+
 // Both sides' translations become the corpus, with the systems named.
 void Run::lineUp() {
   result.systemNames = std::move(input.systemNames.names);
   result.maxSystemNameLength = input.systemNames.longest;
+  warnOfSameNames();
   checkTranslations();
   orderTranslations();
   const std::vector<string_T> inputNames = result.systemNames;
@@ -291,6 +295,21 @@ void Run::readImportedScores(const std::vector<string_T>& candidateNames) {
   }
 }
 
+// Systems with one name can be told apart only by their order in the report (and
+// --baseline takes the first). SGML documents of one system share its name by design.
+void Run::warnOfSameNames() const {
+  // --names replaces them, and refuses a name given twice.
+  if ((settings.fileFormat & MTEVAL_FORMAT) || !settings.systemNames.empty()) return;
+  const std::vector<string_T>& names = result.systemNames;
+  for (size_t j = 1; j < names.size(); ++j) {
+    const auto end = names.begin() + static_cast<std::ptrdiff_t>(j);
+    const auto first = std::find(names.begin(), end, names[j]);
+    if (first == end) continue;
+    messages << "Warning: candidate systems " << (first - names.begin() + 1) << " and " << j + 1
+             << " are both named '" << toUtf8(escapeControls(names[j])) << "'\n";
+  }
+}
+
 void Run::choosePairedBaseline() {
   if (!settings.pairedTests()) return;
   if (corpus.numOfCandidates < 2) {
@@ -298,9 +317,10 @@ void Run::choosePairedBaseline() {
   }
   if (!settings.hasBaseline) return;
   const auto& names = result.systemNames;
-  const auto found = std::find(names.begin(), names.end(), adjustType(settings.baselineName));
+  const auto found = std::find(names.begin(), names.end(), nameFromBytes(settings.baselineName));
   if (found == names.end()) {
-    throw Refusal("ERROR: Unknown baseline " + settings.baselineName + '\n');
+    throw Refusal("ERROR: Unknown baseline " +
+                  toUtf8(escapeControls(nameFromBytes(settings.baselineName))) + '\n');
   }
   pairedBaseline = static_cast<size_t>(found - names.begin());
 }
@@ -332,6 +352,7 @@ void Run::orderTranslations() {
   if (store & PLAIN_SENTENCES) {
     quorvan::orderTranslations(input.references.plain, corpus.references);
     quorvan::orderTranslations(input.candidates.plain, corpus.candidates);
+    corpus.tableForms(collector.textForms().forms.size());
   }
   if (store & METEOR_WORDS) {
     quorvan::orderTranslations(input.candidates.meteor, corpus.meteorCandidates);
@@ -353,7 +374,17 @@ std::string Run::referenceSource(size_t reference) const {
 const SynonymMap& Run::synonyms() {
   if (!synonymMap) synonymMap = std::make_unique<SynonymMap>();
   if (synonymMap->empty()) {
-    loadSynonyms(programDirectory() + WORDNET_FILE, WORDNET_FILE, wordStorage, *synonymMap);
+    // Installed under share/, or beside a build tree. A message names the place read as
+    // the program names it, and on a detail line every place tried as it resolves.
+    const std::vector<DataPlace> places = dataPlaces(programDirectory(), "wncze.xml");
+    const DataPlace* found = firstExisting(places);
+    const DataPlace& place = found != nullptr ? *found : places.back();
+    std::string tried;
+    for (const DataPlace& candidate : places) {
+      tried += (tried.empty() ? "looked for " : ", then ") + candidate.resolved;
+      if (&candidate == &place) break;
+    }
+    loadSynonyms(place.resolved, place.given, wordStorage, *synonymMap, messages, tried);
   }
   return *synonymMap;
 }
@@ -372,8 +403,8 @@ void Run::computeMTValues() {
 
 void Run::computeStatistics() {
   const std::span<Metric* const> fromText(metrics.data(), textMetrics);
-  statistics = SegmentEvaluator(fromText).evaluateCorpus(corpus, settings.storeTransl(),
-                                                         threadCount, messages);
+  statistics = SegmentEvaluator(fromText, collector.textForms().formOfReported)
+                   .evaluateCorpus(corpus, settings.storeTransl(), threadCount, messages, progress);
   for (const ImportedScores* imported : importedMetrics) {
     for (size_t j = 0; j < corpus.numOfCandidates; ++j) {
       SegmentStatistics& own =
@@ -442,6 +473,7 @@ void Run::computeIntervals() {
   const size_t batch =
       std::clamp<size_t>(BATCH_DRAWS / std::max<size_t>(segments, 1), 1, std::max(size, 1));
   SampleDrawer drawer(seed, corpus.numOfSentences);
+  if (progress != nullptr && size > 0) progress->phase("samples", static_cast<size_t>(size));
   std::vector<std::vector<int>> counts(batch);
   std::vector<std::vector<double>> workerSums(workersFor(threadCount, batch * pairs));
   for (size_t first = 0; first < static_cast<size_t>(std::max(size, 0)); first += batch) {
@@ -460,6 +492,7 @@ void Run::computeIntervals() {
       result.metrics[pair / systems].systems[pair % systems].sampleRatings[first + s] =
           metric.score(sums.data());
     });
+    if (progress != nullptr) progress->advance(drawn);
   }
   if (settings.getBootstrap && !countFile.close()) countFileFailed();
   // Raw sample scores take the place of the intervals in the report.
@@ -498,6 +531,7 @@ void Run::computePairedTests() {
   if (settings.hasSeed) plan.seed = settings.seed;
   result.pairedSeed = plan.seed;
   plan.threads = threadCount;
+  plan.progress = progress;
   runPairedTests(metrics, statistics, plan, result.metrics);
   if (!settings.pairedAll) return;
   EveryPairPlan everyPair{plan, settings.correction, settings.alpha};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -26,8 +27,9 @@ namespace quorvan {
 // one process.
 class Run : private RunResources {
  public:
-  // Warnings go to messages as they happen; what ends the run is thrown as a Refusal.
-  Run(RunSettings settings, std::ostream& messages);
+  // Warnings go to messages as they happen; what ends the run is thrown as a Refusal. A
+  // progress line, when given, is told of each phase and how far it is.
+  Run(RunSettings settings, std::ostream& messages, ProgressLine* progress = nullptr);
   ~Run() override;
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
@@ -47,6 +49,11 @@ class Run : private RunResources {
                  const std::vector<TextStream>& references);
   // The statistics of every segment, then the totals and intervals.
   void computeMTValues();
+  // Each line of a plain-text file beside the inputs (a source, a training corpus, a
+  // frequency list), with a tokenizer that folds and splits like the references'; a file
+  // that cannot be read or is not UTF-8 ends the run with a Refusal.
+  void readPlainFile(const std::string& path,
+                     const std::function<void(stringView_T, SentenceTokenizer&)>& onLine);
 
   // --pairwise: reads the one candidate and the one reference file, of any lengths, and
   // scores every candidate segment against every reference segment alone with the one
@@ -73,6 +80,7 @@ class Run : private RunResources {
   void stemMeteorLemmas();
   void checkTranslations();
   void orderTranslations();
+  void warnOfSameNames() const;
   void choosePairedBaseline();
   void nameRuns();
   void groupRuns();
@@ -94,6 +102,7 @@ class Run : private RunResources {
   RunSettings settings;
   std::vector<std::unique_ptr<Metric>> ownedMetrics;
   std::ostream& messages;
+  ProgressLine* progress;
   unsigned threadCount;
   std::vector<Metric*> metrics;
   // The metrics computed from the text, before the imported ones in metrics.

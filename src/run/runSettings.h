@@ -1,11 +1,15 @@
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "input/scoreFiles.h"
+#include "metrics/bleuSmoothing.h"
 #include "metrics/metricRegistry.h"
 #include "stats/pValueCorrection.h"
+#include "util/progress.h"
 #include "util/typedef.h"
 
 namespace quorvan {
@@ -13,6 +17,21 @@ namespace quorvan {
 enum class ReaderKind { PLAIN, MTEVAL, LDR };
 enum class TokenizerKind { WHITE_SPACE, MTEVAL };
 enum class ReportFormat { TEXT, JSON, TSV, TABLE, MARKDOWN, LATEX };
+
+// The analysis report and what its analyses read (--html, --analysis and their options).
+struct AnalysisOptions {
+  std::string htmlFile;
+  // --analysis: the analysis in the JSON report.
+  bool json = false;
+  std::string freqFile;
+  std::string freqCorpus;
+  std::string sourceFile;
+  // --compare: the two systems the pair sections compare, named as the report names them.
+  std::vector<std::string> compare;
+  // --examples: how many segments each side of the comparison shows (default 10).
+  std::optional<size_t> examples;
+  bool wanted() const { return !htmlFile.empty() || json; }
+};
 
 // Everything the command line sets: inputs, reading, the selected metrics, the bootstrap
 // and the report. A run is built from one of these.
@@ -41,6 +60,30 @@ struct RunSettings {
   // --pairwise: the file the matrix of sentence scores goes to ("-" for standard output);
   // empty for a report.
   std::string pairwiseFile;
+
+  // The settings that give the Python scorers' numbers. Each holds for every metric of its
+  // kind; unset ones take --profile sacrebleu's value under that profile, else the default.
+  bool sacrebleuProfile = false;
+  // A metric kind's own case folding and tokenizer (--bleu-lowercase, --ter-tokenizer, ...);
+  // unset, the run-wide -s, --unicode-lowercase, -T and --tokenizer hold for it.
+  struct MetricText {
+    std::optional<bool> caseSensitive;
+    std::optional<std::string> tokenizer;
+  };
+  std::map<MetricKind, MetricText> metricText;
+  std::optional<BleuSmoothing::Method> bleuSmoothing;
+  std::optional<double> bleuSmoothingValue;
+  std::optional<bool> bleuEffectiveOrder;
+  std::optional<bool> chrfEpsSmoothing;
+  std::optional<bool> terAverageReference;
+  std::optional<bool> terUncapped;
+  bool terNormalized = false;
+  bool terNoPunctuation = false;
+  bool terAsianSupport = false;
+  // --scale 100: every metric scored from 0 to 1 reports from 0 to 100.
+  std::optional<int> scale;
+  // --spm-model: the SentencePiece model of every SentencePiece tokenizer of the run.
+  std::string spmModel;
   bool caseSensitive = false;
   int verbose = 0;
   bool dirInput = false;
@@ -48,6 +91,8 @@ struct RunSettings {
   int bootstrapSize = 0;
   // Per mille of samples cut from each end of the sorted sample scores.
   int confLevel = 0;
+  // -cl was given; without samples it changes nothing.
+  bool hasConfidenceLevel = false;
   // Fixed draws written to bootstrapCount, and raw sample scores in the report.
   bool getBootstrap = false;
   ReportFormat format = ReportFormat::TEXT;
@@ -100,17 +145,25 @@ struct RunSettings {
   // The selected metrics in command-line order; the run reports them by rank.
   std::vector<MetricSpec> metrics;
 
+  // --strict: a run that warns ends with status 1 and no report.
+  bool strict = false;
+  // The progress line on standard error: on a terminal, never (--quiet) or always
+  // (--progress).
+  ProgressLine::Mode progress = ProgressLine::Mode::AUTOMATIC;
+  AnalysisOptions analysis;
+
   // The command line after the program name, as typed.
   std::vector<std::string> arguments;
 
   bool anyMetric() const { return !metrics.empty() || !scores.empty(); }
   // The kinds of translation the selected metrics need. METEOR on input without lemmas
   // reads the plain words, whose stems become its lemmas; imported scores alone still need
-  // the segments, to be counted.
+  // the segments, to be counted; the analyses read plain words.
   unsigned storeTransl() const {
     const unsigned kinds = translationKindOf(metrics);
     if (kinds == 0 && !scores.empty()) return PLAIN_WORDS;
-    return stemsMeteorLemmas() ? kinds | PLAIN_WORDS : kinds;
+    const unsigned analysed = analysis.wanted() ? unsigned{PLAIN_WORDS} : 0U;
+    return (stemsMeteorLemmas() ? kinds | PLAIN_WORDS : kinds) | analysed;
   }
   bool stemsMeteorLemmas() const {
     return reader != ReaderKind::LDR && (translationKindOf(metrics) & METEOR_WORDS) != 0;

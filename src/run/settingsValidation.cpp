@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "metrics/bleu.h"
+#include "run/metricConventions.h"
+#include "util/outputFile.h"
+
 namespace quorvan {
 
 namespace {
@@ -29,8 +33,45 @@ std::string refusePairwise(const RunSettings& settings) {
   return {};
 }
 
+// The Python scorers' BLEU rule walks the orders 1..N; a list with gaps has no such walk.
+const char* refuseSmoothedOrders(const RunSettings& settings) {
+  for (const MetricSpec& spec : specsToBuild(settings)) {
+    if (spec.kind != MetricKind::BLEU || !spec.bleuSmoothing) continue;
+    const std::vector<int> orders = Bleu(spec.argument.c_str()).getNgrams();
+    for (size_t k = 0; k < orders.size(); ++k) {
+      if (orders[k] != static_cast<int>(k) + 1) {
+        return "ERROR: BLEU smoothing and effective order need the orders 1 to N (-b 1-N)";
+      }
+    }
+  }
+  return nullptr;
+}
+
+// The analyses' options without an analysis, or with input they cannot read.
+const char* refuseAnalysis(const RunSettings& settings) {
+  const AnalysisOptions& analysis = settings.analysis;
+  if (analysis.json && settings.format != ReportFormat::JSON) {
+    return "ERROR: --analysis needs --format json";
+  }
+  const bool analysisOption = !analysis.freqFile.empty() || !analysis.freqCorpus.empty() ||
+                              !analysis.sourceFile.empty() || !analysis.compare.empty() ||
+                              analysis.examples.has_value();
+  if (analysisOption && !analysis.wanted()) {
+    return "ERROR: --freq-file, --freq-corpus, --compare, --examples and --source need --html "
+           "or --analysis";
+  }
+  if (!analysis.freqFile.empty() && !analysis.freqCorpus.empty()) {
+    return "ERROR: --freq-file cannot be combined with --freq-corpus";
+  }
+  // The analyses read the words of plain sentences, which tree-layer input does not have.
+  if (analysis.wanted() && (settings.fileFormat & LDR_FORMAT) != 0) {
+    return "ERROR: --html and --analysis cannot be combined with -LDR";
+  }
+  return nullptr;
+}
+
 // Combinations among the options for the scorers' conventions (--tokenizer,
-// --unicode-lowercase, --join-docs, chrF); null when there is none.
+// --unicode-lowercase, --join-docs, chrF); empty when there is none.
 std::string refuseNewCombinations(const RunSettings& settings) {
   const bool ldr = (settings.fileFormat & LDR_FORMAT) != 0;
   if (!settings.textTokenizer.empty() && settings.tokenizer == TokenizerKind::MTEVAL) {
@@ -62,6 +103,11 @@ std::string refuseNewCombinations(const RunSettings& settings) {
     }
     return "ERROR: --chrf cannot be combined with -LDR";
   }
+  const TextForm ter = textFormOf(settings, MetricKind::TER);
+  if (ter.ter.reshape() && ter.tokenizer == "mteval") {
+    return "ERROR: --ter-normalized and --ter-no-punct cannot be combined with -T";
+  }
+  if (const char* refusal = refuseSmoothedOrders(settings)) return refusal;
   if (!settings.meteorLanguage.empty() && ldr) {
     return "ERROR: --meteor-language cannot be combined with -LDR";
   }
@@ -69,6 +115,7 @@ std::string refuseNewCombinations(const RunSettings& settings) {
     return "ERROR: --meteor-language needs -m";
   }
   if (!settings.pairwiseFile.empty()) return refusePairwise(settings);
+  if (const char* refusal = refuseAnalysis(settings)) return refusal;
   return {};
 }
 
@@ -129,15 +176,12 @@ std::string refuseSettings(const RunSettings& settings, InputSource source) {
   return refuseNewCombinations(settings);
 }
 
-// The report file is created before it is written, so a report over one of the inputs
+// A report file is created before it is written, so a report over one of the inputs
 // would destroy it; with -d the inputs are the directories' entries. Score files of --scores
-// are inputs too.
-bool outputIsAnInput(const RunSettings& settings) {
+// and the files the analyses read are inputs too.
+bool isAnInput(const RunSettings& settings, const std::string& path) {
   struct stat output {};
-  if (!settings.hasOutputFile || ::stat(settings.outputFile.c_str(), &output) != 0 ||
-      !S_ISREG(output.st_mode)) {
-    return false;
-  }
+  if (::stat(path.c_str(), &output) != 0 || !S_ISREG(output.st_mode)) return false;
   auto isOutput = [&output](const struct stat& input) {
     return input.st_dev == output.st_dev && input.st_ino == output.st_ino;
   };
@@ -168,7 +212,15 @@ bool outputIsAnInput(const RunSettings& settings) {
       if (fileIsOutput(file.c_str())) return true;
     }
   }
+  const AnalysisOptions& analysis = settings.analysis;
+  for (const std::string* read : {&analysis.freqFile, &analysis.freqCorpus, &analysis.sourceFile}) {
+    if (!read->empty() && fileIsOutput(read->c_str())) return true;
+  }
   return false;
+}
+
+bool outputIsAnInput(const RunSettings& settings) {
+  return settings.hasOutputFile && isAnInput(settings, settings.outputFile);
 }
 
 }  // namespace
@@ -180,6 +232,19 @@ std::optional<SettingsRefusal> validateSettings(const RunSettings& settings, Inp
   if (source == InputSource::FILES && outputIsAnInput(settings)) {
     return SettingsRefusal{
         Refusal("ERROR: Output file '" + settings.outputFile + "' is also an input file\n"), false};
+  }
+  // Found before any work rather than after it.
+  if (source == InputSource::FILES && settings.hasOutputFile) {
+    if (const std::string problem = outputPathProblem(settings.outputFile); !problem.empty()) {
+      return SettingsRefusal{
+          Refusal("ERROR: on writing results to " + settings.outputFile + "\n  " + problem + '\n'),
+          false};
+    }
+  }
+  const std::string& page = settings.analysis.htmlFile;
+  if (source == InputSource::FILES && !page.empty() && isAnInput(settings, page)) {
+    return SettingsRefusal{Refusal("ERROR: HTML file '" + page + "' is also an input file\n"),
+                           false};
   }
   return std::nullopt;
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "run/metricConventions.h"
+#include "tokenizers/segmentTokenizer.h"
+#include "tokenizers/tokenizerJaMecab.h"
 #include "tokenizers/tokenizerRegistry.h"
 #include "util/support.h"
 #include "util/version.h"
@@ -30,6 +33,47 @@ std::string levelField(int cutPerMille) {
   return "cl:0." + digits;
 }
 
+std::string_view foldingName(TextForm::Folding folding) {
+  switch (folding) {
+    case TextForm::Folding::NONE: return "mixed";
+    case TextForm::Folding::UNICODE: return "unicode-lc";
+    case TextForm::Folding::ASCII: return "ascii-lc";
+  }
+  return {};
+}
+
+// The signature's name of a tokenizer: ja-mecab's with MeCab's version and dictionary size.
+std::string tokenizerName(const std::string& name) {
+  if (name != "ja-mecab") return name;
+  return TokenizerJaMecab().signatureName();
+}
+
+// "bleu-case:mixed|bleu-tok:13a" for what a metric kind reads differently from the run;
+// "ter-norm:normalized,no-punct,asian" for tercom's steps.
+void addTextFields(const RunSettings& settings, std::vector<std::string>& fields) {
+  const TextForm run = runTextForm(settings);
+  for (const MetricSpec& spec : settings.metrics) {
+    if ((metricRow(spec.kind).translationKind & PLAIN_SENTENCES) == 0) continue;
+    const std::string prefix = metricRow(spec.kind).pythonName;
+    const TextForm form = textFormOf(settings, spec.kind);
+    if (form.folding != run.folding) {
+      fields.push_back(prefix + "-case:" + std::string(foldingName(form.folding)));
+    }
+    if (form.tokenizer != run.tokenizer && metricRow(spec.kind).translationKind != SEGMENT_TEXT) {
+      fields.push_back(prefix + "-tok:" + tokenizerName(form.tokenizer));
+    }
+    if (form.ter.reshape()) {
+      std::string steps;
+      for (const auto& [on, name] : {std::pair{form.ter.normalized, "normalized"},
+                                     std::pair{form.ter.noPunctuation, "no-punct"},
+                                     std::pair{form.ter.asianSupport, "asian"}}) {
+        if (on) steps += (steps.empty() ? "" : ",") + std::string(name);
+      }
+      fields.push_back(prefix + "-norm:" + steps);
+    }
+  }
+}
+
 }  // namespace
 
 std::string runSignature(const RunSettings& settings, const std::vector<Metric*>& metrics,
@@ -38,14 +82,19 @@ std::string runSignature(const RunSettings& settings, const std::vector<Metric*>
   fields.push_back(std::string("quorvan ") + quorvanVersion());
   fields.push_back("refs:" + std::to_string(result.numOfReferences));
   fields.push_back(settings.caseSensitive      ? "case:mixed"
-                    : settings.unicodeLowercase ? "case:unicode-lc"
-                                                : "case:ascii-lc");
+                   : settings.unicodeLowercase ? "case:unicode-lc"
+                                               : "case:ascii-lc");
   fields.push_back(inputField(settings));
   if (settings.joinDocs) fields.push_back("docs:joined");
   if (settings.reader != ReaderKind::LDR) {
-    fields.push_back(std::string("tok:") + tokenizerOf(settings).name);
+    fields.push_back("tok:" + tokenizerName(tokenizerOf(settings).name));
   }
+  if (!settings.spmModel.empty()) fields.push_back("spm-model:" + settings.spmModel);
   for (const Metric* metric : metrics) fields.push_back(metric->signatureField());
+  addTextFields(settings, fields);
+  if (settings.scale.value_or(settings.sacrebleuProfile ? 100 : 1) != 1) {
+    fields.push_back("scale:100");
+  }
   if (result.drawSeed) {
     fields.push_back("conf:" + std::to_string(result.bootstrapSize));
     if (!settings.getBootstrap) fields.push_back(levelField(settings.confLevel));

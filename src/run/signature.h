@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "metrics/metric.h"
-#include "stats/results.h"
 #include "run/runSettings.h"
+#include "stats/results.h"
 
 namespace quorvan {
 

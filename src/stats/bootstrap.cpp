@@ -12,9 +12,7 @@
 
 namespace quorvan {
 
-LibcRandom::LibcRandom(unsigned seed) {
-  initstate_r(seed, state, sizeof state, &data);
-}
+LibcRandom::LibcRandom(unsigned seed) { initstate_r(seed, state, sizeof state, &data); }
 
 int LibcRandom::next() {
   int32_t value = 0;

@@ -182,6 +182,7 @@ void PairedTests::scoreResamples(const std::vector<size_t>& scored,
         }
       }
     });
+    if (plan.progress != nullptr) plan.progress->advance(drawn * scored.size());
   }
 }
 
@@ -268,6 +269,7 @@ void PairedTests::randomization() {
         runTrials(table, j, coins.data() + begin * words, std::min(drawn - begin, TRIAL_BLOCK),
                   blockExceeded.data() + block * metrics.size());
       });
+      if (plan.progress != nullptr) plan.progress->advance(drawn);
       for (size_t b = 0; b < blocks; ++b) {
         for (size_t m = 0; m < metrics.size(); ++m)
           exceeded[m] += blockExceeded[b * metrics.size() + m];
@@ -358,6 +360,13 @@ void PairedTests::runTrials(const SwapTable& table, size_t j, const std::uint64_
 void runPairedTests(std::span<Metric* const> metrics, std::span<const SegmentStatistics> statistics,
                     const PairedTestPlan& plan, std::vector<MetricResults>& results) {
   PairedTests tests(metrics, statistics, plan, results);
+  if (plan.progress != nullptr) {
+    // Every system's score on every resample; every trial of every system but the baseline.
+    const size_t systems = statistics.size() / std::max<size_t>(metrics.size(), 1);
+    const size_t resampled = static_cast<size_t>(plan.bootstrapSamples) * systems;
+    const size_t trials = static_cast<size_t>(plan.randomizationTrials) * (systems - 1);
+    plan.progress->phase("paired tests", resampled + trials);
+  }
   if (plan.bootstrapSamples > 0) tests.bootstrap();
   if (plan.randomizationTrials > 0) tests.randomization();
 }

@@ -9,6 +9,7 @@
 #include "metrics/metric.h"
 #include "stats/results.h"
 #include "stats/segmentStatistics.h"
+#include "util/progress.h"
 
 namespace quorvan {
 
@@ -44,6 +45,8 @@ struct PairedTestPlan {
   // beyond it, the systems are scored a group at a time on the same draws made again, the
   // baseline's scores kept throughout; the outcome does not depend on it.
   size_t scoresAtOnce = size_t{1} << 23;
+  // Told of every resample and trial done, when there is one.
+  ProgressLine* progress = nullptr;
 };
 
 // Compares every system with the baseline under every metric. statistics holds one entry per metric

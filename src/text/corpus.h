@@ -75,8 +75,40 @@ struct Corpus {
   SegmentTable<MeteorWord*> meteorReferences;
   SegmentTable<LEMetricWord*> leMetricCandidates;
   SegmentTable<LEMetricWord*> leMetricReferences;
+  // Per further text form of the plain sentences (form 1 first), the same tables.
+  std::vector<SegmentTable<SimpleWord>> candidateForms;
+  std::vector<SegmentTable<SimpleWord>> referenceForms;
   unsigned numOfSentences = 0;
   unsigned numOfCandidates = 0;
+
+  const SegmentTable<SimpleWord>& candidatesIn(size_t form) const {
+    return form == 0 ? candidates : candidateForms[form - 1];
+  }
+  const SegmentTable<SimpleWord>& referencesIn(size_t form) const {
+    return form == 0 ? references : referenceForms[form - 1];
+  }
+  // Builds the tables of forms 1 .. forms - 1 from the sentences' links to their other forms.
+  void tableForms(size_t forms) {
+    candidateForms.clear();
+    referenceForms.clear();
+    for (size_t form = 1; form < forms; ++form) {
+      candidateForms.push_back(linked(form == 1 ? candidates : candidateForms.back()));
+      referenceForms.push_back(linked(form == 1 ? references : referenceForms.back()));
+    }
+  }
+
+ private:
+  static SegmentTable<SimpleWord> linked(const SegmentTable<SimpleWord>& table) {
+    SegmentTable<SimpleWord> next;
+    std::vector<const SentenceBlock<SimpleWord>*> sentences;
+    for (SegmentSentences<SimpleWord> segment : table) {
+      sentences.clear();
+      for (const SentenceBlock<SimpleWord>* sentence : segment)
+        sentences.push_back(sentence->otherForm);
+      next.add(SegmentSentences<SimpleWord>(sentences.data(), sentences.size()));
+    }
+    return next;
+  }
 };
 
 // Entry i of the table lists sentence i of every translation, in translation order.

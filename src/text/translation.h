@@ -21,6 +21,9 @@ class SentenceBlock {
   // The segment's text as read (folded like the words), in UTF-8, kept only for the metrics
   // that read characters; it lives in the run's TextStore.
   std::string_view text;
+  // The same segment in the run's next text form, when metrics read it with their own case
+  // folding or tokenizer; null for the last form.
+  const SentenceBlock* otherForm = nullptr;
 
   // Index of the first occurrence of word, or the number of words when absent.
   size_t getPosition(W word) const {
@@ -34,7 +37,8 @@ class SentenceBlock {
 // The words of many sentences, one sentence after another, in blocks that never move:
 // a sentence's view stays valid while more sentences are added. The words of a
 // sentence are contiguous; a sentence that outgrows its block moves to a new one while
-// it is still open.
+// it is still open. Blocks start small and double up to a cap, so that a run over many
+// short files holds little more than their words.
 template <class W>
 class SentenceWords {
  public:
@@ -61,11 +65,13 @@ class SentenceWords {
   }
 
  private:
-  static constexpr size_t BLOCK = size_t{1} << 14;
+  static constexpr size_t FIRST_BLOCK = 64;
+  static constexpr size_t LARGEST_BLOCK = size_t{1} << 14;
 
   void grow() {
     const size_t length = used - open;
-    const size_t size = std::max(BLOCK, 2 * length + 1);
+    const size_t next = std::clamp(2 * capacity, FIRST_BLOCK, LARGEST_BLOCK);
+    const size_t size = std::max(next, 2 * length + 1);
     auto block = std::make_unique_for_overwrite<W[]>(size);
     std::copy(current + open, current + used, block.get());
     current = block.get();
@@ -113,16 +119,29 @@ class Translation {
     for (W word : sentenceWords) words.push(word);
     return finishSentence(text);
   }
-  // The sentences of other after this one's; their words come along.
+  // The sentences of other after this one's; their words and further forms come along.
   void append(Translation&& other) {
     words.adopt(std::move(other.words));
     sentences.insert(sentences.end(), other.sentences.begin(), other.sentences.end());
     other.sentences.clear();
+    for (auto& form : other.forms) keptForms.push_back(std::move(form));
+    for (auto& form : other.keptForms) keptForms.push_back(std::move(form));
+    other.forms.clear();
+    other.keptForms.clear();
   }
   string_T getSysName() const { return sysName; }
 
+  // Where the sentences of further text form k (from 0) are written while this translation is
+  // read; they live as long as this translation, as its sentences point to them.
+  Translation& formStore(size_t k) {
+    while (forms.size() <= k) forms.push_back(std::make_unique<Translation>());
+    return *forms[k];
+  }
+
  private:
   SentenceWords<W> words;
+  std::vector<std::unique_ptr<Translation>> forms;
+  std::vector<std::unique_ptr<Translation>> keptForms;  // those of appended translations
 };
 
 // A word as METEOR sees it.

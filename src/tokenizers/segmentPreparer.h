@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "tokenizers/sentenceTokenizer.h"
 #include "text/textStore.h"
+#include "tokenizers/sentenceTokenizer.h"
 #include "util/unicodeText.h"
 
 namespace quorvan {

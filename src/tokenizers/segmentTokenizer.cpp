@@ -1,20 +1,21 @@
 #include "tokenizers/segmentTokenizer.h"
 
-#include "tokenizers/segmentPreparer.h"
 #include "tokenizers/tokenizerRegistry.h"
 
 namespace quorvan {
 
+TextForm runTextForm(const RunSettings& settings) {
+  TextForm form;
+  form.folding = settings.caseSensitive      ? TextForm::Folding::NONE
+                 : settings.unicodeLowercase ? TextForm::Folding::UNICODE
+                                             : TextForm::Folding::ASCII;
+  form.tokenizer = tokenizerOf(settings).name;
+  return form;
+}
+
 std::unique_ptr<SentenceTokenizer> makeSegmentTokenizer(const RunSettings& settings,
                                                         WordStorage& words, TextStore& texts) {
-  std::unique_ptr<SentenceTokenizer> tokenizer =
-      tokenizerOf(settings).make(&words, settings.caseSensitive);
-  const bool keepTexts = (settings.storeTransl() & SEGMENT_TEXT) != 0;
-  if (!keepTexts && !settings.unicodeLowercase) return tokenizer;
-  SegmentPreparer::Steps steps{settings.unicodeLowercase, settings.caseSensitive,
-                               keepTexts ? &texts : nullptr,
-                               (settings.storeTransl() & PLAIN_WORDS) != 0};
-  return std::make_unique<SegmentPreparer>(&words, steps, std::move(tokenizer));
+  return makeFormTokenizer(runTextForm(settings), settings.storeTransl(), words, texts, nullptr);
 }
 
 }  // namespace quorvan

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "text/translation.h"
-#include "util/typedef.h"
 #include "text/wordStorage.h"
+#include "util/typedef.h"
 
 namespace quorvan {
 

@@ -1,5 +1,6 @@
 #include "util/memoryLimit.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -7,11 +8,15 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
 
 namespace quorvan {
 
 namespace {
+
+// What one arena reserves on 64-bit glibc.
+constexpr size_t ARENA_RESERVE_BYTES = size_t{64} << 20;
 
 // The cgroup v2 limit in bytes ("max" for none); 0 for none.
 size_t cgroupLimit() {
@@ -33,6 +38,21 @@ size_t usableMemory() {
     memory = std::min<size_t>(memory, addressSpace.rlim_cur);
   }
   return memory;
+}
+
+int arenasWithin(size_t limit) {
+  return static_cast<int>(std::clamp<size_t>(limit / 4 / ARENA_RESERVE_BYTES, 1, 64));
+}
+
+void limitAllocatorArenas() {
+  static std::once_flag limited;
+  std::call_once(limited, [] {
+    rlimit addressSpace{};
+    if (getrlimit(RLIMIT_AS, &addressSpace) != 0 || addressSpace.rlim_cur == RLIM_INFINITY) {
+      return;
+    }
+    mallopt(M_ARENA_MAX, arenasWithin(addressSpace.rlim_cur));
+  });
 }
 
 }  // namespace quorvan

@@ -1,15 +1,19 @@
 #include "util/parallel.h"
 
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "util/memoryLimit.h"
 
 namespace quorvan {
 
@@ -120,6 +124,38 @@ unsigned hierarchyQuota(const std::string& root, const Hierarchy& hierarchy) {
   return cores;
 }
 
+// Workers keep their data on the heap; glibc's default of 8 MB a thread would put 64 workers
+// at half a gigabyte of address space before they hold anything.
+constexpr size_t WORKER_STACK_BYTES = size_t{2} << 20;
+
+// A joinable thread with a small stack.
+class WorkerThread {
+ public:
+  // False when the system refuses another thread; nothing then runs.
+  bool start(std::function<void()> body) {
+    auto owned = std::make_unique<std::function<void()>>(std::move(body));
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_attr_setstacksize(&attributes, WORKER_STACK_BYTES);
+    const int failed = pthread_create(&thread, &attributes, run, owned.get());
+    pthread_attr_destroy(&attributes);
+    if (failed != 0) return false;
+    // The thread owns the task from here on and deletes it when it is done.
+    owned.release();  // NOLINT(bugprone-unused-return-value)
+    return true;
+  }
+  void join() { pthread_join(thread, nullptr); }
+
+ private:
+  static void* run(void* body) {
+    std::unique_ptr<std::function<void()>> owned(static_cast<std::function<void()>*>(body));
+    (*owned)();
+    return nullptr;
+  }
+
+  pthread_t thread{};
+};
+
 }  // namespace
 
 unsigned cgroupQuotaCores(const std::string& root) {
@@ -171,15 +207,17 @@ void parallelForWorkers(unsigned threads, size_t count,
       failed = true;
     }
   };
-  std::vector<std::thread> pool;
-  pool.reserve(workers - 1);
-  try {
-    for (unsigned w = 1; w < workers; ++w) pool.emplace_back(work, w);
-  } catch (...) {
-    // Fewer threads than asked for: the ones that started and this one do the work.
+  limitAllocatorArenas();
+  // Fewer threads than asked for when the system refuses one: the ones that started and
+  // this one do the work, and tasks are handed out the same way.
+  std::vector<WorkerThread> pool(workers - 1);
+  size_t started = 0;
+  while (started < pool.size() &&
+         pool[started].start([&work, started] { work(static_cast<unsigned>(started + 1)); })) {
+    ++started;
   }
   work(0);
-  for (std::thread& thread : pool) thread.join();
+  for (size_t w = 0; w < started; ++w) pool[w].join();
   if (error) std::rethrow_exception(error);
 }
 

@@ -100,6 +100,22 @@ size_t firstInvalidUtf8(std::string_view bytes) {
   return offset;
 }
 
+string_T nameFromBytes(std::string_view bytes) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  string_T name;
+  while (!bytes.empty()) {
+    const size_t valid = firstInvalidUtf8(bytes);
+    decodeUtf8(bytes.substr(0, valid), name);
+    if (valid == bytes.size()) break;
+    const auto byte = static_cast<unsigned char>(bytes[valid]);
+    name += U"\\x";
+    name += static_cast<char_T>(HEX[byte >> 4]);
+    name += static_cast<char_T>(HEX[byte & 0xF]);
+    bytes.remove_prefix(valid + 1);
+  }
+  return name;
+}
+
 void appendUtf8(std::string& out, char_T c) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
@@ -206,22 +222,34 @@ std::string programDirectory() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
-string_T escapeControls(stringView_T text) {
-  auto isControl = [](char_T c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); };
-  if (std::none_of(text.begin(), text.end(), isControl)) return string_T(text);
+bool needsEscape(char_T c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029 ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void appendEscape(string_T& out, char_T c) {
   static constexpr char HEX[] = "0123456789ABCDEF";
+  if (c == U'\n') {
+    out += U"\\n";
+  } else if (c == U'\t') {
+    out += U"\\t";
+  } else {
+    const bool wide = c > 0xFF;
+    out += wide ? U"\\u" : U"\\x";
+    for (int shift = wide ? 12 : 4; shift >= 0; shift -= 4) {
+      out += static_cast<char_T>(HEX[(c >> shift) & 0xF]);
+    }
+  }
+}
+
+string_T escapeControls(stringView_T text) {
+  if (std::none_of(text.begin(), text.end(), needsEscape)) return string_T(text);
   string_T escaped;
   for (char_T c : text) {
-    if (!isControl(c)) {
-      escaped += c;
-    } else if (c == U'\n') {
-      escaped += U"\\n";
-    } else if (c == U'\t') {
-      escaped += U"\\t";
+    if (needsEscape(c)) {
+      appendEscape(escaped, c);
     } else {
-      escaped += U"\\x";
-      escaped += static_cast<char_T>(HEX[c >> 4]);
-      escaped += static_cast<char_T>(HEX[c & 0xF]);
+      escaped += c;
     }
   }
   return escaped;

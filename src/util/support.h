@@ -27,6 +27,10 @@ bool decodeUtf8(std::string_view bytes, string_T& out);
 // The offset of the first byte that does not begin a valid sequence; the size when every
 // sequence is valid.
 size_t firstInvalidUtf8(std::string_view bytes);
+// A name from outside (a file name, an attribute) as it is shown: its UTF-8 decoded, and
+// each byte that begins no valid sequence written as the text \xHH, so that names with
+// different bytes do not look alike ("\xFF" is not "\xC3\xBF", which is "ÿ").
+string_T nameFromBytes(std::string_view bytes);
 void appendUtf8(std::string& out, stringView_T text);
 void appendUtf8(std::string& out, char_T c);
 std::string toUtf8(stringView_T text);
@@ -44,8 +48,14 @@ std::string programDirectory();
 // text right-aligned in a field of width characters (never cut).
 void appendRightAligned(std::string& out, stringView_T text, size_t width);
 
-// The text with every control character written as an escape (\n, \t, otherwise \xHH),
-// so that a name cannot break the lines of a report or a message.
+// The characters a report or message never writes as they are: C0 and C1 controls and DEL,
+// which break lines or drive the terminal, and the line and paragraph separators and
+// bidirectional controls, which break lines or reorder what follows on the screen.
+bool needsEscape(char_T c);
+// c as an escape: \n, \t, \xHH up to U+00FF, \uHHHH above.
+void appendEscape(string_T& out, char_T c);
+// The text with every such character written as an escape, so that a name cannot break
+// the lines of a report or a message, nor disguise what it says.
 string_T escapeControls(stringView_T text);
 
 // The C library's text for an error number with a lower-case first letter, as it reads

@@ -7,6 +7,7 @@
 
 #include "stats/humanAgreement.h"
 #include "util/support.h"
+#include "writers/analysisJson.h"
 
 namespace quorvan {
 
@@ -188,7 +189,8 @@ Json pairObjects(const RunResult& result) {
 
 }  // namespace
 
-std::string JsonReport::write(const RunResult& result, const ReportHeader& header) const {
+std::string JsonReport::write(const RunResult& result, const ReportHeader& header,
+                              const Analysis* analysis) const {
   Json document;
   document["version"] = header.version;
   document["signature"] = header.signature;
@@ -199,6 +201,14 @@ std::string JsonReport::write(const RunResult& result, const ReportHeader& heade
   document["command"] = std::move(command);
   document["run"] = {{"date", isoDate(header.start)},
                      {"seconds", std::difftime(header.end, header.start)}};
+  // Only a run that warned has the key, so that other reports stay as they were.
+  if (!header.warnings.empty()) {
+    Json warnings = Json::array();
+    for (const std::string& warning : header.warnings) {
+      warnings.push_back(toUtf8(adjustType(warning)));
+    }
+    document["warnings"] = std::move(warnings);
+  }
   Json systems = Json::array();
   for (const string_T& name : result.systemNames) systems.push_back(toUtf8(name));
   document["systems"] = std::move(systems);
@@ -215,6 +225,7 @@ std::string JsonReport::write(const RunResult& result, const ReportHeader& heade
     document["alpha"] = result.alpha;
     document["pairs"] = pairObjects(result);
   }
+  if (analysis != nullptr) document["analysis"] = analysisJson(*analysis);
   std::string out;
   appendValue(out, document, 0);
   out += '\n';

@@ -70,7 +70,8 @@ TextReport::Names TextReport::namesOf(const RunResult& result) {
     names.systems.push_back(escapeControls(name));
     names.width = std::max(names.width, names.systems.back().size());
   }
-  for (const MetricResults& metric : result.metrics) names.metrics.push_back(escapeControls(metric.name));
+  for (const MetricResults& metric : result.metrics)
+    names.metrics.push_back(escapeControls(metric.name));
   return names;
 }
 

@@ -8,8 +8,10 @@
 namespace quorvan {
 
 // The results as tab-separated values: a header line, one row per metric and system,
-// then with segment scores one row per metric, system and segment. Numbers at full
-// precision; tabs, line ends and backslashes in texts escaped as \t, \n, \r and \\.
+// then with raw bootstrap samples one row per metric, system and sample (the `sample`
+// column), then with segment scores one row per metric, system and segment. Numbers at
+// full precision; in texts tabs, line ends and backslashes are escaped as \t, \n, \r and \\,
+// every other control, separator or bidirectional control as the text report does.
 // The paired-test columns are there only when a paired test ran; the signature is every
 // row's last column.
 class TsvReport {

@@ -70,7 +70,6 @@ TEST_F(BootstrapRun, RawScoresReplaceTheTotal) {
   line = line.substr(0, line.find('\n'));
   EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 5);
   EXPECT_EQ(line.back(), '\t');
-
 }
 
 // Without samples there is nothing to write or print.
@@ -149,8 +148,8 @@ TEST_F(BootstrapRun, SampleFileInAReadOnlyDirectoryFails) {
   }
   chmod(dir.c_str(), 0755);
   chmod(readOnly.c_str(), 0555);
-  std::vector<std::string> args = {"-c", "cand.txt", "-r", "ref.txt", "-w", "-conf", "5",
-                                   "--output_bs_scores"};
+  std::vector<std::string> args = {"-c", "cand.txt", "-r", "ref.txt",
+                                   "-w", "-conf",    "5",  "--output_bs_scores"};
   ToolRun result;
   if (geteuid() == 0) {
     std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups",
@@ -168,8 +167,9 @@ TEST_F(BootstrapRun, SampleFileInAReadOnlyDirectoryFails) {
 
 // A write that fails after the file was created (here: beyond the file-size limit).
 TEST_F(BootstrapRun, FailedWriteOfTheSampleFileFails) {
-  std::vector<std::string> limited = {"--fsize=1000", "--", QUORVAN_BINARY, "-c", "cand.txt",
-                                      "-r", "ref.txt", "-w", "-conf", "500", "--output_bs_scores"};
+  std::vector<std::string> limited = {"--fsize=1000", "--",  QUORVAN_BINARY,      "-c",
+                                      "cand.txt",     "-r",  "ref.txt",           "-w",
+                                      "-conf",        "500", "--output_bs_scores"};
   // Ignored here, ignored in the child: the write fails instead of ending the process.
   auto previous = std::signal(SIGXFSZ, SIG_IGN);
   ToolRun result = runProgram("/usr/bin/prlimit", limited, dir);

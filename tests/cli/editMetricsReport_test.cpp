@@ -12,8 +12,8 @@ TEST(EditMetricsReport, TotalsAndSegmentLines) {
   writeFile(dir + "/sys", "A b c d\nx a b\n");
   writeFile(dir + "/ref1", "c d a b\na b\n");
   writeFile(dir + "/ref2", "a b c d e\nq\n");
-  const ToolRun run = runTool({"-c", "sys", "-r", "ref1", "ref2", "-t", "-g", "-g", "2", "-v"},
-                              dir);
+  const ToolRun run =
+      runTool({"-c", "sys", "-r", "ref1", "ref2", "-t", "-g", "-g", "2", "-v"}, dir);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // TER: segment 1 takes ref2 (1 deletion) over ref1 (1 shift) on length, segment 2

@@ -162,8 +162,13 @@ std::string outputsOf(const Command& command) {
       command.input.empty() ? "" : readFile((folder / command.input).string());
   const ToolRun run = runProgram(program(scratch()), command.args, folder.string(), {},
                                  command.input.empty() ? nullptr : &input);
+  // Messages may name the files the program looks for beside it, in the scratch folder.
+  std::string err = maskedClock(run.err);
+  for (size_t at; (at = err.find(scratch().string())) != std::string::npos;) {
+    err.replace(at, scratch().string().size(), "<scratch>");
+  }
   return "status " + std::to_string(run.status) + "\n" + section("stdout", maskedClock(run.out)) +
-         section("stderr", maskedClock(run.err)) + writtenFiles(folder);
+         section("stderr", err) + writtenFiles(folder);
 }
 
 class Golden : public ::testing::TestWithParam<Command> {};

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/ldrInputParser.h"
@@ -70,7 +73,35 @@ class ConversionRun : public ::testing::Test {
 };
 
 TEST_F(ConversionRun, MessagesAndResultsKeepFileOrderForEveryThreadCount) {
-  // Later files finish first, and several fail in different ways.
+  // Later files finish first.
+  input("a.ldr", "0.25 0\nw l 1 N\n###EOF###\n");
+  input("d.ldr", "0.1 0\nw l 1 N\nv m 2 N\n###EOF###\n");
+  input("f.ldr", "0 0\nv m 1 N\n###EOF###\n");
+  input("r.ldr", "0 0\nw l 1 N\n###EOF###\n");
+  auto ran = [](const char* file) {
+    return std::string("stdout of ") + file + "\nstderr of " + file + "\n";
+  };
+  const std::string expected = ran("a.ldr") + ran("d.ldr") + ran("f.ldr") + ran("r.ldr");
+  for (const char* threads : std::initializer_list<const char*>{"1", "2", "3", "8", nullptr}) {
+    std::vector<std::string> args = {"-LDR",  "SStubA", "-c",    "a.ldr", "d.ldr",
+                                     "f.ldr", "-r",     "r.ldr", "-w"};
+    if (threads != nullptr) args.insert(args.end(), {"--threads", threads});
+    ToolRun run = runTool(args, dir, environment());
+    const char* label = threads ? threads : "default";
+    EXPECT_EQ(run.status, 0) << label;
+    EXPECT_EQ(run.err, expected) << label;
+    const std::string scores = run.out.substr(run.out.find("Total score:"));
+    EXPECT_EQ(scores,
+              "Total score:\n\n    a:\t       WER:\t0\n    d:\t       WER:\t1\n    f:\t       "
+              "WER:\t1\n\n")
+        << label;
+    EXPECT_TRUE(std::filesystem::is_empty(temporaryDir)) << label;
+  }
+}
+
+// A tree-layer file that gives nothing ends the run after the messages of the files before
+// it and its own, on every thread count: left out, it would change every score in silence.
+TEST_F(ConversionRun, AFileThatGivesNothingEndsTheRun) {
   input("a.ldr", "0.25 0\nw l 1 N\n###EOF###\n");
   input("b.ldr", "0.2 3\n");
   input("c.ldr", "0.15 1\n");
@@ -79,32 +110,39 @@ TEST_F(ConversionRun, MessagesAndResultsKeepFileOrderForEveryThreadCount) {
   input("f.ldr", "0 0\nv m 1 N\n###EOF###\n");
   input("r.ldr", "0 0\nw l 1 N\n###EOF###\n");
   const std::string converter = root + CONVERTER_PATH;
-  auto ran = [](const char* file) {
-    return std::string("stdout of ") + file + "\nstderr of " + file + "\n";
+  auto ran = [](const std::string& file) {
+    return "stdout of " + file + "\nstderr of " + file + "\n";
   };
-  const std::string expected =
-      ran("a.ldr") + ran("b.ldr") + "ERROR: converter '" + converter +
-      "' failed on 'b.ldr': exit status 3\n" + ran("c.ldr") +
-      "ERROR: ldr layer 'SStubA' is not supported in ldr_to_quorvan.pl script\n"
-      "ERROR: Candidate translation file 'c.ldr' does not have required syntax\n" +
-      ran("d.ldr") +
-      "ERROR: Could not extract translations from SStubA\n"
-      "  in file 'd.ldr': position 'x' is not a 32-bit integer\n" +
-      ran("e.ldr") + "ERROR: converter '" + converter +
-      "' failed on 'e.ldr': killed by signal 9\n" + ran("f.ldr") + ran("r.ldr");
-  for (const char* threads : std::initializer_list<const char*>{"1", "2", "3", "8", nullptr}) {
-    std::vector<std::string> args = {"-LDR",  "SStubA", "-c",    "a.ldr", "b.ldr", "c.ldr",
-                                     "d.ldr", "e.ldr",  "f.ldr", "-r",    "r.ldr", "-w"};
-    if (threads != nullptr) args.insert(args.end(), {"--threads", threads});
-    ToolRun run = runTool(args, dir, environment());
-    const char* label = threads ? threads : "default";
-    EXPECT_EQ(run.status, 0) << label;
-    EXPECT_EQ(run.err, expected) << label;
-    const std::string scores = run.out.substr(run.out.find("Total score:"));
-    EXPECT_EQ(scores, "Total score:\n\n    a:\t       WER:\t0\n    f:\t       WER:\t1\n\n")
-        << label;
-    EXPECT_TRUE(std::filesystem::is_empty(temporaryDir)) << label;
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"b.ldr", "ERROR: converter '" + converter + "' failed on 'b.ldr': exit status 3\n"},
+      {"c.ldr",
+       "ERROR: ldr layer 'SStubA' is not supported in ldr_to_quorvan.pl script\n"
+       "ERROR: Candidate translation file 'c.ldr' does not have required syntax\n"},
+      {"d.ldr",
+       "ERROR: Could not extract translations from SStubA\n"
+       "  in file 'd.ldr': position 'x' is not a 32-bit integer\n"},
+      {"e.ldr", "ERROR: converter '" + converter + "' failed on 'e.ldr': killed by signal 9\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* threads : {"1", "3"}) {
+      ToolRun run = runTool({"-LDR", "SStubA", "-c", "a.ldr", c.file, "f.ldr", "-r", "r.ldr", "-w",
+                             "--threads", threads},
+                            dir, environment());
+      EXPECT_EQ(run.status, 1) << c.file << ' ' << threads;
+      EXPECT_EQ(run.err, ran("a.ldr") + ran(c.file) + c.message) << c.file << ' ' << threads;
+      EXPECT_EQ(run.out, "");
+      EXPECT_TRUE(std::filesystem::is_empty(temporaryDir)) << c.file;
+    }
   }
+  // A reference that gives nothing ends the run as well: refs:1 would be a different score.
+  ToolRun run =
+      runTool({"-LDR", "SStubA", "-c", "a.ldr", "-r", "r.ldr", "b.ldr", "-w"}, dir, environment());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, ran("a.ldr") + ran("r.ldr") + ran("b.ldr") + cases[0].message);
 }
 
 TEST_F(ConversionRun, AnEarlyEndStopsTheConvertersStartedAhead) {
@@ -155,7 +193,9 @@ pid_t startTool(const std::vector<std::string>& args, const std::string& directo
   sigset_t defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE}) {
+    sigaddset(&defaults, signal);
+  }
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
@@ -166,11 +206,28 @@ pid_t startTool(const std::vector<std::string>& args, const std::string& directo
   return failed == 0 ? pid : -1;
 }
 
+// Gone, or a zombie that nobody has reaped yet, within a few seconds.
+bool processEnds(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    if (processGone(pid)) return true;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t state = text.rfind(')');
+    if (state != std::string::npos && text.compare(state, 3, ") Z") == 0) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 TEST_F(ConversionRun, ATerminatingSignalRemovesTheFilesAndStopsTheConverters) {
   input("slow1.ldr", "30 hang\n");
   input("slow2.ldr", "30 hang\n");
   input("slow3.ldr", "30 hang\n");
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  // SIGKILL cannot be caught: its temporary files stay, but no converter outlives the run.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, SIGKILL}) {
     std::filesystem::remove(pidsFile());
     pid_t pid = startTool({"-LDR", "SStubA", "-c", "slow1.ldr", "slow2.ldr", "-r", "slow3.ldr",
                            "-w", "--threads", "3"},
@@ -186,8 +243,15 @@ TEST_F(ConversionRun, ATerminatingSignalRemovesTheFilesAndStopsTheConverters) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+    for (pid_t converter : converterPids()) {
+      EXPECT_TRUE(processEnds(converter)) << strsignal(signal) << ' ' << converter;
+    }
+    if (signal == SIGKILL) {
+      for (const auto& left : std::filesystem::directory_iterator(temporaryDir)) {
+        std::filesystem::remove(left.path());
+      }
+    }
     EXPECT_TRUE(std::filesystem::is_empty(temporaryDir)) << strsignal(signal);
-    for (pid_t converter : converterPids()) EXPECT_TRUE(processGone(converter)) << converter;
   }
 }
 
@@ -218,8 +282,7 @@ TEST_F(ConversionRun, WithoutLdrRootTheConverterIsFoundBesideTheProgram) {
     const std::string failed =
         "ERROR: converter '" + c.converter + "' failed on 'bad.ldr': exit status 3\n";
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.converterMessage + failed + c.converterMessage + failed +
-                           "ERROR: No translations stored. Probably wrong input format\n");
+    EXPECT_EQ(run.err, c.converterMessage + failed);
     EXPECT_TRUE(std::filesystem::is_empty(temporaryDir));
   }
 }

@@ -189,24 +189,40 @@ TEST_F(LDRRun, PlainWordMetricsScoreLemmasAndTLemmas) {
   }
 }
 
-TEST_F(LDRRun, RefusedFilesNameNoSystem) {
+// A named file that is not a tree-layer file, or one that gives nothing, ends the run;
+// in a directory, entries without ".ldr" are left aside as before.
+TEST_F(LDRRun, NamedFilesThatGiveNothingEndTheRun) {
   writeFile(dir + "/notes.txt", "not a tree-layer file\n");
   writeFile(dir + "/other.ldr", "#layer SEnglishA\n1\tw\tw\tX\n");
-  ToolRun result =
-      run({"-LDR", "SEnglishT", "-c", "notes.txt", "other.ldr", "sys.ldr", "-r", "ref.ldr", "-w"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err,
-            "ERROR: ldr layer 'SEnglishT' is not supported in ldr_to_quorvan.pl script\n"
-            "ERROR: Candidate translation file 'other.ldr' does not have required syntax\n");
-  EXPECT_NE(result.out.find("Total score:\n\n    sys:\t       WER:\t0.25\n\n"), std::string::npos)
-      << result.out;
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-c", "notes.txt", "sys.ldr", "-r", "ref.ldr"},
+       "ERROR: Candidate translation file 'notes.txt' is not a tree-layer file (.ldr) for -LDR\n"},
+      {{"-c", "sys.ldr", "-r", "ref.ldr", "notes.txt"},
+       "ERROR: Reference translation file 'notes.txt' is not a tree-layer file (.ldr) for -LDR\n"},
+      {{"-c", "other.ldr", "sys.ldr", "-r", "ref.ldr"},
+       "ERROR: ldr layer 'SEnglishT' is not supported in ldr_to_quorvan.pl script\n"
+       "ERROR: Candidate translation file 'other.ldr' does not have required syntax\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-LDR", "SEnglishT"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("-w");
+    ToolRun result = run(args);
+    EXPECT_EQ(result.status, 1) << c.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+  }
 
   std::filesystem::create_directory(dir + "/systems");
   std::filesystem::rename(dir + "/notes.txt", dir + "/systems/a-notes.txt");
   std::filesystem::rename(dir + "/sys.ldr", dir + "/systems/b.ldr");
   std::filesystem::create_directory(dir + "/refs");
   std::filesystem::rename(dir + "/ref.ldr", dir + "/refs/ref.ldr");
-  result = run({"-d", "-LDR", "SEnglishT", "-c", "systems", "-r", "refs", "-w"});
+  ToolRun result = run({"-d", "-LDR", "SEnglishT", "-c", "systems", "-r", "refs", "-w"});
   EXPECT_EQ(result.status, 0);
   EXPECT_NE(result.out.find("Total score:\n\nsystems:\t       WER:\t0.25\n\n"), std::string::npos)
       << result.out;
@@ -223,20 +239,14 @@ TEST_F(LDRRun, RefusalsEndTheRun) {
       {{"-LDR", "-c", "sys.ldr", "-r", "ref.ldr", "-w"},
        QUORVAN_SOURCE_DIR,
        "ERROR: ldr layer 'TCzechA' is not supported in ldr_to_quorvan.pl script\n"
-       "ERROR: Candidate translation file 'sys.ldr' does not have required syntax\n"
-       "ERROR: ldr layer 'TCzechA' is not supported in ldr_to_quorvan.pl script\n"
-       "ERROR: Reference translation file 'ref.ldr' does not have required syntax\n"
-       "ERROR: No translations stored. Probably wrong input format\n"},
+       "ERROR: Candidate translation file 'sys.ldr' does not have required syntax\n"},
       {{"-LDR", "SEnglishT", "-c", "empty.ldr", "-r", "ref.ldr", "-w"},
        QUORVAN_SOURCE_DIR,
        "ERROR: Candidate translation file 'empty.ldr' is empty/missing\n"},
       {{"-LDR", "SEnglishT", "-c", "sys.ldr", "-r", "ref.ldr", "-w"},
        dir,
        "ERROR: converter '" + dir + LDRInputParser::CONVERTER +
-           "' failed on 'sys.ldr': could not be started (No such file or directory)\n"
-           "ERROR: converter '" + dir + LDRInputParser::CONVERTER +
-           "' failed on 'ref.ldr': could not be started (No such file or directory)\n"
-           "ERROR: No translations stored. Probably wrong input format\n"},
+           "' failed on 'sys.ldr': could not be started (No such file or directory)\n"},
   };
   for (const Case& c : cases) {
     ToolRun result = run(c.args, c.root);
@@ -250,8 +260,9 @@ TEST_F(LDRRun, InstalledConverterServesAnInstalledProgram) {
   std::string prefix = makeTempDir();
   ToolRun install = runProgram(QUORVAN_CMAKE, {"--install", QUORVAN_BUILD_DIR, "--prefix", prefix});
   ASSERT_EQ(install.status, 0) << install.err;
-  EXPECT_EQ(access((prefix + LDRInputParser::CONVERTER).c_str(), X_OK), 0);
-  // With LDR_ROOT, and without it: the installed program finds the converter beside it.
+  EXPECT_EQ(access((prefix + "/libexec/quorvan/ldr_to_quorvan.pl").c_str(), X_OK), 0);
+  // With LDR_ROOT naming the prefix, and without it: the installed program finds the
+  // converter relative to itself.
   for (const std::string& root : {prefix, std::string()}) {
     ToolRun result = runProgram(prefix + "/bin/quorvan",
                                 {"-LDR", "SEnglishT", "-c", "sys.ldr", "-r", "ref.ldr", "-w"}, dir,

@@ -27,8 +27,13 @@ struct Fixture {
 TEST(LEMetricOptions, EveryFormSelectsAMetricAndTakesItsValue) {
   Fixture fixture;
   const std::vector<std::vector<std::string>> selections = {
-      {"-sempos"}, {"--semantic-pos-overlap", "wordFunc"}, {"-func", "sonsTlemma"},
-      {"--functor-overlap"}, {"-void"}, {"--void-overlap", "x"}, {"-sempos", "-func", "-void"},
+      {"-sempos"},
+      {"--semantic-pos-overlap", "wordFunc"},
+      {"-func", "sonsTlemma"},
+      {"--functor-overlap"},
+      {"-void"},
+      {"--void-overlap", "x"},
+      {"-sempos", "-func", "-void"},
   };
   for (const auto& options : selections) {
     ToolRun run = fixture.run(options);
@@ -41,8 +46,8 @@ TEST(LEMetricOptions, EveryFormSelectsAMetricAndTakesItsValue) {
 
 TEST(LEMetricOptions, RefusedTogetherWithOtherMetrics) {
   Fixture fixture;
-  for (const auto& options : std::vector<std::vector<std::string>>{{"-sempos", "-w"},
-                                                                   {"-w", "-void", "wordPar"}}) {
+  for (const auto& options :
+       std::vector<std::vector<std::string>>{{"-sempos", "-w"}, {"-w", "-void", "wordPar"}}) {
     ToolRun run = fixture.run(options);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "ERROR: Cannot compute SempPOS with other metrics\n");

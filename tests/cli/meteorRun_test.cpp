@@ -19,6 +19,7 @@ TEST(MeteorCommandLine, RejectedParameterOnTheCommandLine) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
             "ERROR: Bad usage of -m parameter (metric will not be computed)\n"
+            "  valid values: orig\n"
             "ERROR: No metrics were specified\n");
 }
 
@@ -66,12 +67,37 @@ TEST_F(MeteorRun, TreeLayerInputWithTheInstalledDictionary) {
   EXPECT_NE(report.find("sys:\t2:\tMeteor_orig:\t1\n"), std::string::npos) << report;
 }
 
+TEST_F(MeteorRun, TheInstalledDictionaryUnderShareComesFirst) {
+  std::filesystem::create_directories(prefix + "/share/quorvan");
+  writeFile(prefix + "/include/quorvan/wncze.xml", "");
+  writeFile(prefix + "/share/quorvan/wncze.xml",
+            "<SYNSET><LITERAL>cat<SENSE>1</SENSE></LITERAL>"
+            "<LITERAL>feline<SENSE>1</SENSE></LITERAL></SYNSET>");
+  const std::vector<std::string> args = {"-LDR", "SEnglishA", "-c", "sys.ldr",
+                                         "-r",   "ref.ldr",   "-m"};
+  ToolRun result = run(args);
+  EXPECT_EQ(result.err, "");
+  // The synonyms align "feline" with "cat", as with the dictionary of the earlier layout.
+  EXPECT_NE(result.out.find("Meteor:\t" + formatNumber(1 - 0.28 * std::pow(0.4, 0.83), 4, true)),
+            std::string::npos)
+      << result.out;
+  // The place found is the one read, also when it fails.
+  writeFile(prefix + "/share/quorvan/wncze.xml", "");
+  result = run(args);
+  EXPECT_EQ(result.err,
+            "ERROR: WordNet file '../share/quorvan/wncze.xml' is missing/empty. Meteor will not "
+            "use the WordNet module!\n  looked for " +
+                prefix + "/share/quorvan/wncze.xml\n");
+}
+
 TEST_F(MeteorRun, MissingDictionaryIsReportedByEveryMetric) {
   ToolRun result = run({"-LDR", "SEnglishA", "-c", "sys.ldr", "-r", "ref.ldr", "-m", "-m"});
   EXPECT_EQ(result.status, 0);
+  // The classic line, then where the program looked, as a reader can find it.
   const std::string message =
       "ERROR: Failure on opening WordNet file '../include/quorvan/wncze.xml'. Meteor will not "
-      "use the WordNet module!\n";
+      "use the WordNet module!\n  looked for " +
+      prefix + "/share/quorvan/wncze.xml, then " + prefix + "/include/quorvan/wncze.xml\n";
   EXPECT_EQ(result.err, message + message);
   // "feline" is left unaligned: 4 matches of 5 words in 3 chunks.
   const double fmean = 1 / (0.8 / 0.8 + 0.2 / 0.8);

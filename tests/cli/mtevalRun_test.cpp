@@ -115,7 +115,8 @@ TEST_F(MTevalRun, FilesWithoutDocumentsStopTheRun) {
   };
   const Case cases[] = {
       {"", "ERROR: Candidate translation file 'c.sgm' is empty/missing\n"},
-      {asPlainText(candidates[1].lines), "ERROR: No translations stored. Probably wrong input format\n"},
+      {asPlainText(candidates[1].lines),
+       "ERROR: No translations stored. Probably wrong input format\n"},
   };
   for (const Case& c : cases) {
     writeFile(dir + "/c.sgm", c.candidate);

@@ -60,10 +60,14 @@ TEST(NgramOptions, RefusedArgumentsLeaveTheMetricOut) {
   const char* nist = "ERROR: Bad usage of parameter -n (metric will not be computed)\n";
   const char* fmeasure = "ERROR: Bad usage of -f parameter (metric will not be computed)\n";
   const Case cases[] = {
-      {{"-b", ""}, bleu},           {{"-b", "0"}, bleu},
-      {{"-b", "4294967297"}, bleu}, {{"-b", "1-101"}, bleu},
-      {{"--bleu", "1-2000000000"}, bleu}, {{"-n", "x"}, nist},
-      {{"--nist", "1,,2"}, nist},   {{"-f", "1,0"}, fmeasure},
+      {{"-b", ""}, bleu},
+      {{"-b", "0"}, bleu},
+      {{"-b", "4294967297"}, bleu},
+      {{"-b", "1-101"}, bleu},
+      {{"--bleu", "1-2000000000"}, bleu},
+      {{"-n", "x"}, nist},
+      {{"--nist", "1,,2"}, nist},
+      {{"-f", "1,0"}, fmeasure},
       {{"--fmeasure", "4294967297,1"}, fmeasure},
   };
   const std::string dir = makeTempDir();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "support/runTool.h"
@@ -53,11 +54,14 @@ TEST_F(DriverTest, RefusedCommandLines) {
       {{"-c", "s1.txt", "-w"}, "ERROR: Reference file missing\n", true},
       {{"-c", "s1.txt", "-r", "ref.txt", "-W"}, "ERROR: Parameter mismatch at -W\n", true},
       {{"-c", "s1.txt", "-r", "ref.txt", "-w", "-conf", "-5"},
-       "ERROR: Parameter mismatch at -5\n", true},
+       "ERROR: Parameter mismatch at -5\n",
+       true},
       {{"-c", "s1.txt", "-r", "ref.txt", "-w", "-M", "-LDR"},
-       "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input\n", true},
+       "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input\n",
+       true},
       {{"-c", "s1.txt", "-r", "ref.txt", "-w", "-MT", "-LDR", "SEnglishA"},
-       "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input\n", true},
+       "ERROR: Cannot use -M (-MT) and -LDR parameter for the same input\n",
+       true},
   };
   for (const Case& c : cases) {
     ToolRun result = run(c.args);
@@ -87,8 +91,9 @@ TEST_F(DriverTest, HelpEndsWithStatusOne) {
     EXPECT_NE(result.out.find("\t -t|--ter\n\t\tCompute Translation Error Rate (TER) metric\n"
                               "\t\t\n\n\t -m|--meteor [\"orig\"]\n"),
               std::string::npos);
-    const std::string ending = "\t\tPrints out detailed information about each sentence segment\n\n"
-                               "\t -h|--help \n\t\tPrint help\n\n";
+    const std::string ending =
+        "\t\tPrints out detailed information about each sentence segment\n\n"
+        "\t -h|--help \n\t\tPrint help\n\n";
     EXPECT_EQ(result.out.substr(result.out.size() - ending.size()), ending);
   }
 }
@@ -170,11 +175,57 @@ TEST_F(DriverTest, OutputFile) {
   std::string report = readFile(dir + "/report.txt");
   EXPECT_NE(report.find("s1.txt:\t       WER:\t0.1\n"), std::string::npos);
 
-  // A report that could not be written is not a success.
+  // A report that could not be written is not a success; the reason follows, and a path
+  // that cannot take a report is found before any input is read.
   result = run({"-c", "s1.txt", "-r", "ref.txt", "-w", "-o", "missing/report.txt"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "ERROR: on writing results to missing/report.txt\n");
+  EXPECT_EQ(result.err,
+            "ERROR: on writing results to missing/report.txt\n"
+            "  no such file or directory\n");
   EXPECT_EQ(result.out, "");
+  result = run({"-c", "absent.txt", "-r", "ref.txt", "-w", "-o", "s1.txt/report.txt"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "ERROR: on writing results to s1.txt/report.txt\n  not a directory\n");
+}
+
+// The report replaces the previous one only once it is written in full: a write cut short
+// (the file-size limit here, as a full disk) keeps the previous report and leaves no
+// temporary file.
+TEST_F(DriverTest, AFailedReportKeepsThePreviousOne) {
+  writeFile(dir + "/report.txt", "previous\n");
+  const size_t entries = std::distance(std::filesystem::directory_iterator(dir), {});
+  // The limit is the program's alone: its messages reach the test through a pipe.
+  ToolRun result =
+      runProgram("/bin/sh",
+                 {"-c", "(trap '' XFSZ; ulimit -f 0; \"$0\" \"$@\" 2>&1; echo \"status $?\") | cat",
+                  QUORVAN_BINARY, "-c", "s1.txt", "-r", "ref.txt", "-w", "-o", "report.txt"},
+                 dir);
+  EXPECT_EQ(result.out, "ERROR: on writing results to report.txt\n  file too large\nstatus 1\n");
+  EXPECT_EQ(readFile(dir + "/report.txt"), "previous\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), entries);
+}
+
+// A name's bytes that are not UTF-8 show as \xHH, so "\xFF" and "\xC3\xBF" (ÿ) look apart and
+// --baseline picks by the bytes; systems of one name are told apart only by their order.
+TEST_F(DriverTest, NamesThatAreNotUtf8AndNamesGivenTwice) {
+  writeFile(dir + "/\xC3\xBF", "the cat sat\na b c d\nZ\xC3\xBCrich is nice\n");
+  writeFile(dir + "/\xFF", "cat sat\na b\nz\xC3\xBCrich is very nice\n");
+  ToolRun result = run(
+      {"-c", "\xC3\xBF", "\xFF", "-r", "ref.txt", "-w", "--paired-ar", "20", "--baseline", "\xFF"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "Warning: approximate randomization has little power on 3 segments (fewer than 10)\n");
+  EXPECT_NE(result.out.find("\n   \xC3\xBF:\t       WER:\t0.1\n\\xFF:\t       WER:\t"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("against \\xFF (20 trials)"), std::string::npos) << result.out;
+
+  result = run({"-c", "s1.txt", "s1.txt", "-r", "ref.txt", "-w", "--paired-ar", "20", "--baseline",
+                "\xE9\n"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "Warning: candidate systems 1 and 2 are both named 's1.txt'\n"
+            "ERROR: Unknown baseline \\xE9\\n\n");
 }
 
 TEST_F(DriverTest, SystemNamesCutAtLdrButWidthIsUncut) {
@@ -254,8 +305,9 @@ TEST_F(DriverTest, DirectoryEntriesThatAreNotRegularFilesAreRefused) {
     c.make(cand + "/" + c.entry);
     ToolRun result = run({"-d", "-c", cand, "-r", dir + "/refs", "-w"});
     EXPECT_EQ(result.status, 1) << c.entry;
-    EXPECT_EQ(result.err, "a.txt\n" + c.entry + "\nERROR: Could not open candidate translation file '" +
-                              cand + "/" + c.entry + "'\n  " + c.detail + "\n");
+    EXPECT_EQ(result.err, "a.txt\n" + c.entry +
+                              "\nERROR: Could not open candidate translation file '" + cand + "/" +
+                              c.entry + "'\n  " + c.detail + "\n");
     EXPECT_EQ(result.out, "");
   }
 }
@@ -293,19 +345,20 @@ TEST_F(DriverTest, OutputFileThatIsAnInputIsRefused) {
 // Standard output is run through a shell only to redirect or close it.
 ToolRun runWithStandardOutput(const std::string& redirection, const std::vector<std::string>& args,
                               const std::string& dir) {
-  std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" " + redirection,
-                                        QUORVAN_BINARY};
+  std::vector<std::string> shellArgs = {"-c", "exec \"$0\" \"$@\" " + redirection, QUORVAN_BINARY};
   shellArgs.insert(shellArgs.end(), args.begin(), args.end());
   return runProgram("/bin/sh", shellArgs, dir);
 }
 
 TEST_F(DriverTest, ReportThatCannotBeWrittenToStandardOutputFails) {
   for (const char* redirection : {">/dev/full", ">&-"}) {
-    ToolRun result = runWithStandardOutput(redirection, {"-c", "s1.txt", "-r", "ref.txt", "-w"}, dir);
+    ToolRun result =
+        runWithStandardOutput(redirection, {"-c", "s1.txt", "-r", "ref.txt", "-w"}, dir);
     EXPECT_EQ(result.status, 1) << redirection;
     EXPECT_EQ(result.err, "ERROR: on writing results to standard output\n") << redirection;
   }
-  ToolRun written = runWithStandardOutput(">report.txt", {"-c", "s1.txt", "-r", "ref.txt", "-w"}, dir);
+  ToolRun written =
+      runWithStandardOutput(">report.txt", {"-c", "s1.txt", "-r", "ref.txt", "-w"}, dir);
   EXPECT_EQ(written.status, 0) << written.err;
   EXPECT_NE(readFile(dir + "/report.txt").find("s1.txt:\t       WER:\t0.1\n"), std::string::npos);
 }
@@ -347,13 +400,32 @@ TEST_F(DriverTest, OutOfMemoryIsAnErrorWithoutAReport) {
 
 // A reader that never ends is cut off at an eighth of the memory the process may use.
 TEST_F(DriverTest, InputOfUnknownSizeIsBounded) {
-  ToolRun result = runWithMemoryLimit("1073741824", {"-c", "/dev/zero", "-r", "ref.txt", "-w"}, dir);
+  ToolRun result =
+      runWithMemoryLimit("1073741824", {"-c", "/dev/zero", "-r", "ref.txt", "-w"}, dir);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "ERROR: Could not open candidate translation file '/dev/zero'\n"
             "  longer than 134217728 bytes, the bound for an input of unknown size (an eighth of "
             "the memory)\n");
   EXPECT_EQ(result.out, "");
+}
+
+// Short lines cost more than their bytes: the bound counts segments too, so a stream of
+// one-letter lines ends with the message long before it fills the memory.
+TEST_F(DriverTest, InputOfUnknownSizeIsBoundedBySegmentsToo) {
+  std::string lines;
+  for (int i = 0; i < 1200000; ++i) lines += "a\n";
+  std::vector<std::string> limited = {"--as=1073741824", "--", QUORVAN_BINARY, "-c", "-", "-r",
+                                      "ref.txt",         "-b"};
+  ToolRun result = runProgram("/usr/bin/prlimit", limited, dir, {}, &lines);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(
+      result.err.rfind("ERROR: Could not open candidate translation file '-'\n  more than ", 0), 0u)
+      << result.err;
+  EXPECT_NE(result.err.find(" segments, the bound for an input of unknown size (an eighth of the "
+                            "memory, at 128 bytes a segment and its bytes)\n"),
+            std::string::npos)
+      << result.err;
 }
 #endif
 

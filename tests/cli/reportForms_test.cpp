@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "util/support.h"
 #include "support/runTool.h"
+#include "util/support.h"
 #include "util/version.h"
 
 namespace quorvan {
@@ -380,7 +381,11 @@ TEST_F(ReportForms, RefusedUsesOfStandardInput) {
       {{"-d", "-c", "-", "-r", "ref1.txt", "-w"},
        "ERROR: Standard input (-) is read as plain text only, not with -M, -MT, -LDR or -d\n"},
       // A reference is never read from standard input.
-      {{"-c", "system-a.txt", "-r", "-", "-w"}, "ERROR: Reference translation(s) are missing\n"},
+      {{"-c", "system-a.txt", "-r", "-", "-w"},
+       "ERROR: Reference translation(s) are missing\n"
+       "  standard input (-) is read only as a candidate translation (-c -)\n"},
+      {{"-c", "system-a.txt", "-r", "ref1.txt", "-", "-w"},
+       "ERROR: Standard input (-) is read only as a candidate translation (-c -)\n"},
   };
   for (const Case& c : cases) {
     const ToolRun result = runToolWithInput("a b\n", c.args, dir);
@@ -391,6 +396,43 @@ TEST_F(ReportForms, RefusedUsesOfStandardInput) {
   const ToolRun empty = runToolWithInput("", {"-c", "-", "-r", "ref1.txt", "-w"}, dir);
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.err, "ERROR: Candidate translation file '-' is empty/missing\n");
+}
+
+// Standard input that cannot be read says why; "-o -" is standard output.
+TEST_F(ReportForms, StandardInputAndOutputByName) {
+  struct Case {
+    std::string redirection;
+    std::string detail;
+  };
+  const Case cases[] = {{"<&-", "standard input is closed"}, {"< .", "is a directory"}};
+  for (const Case& c : cases) {
+    const ToolRun result = runProgram(
+        "/bin/sh", {"-c", "exec \"$0\" -c - -r ref1.txt -w " + c.redirection, QUORVAN_BINARY}, dir);
+    EXPECT_EQ(result.status, 1) << c.redirection;
+    EXPECT_EQ(result.err,
+              "ERROR: Could not open candidate translation file '-'\n  " + c.detail + '\n');
+  }
+  const ToolRun toStandardOutput =
+      runTool({"-c", "system-a.txt", "-r", "ref1.txt", "-w", "-o", "-"}, dir);
+  EXPECT_EQ(toStandardOutput.status, 0);
+  EXPECT_EQ(toStandardOutput.err, "");
+  EXPECT_NE(toStandardOutput.out.find("WER:"), std::string::npos);
+}
+
+// An option that sets one value keeps its last, and says so; a metric given twice is two
+// metrics, as before.
+TEST_F(ReportForms, AnOptionOfOneValueGivenTwiceWarns) {
+  const ToolRun result =
+      runTool({"-c", "system-a.txt", "-r", "ref1.txt", "-w", "--format", "json", "--threads", "2",
+               "-w", "--format", "tsv", "--threads", "1", "-o", "a.tsv", "--output", "b.tsv"},
+              dir);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "Warning: --format is given more than once; the last value counts\n"
+            "Warning: --threads is given more than once; the last value counts\n"
+            "Warning: --output is given more than once; the last value counts\n");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/a.tsv"));
+  EXPECT_EQ(readFile(dir + "/b.tsv").substr(0, 7), "system\t");
 }
 
 TEST_F(ReportForms, NamesWithTabsQuotesLineEndsAndNonAsciiLetters) {
@@ -423,10 +465,11 @@ TEST_F(ReportForms, VersionAndRefusedValues) {
     std::vector<std::string> args;
     std::string err;
   };
+  const std::string formats = "  valid values: text, json, tsv, table, markdown, latex\n";
   const Case cases[] = {
-      {{"--format", "xml"}, "ERROR: Bad usage of --format\n"},
-      {{"--format", "JSON"}, "ERROR: Bad usage of --format\n"},
-      {{"--format"}, "ERROR: Bad usage of --format\n"},
+      {{"--format", "xml"}, "ERROR: Bad usage of --format\n" + formats},
+      {{"--format", "JSON"}, "ERROR: Bad usage of --format\n" + formats},
+      {{"--format"}, "ERROR: Bad usage of --format\n" + formats},
       {{"--digits", "0"}, "ERROR: Bad usage of --digits\n"},
       {{"--digits", "18"}, "ERROR: Bad usage of --digits\n"},
       {{"--digits", "4x"}, "ERROR: Bad usage of --digits\n"},

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cli/quorvan.h"
-#include "util/diagnostics.h"
 #include "support/runTool.h"
+#include "util/diagnostics.h"
 
 namespace quorvan {
 
@@ -64,26 +64,35 @@ TEST_F(RunTest, MessagesComeInFileOrder) {
   writeFile(dir + "/cands/1", "the cat\na\nb\nc\n");
   writeFile(dir + "/cands/2", "<tstset>\nb\n");
   const Case cases[] = {
-      {{"-c", "sgml.txt", "b.txt", "sgml.txt", "-r", "sgmlRef.txt"}, 0,
-       warning("sgml.txt") + warning("sgml.txt") + warning("sgmlRef.txt")},
-      {{"-c", "sgml.txt", "cands/1", "-r", "sgmlRef.txt"}, 1,
+      {{"-c", "sgml.txt", "b.txt", "sgml.txt", "-r", "sgmlRef.txt"},
+       0,
+       warning("sgml.txt") + warning("sgml.txt") + warning("sgmlRef.txt") +
+           "Warning: candidate systems 1 and 3 are both named 'sgml.txt'\n"},
+      {{"-c", "sgml.txt", "cands/1", "-r", "sgmlRef.txt"},
+       1,
        warning("sgml.txt") + warning("sgmlRef.txt") +
            "ERROR: Translations don't have the same number of sentences\n"
            "  sentences per file: 'sgml.txt' 5, 'cands/1' 4, 'sgmlRef.txt' 5\n"},
-      {{"-c", "sgml.txt", "bad.txt", "-r", "sgmlRef.txt", "empty.txt"}, 1,
+      {{"-c", "sgml.txt", "bad.txt", "-r", "sgmlRef.txt", "empty.txt"},
+       1,
        warning("sgml.txt") + "ERROR: Could not open candidate translation file 'bad.txt'\n" +
            invalid},
-      {{"-c", "sgml.txt", "-r", "empty.txt", "sgmlRef.txt"}, 1,
+      {{"-c", "sgml.txt", "-r", "empty.txt", "sgmlRef.txt"},
+       1,
        warning("sgml.txt") + "ERROR: Reference translation file 'empty.txt' is empty/missing\n"},
-      {{"-c", "sgml.txt", "-r", "sgmlRef.txt", "bad.txt"}, 1,
+      {{"-c", "sgml.txt", "-r", "sgmlRef.txt", "bad.txt"},
+       1,
        warning("sgml.txt") + warning("sgmlRef.txt") +
            "ERROR: Could not open reference translation file 'bad.txt'\n" + invalid},
-      {{"-d", "-c", "cands", "-r", "missing"}, 1,
+      {{"-d", "-c", "cands", "-r", "missing"},
+       1,
        "1\n2\n" + warning("cands/2") + "ERROR: Error on opening missing\n"},
       {{"-d", "-c", "missing", "-r", "cands"}, 1, "ERROR: Error on opening missing\n"},
-      {{"-M", "-c", "bad.txt", "twice.sgm", "-r", "twiceRef.sgm"}, 1,
+      {{"-M", "-c", "bad.txt", "twice.sgm", "-r", "twiceRef.sgm"},
+       1,
        "ERROR: Could not open candidate translation file 'bad.txt'\n" + invalid},
-      {{"-M", "-c", "twice.sgm", "-r", "twiceRef.sgm", "bad.txt"}, 1,
+      {{"-M", "-c", "twice.sgm", "-r", "twiceRef.sgm", "bad.txt"},
+       1,
        several("twice.sgm") + several("twiceRef.sgm") +
            "ERROR: Could not open reference translation file 'bad.txt'\n" + invalid},
   };

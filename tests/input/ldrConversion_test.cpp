@@ -22,6 +22,13 @@ TEST(ConverterLookup, RootThenBesideTheProgramThenTheSourceTree) {
   const std::string withConverter = base + "/installed";
   writeProgram(withConverter + CONVERTER_PATH, "#!/bin/sh\n");
   std::filesystem::create_directories(withConverter + "/bin");
+  // The install layout, with the earlier layout's converter beside it: libexec wins.
+  const std::string libexec = base + "/libexec";
+  writeProgram(libexec + "/libexec/quorvan/ldr_to_quorvan.pl", "#!/bin/sh\n");
+  writeProgram(libexec + CONVERTER_PATH, "#!/bin/sh\n");
+  std::filesystem::create_directories(libexec + "/bin");
+  const std::string prefixOnly = base + "/prefix";
+  writeProgram(prefixOnly + "/libexec/quorvan/ldr_to_quorvan.pl", "#!/bin/sh\n");
   const std::string empty = base + "/empty";
   std::filesystem::create_directories(empty + "/bin");
   const std::string directoryInstead = base + "/odd";
@@ -37,6 +44,14 @@ TEST(ConverterLookup, RootThenBesideTheProgramThenTheSourceTree) {
        std::string("/elsewhere") + CONVERTER_PATH},
       {"", withConverter + "/bin/", empty, withConverter + "/bin/.." + CONVERTER_PATH},
       {nullptr, withConverter + "/bin/", empty, withConverter + "/bin/.." + CONVERTER_PATH},
+      {nullptr, libexec + "/bin/", withConverter,
+       libexec + "/bin/../libexec/quorvan/ldr_to_quorvan.pl"},
+      {"/elsewhere", libexec + "/bin/", empty, std::string("/elsewhere") + CONVERTER_PATH},
+      // LDR_ROOT names an install prefix of either layout, or a source tree.
+      {libexec.c_str(), empty + "/bin/", empty, libexec + CONVERTER_PATH},
+      {withConverter.c_str(), empty + "/bin/", empty, withConverter + CONVERTER_PATH},
+      {prefixOnly.c_str(), empty + "/bin/", empty,
+       prefixOnly + "/libexec/quorvan/ldr_to_quorvan.pl"},
       {nullptr, empty + "/bin/", withConverter, withConverter + CONVERTER_PATH},
       {nullptr, "", withConverter, withConverter + CONVERTER_PATH},
       {nullptr, directoryInstead + "/bin/", withConverter, withConverter + CONVERTER_PATH},

@@ -9,11 +9,11 @@
 #include <optional>
 #include <sstream>
 
-#include "metrics/metric.h"
 #include "cli/quorvan.h"
-#include "util/support.h"
+#include "metrics/metric.h"
 #include "support/runTool.h"
 #include "text/wordStorage.h"
+#include "util/support.h"
 
 namespace quorvan {
 
@@ -204,8 +204,7 @@ TEST_F(LDRReader, TemporaryDirectoryThatCannotTakeAFile) {
   setenv("TMPDIR", deep.c_str(), 1);
   LDRInputParser parser(context, "TCzechA", std::cerr);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(parser.read({input, Side::CANDIDATE}, collected),
-            UNREADABLE_CONVERSION);
+  EXPECT_EQ(parser.read({input, Side::CANDIDATE}, collected), UNREADABLE_CONVERSION);
   err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.substr(0, 38), "ERROR: Could not open converted file '");
   EXPECT_NE(err.find("'\n  in file '" + input + "': File name too long\n"), std::string::npos)

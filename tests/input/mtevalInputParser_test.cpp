@@ -100,11 +100,10 @@ TEST(MTevalInputParser, WrappersAreSkippedAndLinesJoined) {
       "<se\ng id=4>&amp; <i>x</i></seg></doc></refset>");
   EXPECT_EQ(parsed.result, READ);
   ASSERT_EQ(parsed.documents.size(), 1u);
-  EXPECT_EQ(parsed.documents[0].sentences,
-            (Sentences{{U"head", U"line"},
-                       {U"the", U"cat", U"sat"},
-                       {U"on", U"the", U"mat"},
-                       {U"&amp;", U"<i>x</i>"}}));
+  EXPECT_EQ(parsed.documents[0].sentences, (Sentences{{U"head", U"line"},
+                                                      {U"the", U"cat", U"sat"},
+                                                      {U"on", U"the", U"mat"},
+                                                      {U"&amp;", U"<i>x</i>"}}));
 }
 
 TEST(MTevalInputParser, BrokenSetsKeepTheDocumentsCompletedSoFar) {
@@ -116,8 +115,10 @@ TEST(MTevalInputParser, BrokenSetsKeepTheDocumentsCompletedSoFar) {
   };
   const std::string one = "<tstset><doc sysid=\"a\"><seg>x</seg></doc>";
   const Case cases[] = {
-      {"second set ignored", one + "</tstset><tstset><doc sysid=\"b\"><seg>y</seg></doc></tstset>",
-       READ, {U"a"}},
+      {"second set ignored",
+       one + "</tstset><tstset><doc sysid=\"b\"><seg>y</seg></doc></tstset>",
+       READ,
+       {U"a"}},
       {"either closing tag closes", one + "</REFSET>", READ, {U"a"}},
       {"no set", "a plain line\n<tstset><doc sysid=\"b\"><seg>y</seg></doc></tstset>", READ, {}},
       {"blank file", " \n\t", READ, {}},
@@ -126,17 +127,24 @@ TEST(MTevalInputParser, BrokenSetsKeepTheDocumentsCompletedSoFar) {
       {"set not closed", one, BAD_SYNTAX, {U"a"}},
       {"document not closed", one + "<doc sysid=\"b\"><seg>y</seg></tstset>", BAD_SYNTAX, {U"a"}},
       {"segment not closed", one + "<doc sysid=\"b\"><seg>y</doc></tstset>", BAD_SYNTAX, {U"a"}},
-      {"closing segment tag in capitals", one + "<doc sysid=\"b\"><seg>y</SEG></doc></tstset>",
-       BAD_SYNTAX, {U"a"}},
-      {"segment tag not closed", one + "<doc sysid=\"b\"><seg y</seg></doc></tstset>", BAD_SYNTAX,
+      {"closing segment tag in capitals",
+       one + "<doc sysid=\"b\"><seg>y</SEG></doc></tstset>",
+       BAD_SYNTAX,
        {U"a"}},
-      {"text between segments", one + "<doc sysid=\"b\"><seg>y</seg>z</doc></tstset>", BAD_SYNTAX,
+      {"segment tag not closed",
+       one + "<doc sysid=\"b\"><seg y</seg></doc></tstset>",
+       BAD_SYNTAX,
+       {U"a"}},
+      {"text between segments",
+       one + "<doc sysid=\"b\"><seg>y</seg>z</doc></tstset>",
+       BAD_SYNTAX,
        {U"a"}},
       {"text between documents", one + "z</tstset>", BAD_SYNTAX, {U"a"}},
       {"paragraph left open for the next document",
        "<tstset><doc sysid=\"a\"><p><seg>x</seg></doc><doc sysid=\"b\"><p><seg>y</seg></p></doc>"
        "</tstset>",
-       BAD_SYNTAX, {U"a"}},
+       BAD_SYNTAX,
+       {U"a"}},
   };
   for (const Case& c : cases) {
     Parsed parsed = parse(c.content);

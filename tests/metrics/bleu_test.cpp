@@ -24,14 +24,29 @@ TEST(BleuTest, NgramListSyntax) {
     std::vector<int> orders;  // empty: refused
   };
   const Case cases[] = {
-      {"1-4", {1, 2, 3, 4}}, {"1,3-4", {1, 3, 4}},     {"4,1-2,2", {1, 2, 4}},
-      {"3-3", {3}},          {"1-4,", {1, 2, 3, 4}},   {"007", {7}},
-      {"100", {100}},        {"0", {}},                {"2-1", {}},
-      {"1-", {}},            {"-2", {}},               {"a", {}},
-      {"1,,2", {}},          {",1", {}},               {",", {}},
-      {"1, 2", {}},          {"1-2-3", {}},            {"", {}},
-      {"101", {}},           {"1-101", {}},            {"1-2000000000", {}},
-      {"4294967297", {}},    {"1-4294967297", {}},
+      {"1-4", {1, 2, 3, 4}},
+      {"1,3-4", {1, 3, 4}},
+      {"4,1-2,2", {1, 2, 4}},
+      {"3-3", {3}},
+      {"1-4,", {1, 2, 3, 4}},
+      {"007", {7}},
+      {"100", {100}},
+      {"0", {}},
+      {"2-1", {}},
+      {"1-", {}},
+      {"-2", {}},
+      {"a", {}},
+      {"1,,2", {}},
+      {",1", {}},
+      {",", {}},
+      {"1, 2", {}},
+      {"1-2-3", {}},
+      {"", {}},
+      {"101", {}},
+      {"1-101", {}},
+      {"1-2000000000", {}},
+      {"4294967297", {}},
+      {"1-4294967297", {}},
   };
   for (const Case& c : cases) {
     if (c.orders.empty()) {
@@ -60,7 +75,9 @@ TEST(BleuTest, ClosestReferenceLengthPrefersTheShorter) {
   const Case cases[] = {
       {10, {"1 2 3 4 5 6 7 8 9 10 11 12", "1 2 3 4 5 6 7 8"}, 8},
       {10, {"1 2 3 4 5 6 7 8", "1 2 3 4 5 6 7 8 9 10 11 12"}, 8},
-      {10, {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", "1 2 3 4 5 6 7 8 9 10 11 12", "1 2 3 4 5 6 7 8"}, 8},
+      {10,
+       {"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15", "1 2 3 4 5 6 7 8 9 10 11 12", "1 2 3 4 5 6 7 8"},
+       8},
       {10, {"1 2 3 4 5 6 7 8 9 10 11", "1 2 3 4 5 6 7 8 9 10 11 12"}, 11},
       {2, {"1 2 3", "1 2 3 4 5"}, 3},
       {0, {"1", ""}, 0},
@@ -86,7 +103,9 @@ TEST(BleuTest, RatingFormula) {
   EXPECT_NEAR(score({5, 4, 3, 2}, {5, 4, 3, 2}, 5, 10), std::exp(-1.0), 1e-15);
   EXPECT_EQ(score({0, 0, 0, 0}, {4, 3, 2, 1}, 4, 4), 0.0);
   EXPECT_EQ(score({0, 0, 0, 0}, {0, 0, 0, 0}, 0, 4), 0.0);
-  EXPECT_EQ(score({1, 0, 0, 0}, {1, 0, 0, 0}, 1, 0), 0.0);
+  // An empty closest reference: no brevity penalty, the precisions decide.
+  EXPECT_EQ(score({1, 0, 0, 0}, {1, 0, 0, 0}, 1, 0), 1.0);
+  EXPECT_EQ(score({0, 0, 0, 0}, {1, 0, 0, 0}, 1, 0), 0.0);
   // The mean divides by the largest order, not by the number of orders.
   Bleu sparse("1,3");
   EXPECT_DOUBLE_EQ(sparse.score(sums(sparse, {2, 1, 1}, {4, 3, 2}, 4, 4).data()),
@@ -99,10 +118,24 @@ TEST(BleuTest, TotalIsComputedFromSummedCounts) {
   Bleu& bleu = run.add<Bleu>("1-2");
   run.run();
   // Unigrams 4/6, bigrams 3/4; length 6 against 10.
-  const double expected = std::exp((std::log(4.0 / 6) + std::log(3.0 / 4)) / 2) * std::exp(1 - 10.0 / 6);
+  const double expected =
+      std::exp((std::log(4.0 / 6) + std::log(3.0 / 4)) / 2) * std::exp(1 - 10.0 / 6);
   EXPECT_DOUBLE_EQ(run.total(bleu), expected);
   EXPECT_EQ(run.segmentScore(bleu, 0), 1.0);
   EXPECT_EQ(run.segmentScore(bleu, 1), 0.0);  // no match
+}
+
+// The closest reference may be empty while another one holds the candidate: the candidate's
+// matches count against all references, the brevity penalty against the empty one is 1.
+TEST(BleuTest, EmptyClosestReferenceDoesNotZeroTheSegment) {
+  MetricRun run({{"a b c d", {"a b c d x y z w", ""}}, {"a b", {"", "a b c d e f"}}, {"a", {""}}});
+  Bleu& bleu = run.add<Bleu>("1-4");
+  Bleu& bigrams = run.add<Bleu>("1-2");
+  run.run();
+  EXPECT_EQ(run.statistics(bleu, 0)[bleu.refLengthAt()], 0.0);
+  EXPECT_DOUBLE_EQ(run.segmentScore(bleu, 0), 1.0);
+  EXPECT_DOUBLE_EQ(run.segmentScore(bigrams, 1), 1.0);
+  EXPECT_EQ(run.segmentScore(bleu, 2), 0.0);  // nothing matches
 }
 
 // A sample that drew the first segment twice and the second never sums it twice.
@@ -128,8 +161,7 @@ TEST(BleuTest, ShorterListSkipsLongerPatternsOfAnotherMetric) {
   const double unigrams = std::log(3.0 / 4);
   const double bigrams = std::log(2.0 / 3);
   EXPECT_DOUBLE_EQ(run.total(shortList), std::exp((unigrams + bigrams) / 2));
-  EXPECT_DOUBLE_EQ(run.total(longList),
-                   std::exp((unigrams + bigrams + std::log(1.0 / 2)) / 4));
+  EXPECT_DOUBLE_EQ(run.total(longList), std::exp((unigrams + bigrams + std::log(1.0 / 2)) / 4));
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "metrics/metric.h"
-#include "util/support.h"
 #include "text/translation.h"
 #include "text/wordStorage.h"
+#include "util/support.h"
 
 namespace quorvan {
 

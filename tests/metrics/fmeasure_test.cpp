@@ -19,12 +19,23 @@ TEST(Fmeasure, WeightTextAndName) {
     const char32_t* name;  // null: refused
   };
   const Case cases[] = {
-      {"1,1", U"F-measure"},     {"01,01", U"F-measure"},  {"2,1", U"F-measure_2,1"},
-      {"10,3", U"F-measure_10,3"}, {"1", nullptr},         {"1,0", nullptr},
-      {"1,a", nullptr},          {",1", nullptr},          {"0,1", nullptr},
-      {"1,", nullptr},           {"1,1,1", nullptr},       {"+1,1", nullptr},
-      {"1, 1", nullptr},         {"1.5,1", nullptr},       {"", nullptr},
-      {"4294967297,1", nullptr}, {"1,4294967297", nullptr},
+      {"1,1", U"F-measure"},
+      {"01,01", U"F-measure"},
+      {"2,1", U"F-measure_2,1"},
+      {"10,3", U"F-measure_10,3"},
+      {"1", nullptr},
+      {"1,0", nullptr},
+      {"1,a", nullptr},
+      {",1", nullptr},
+      {"0,1", nullptr},
+      {"1,", nullptr},
+      {"1,1,1", nullptr},
+      {"+1,1", nullptr},
+      {"1, 1", nullptr},
+      {"1.5,1", nullptr},
+      {"", nullptr},
+      {"4294967297,1", nullptr},
+      {"1,4294967297", nullptr},
   };
   for (const Case& c : cases) {
     if (c.name == nullptr) {

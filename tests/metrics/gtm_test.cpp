@@ -99,13 +99,19 @@ TEST_F(GTMTest, NameAndExponentFromTheText) {
     const char* name;
     double exponent;
   };
-  const Case cases[] = {{"1", "GTM", 1.0},       {"1.0", "GTM", 1.0},
-                        {"2", "GTM_e=2", 2.0},   {"0", "GTM_e=0", 1.0},
-                        {"abc", "GTM_e=abc", 1.0}, {"1.5x", "GTM_e=1.5x", 1.5},
-                        {"2e1", "GTM_e=2e1", 20.0}, {"700", "GTM_e=700", 700.0},
+  const Case cases[] = {{"1", "GTM", 1.0},
+                        {"1.0", "GTM", 1.0},
+                        {"2", "GTM_e=2", 2.0},
+                        {"0", "GTM_e=0", 1.0},
+                        {"abc", "GTM_e=abc", 1.0},
+                        {"1.5x", "GTM_e=1.5x", 1.5},
+                        {"2e1", "GTM_e=2e1", 20.0},
+                        {"700", "GTM_e=700", 700.0},
                         // only a decimal number counts: not the other forms of strtod
-                        {"nan", "GTM_e=nan", 1.0}, {"inf", "GTM_e=inf", 1.0},
-                        {"0x2", "GTM_e=0x2", 1.0}, {"2e", "GTM_e=2e", 2.0},
+                        {"nan", "GTM_e=nan", 1.0},
+                        {"inf", "GTM_e=inf", 1.0},
+                        {"0x2", "GTM_e=0x2", 1.0},
+                        {"2e", "GTM_e=2e", 2.0},
                         {"-0", "GTM_e=-0", 1.0}};
   for (const Case& c : cases) {
     GTM metric(c.text);
@@ -278,14 +284,59 @@ TEST_F(GTMTest, RepetitiveSegmentsStayCheap) {
   GTMMatcher matcher;
   GTM metric("2");
   const auto cand = words(many);
-  EXPECT_DOUBLE_EQ(matcher.matchingSize(cand, joined(metric, {many, repeated("a", 1000)}),
-                                        2500.5, 2),
-                   2500.5);
+  EXPECT_DOUBLE_EQ(
+      matcher.matchingSize(cand, joined(metric, {many, repeated("a", 1000)}), 2500.5, 2), 2500.5);
   EXPECT_EQ(matcher.takenRuns(), (TakenRuns{{0, 0, 2500.5}}));
   const auto ab = words(repeated("a b", 1500));
   const auto ba = joined(metric, {repeated("b a", 1500)});
   matcher.matchingSize(ab, ba, 3000, 1);
   EXPECT_EQ(matcher.takenRuns(), (TakenRuns{{1, 0, 2999}, {0, 2999, 1}}));
+}
+
+// A run that covers the candidate, or the one reference, is taken without the search;
+// the runs and the size stay those of the plain matching, cuts and later places included.
+TEST_F(GTMTest, CoveringRunsAsThePlainMatching) {
+  struct Case {
+    const char* cand;
+    std::vector<std::string> refs;
+  };
+  const Case cases[] = {
+      {"a b a b c", {"a b a b c"}},
+      {"b c", {"a b c b c", "b c"}},  // its first place, in the first reference
+      {"a b a", {"x a b a b a y"}},   // overlapping places
+      {"a b a b", {"a b a b", "a"}},  // the average length cuts the run
+      {"x a b y a b", {"a b"}},       // the reference within the candidate
+      {"a a a b", {"a a b"}},         // after a false start
+      {"a b c", {"a b", "a b c d"}},  // no covering run: the search
+  };
+  GTMMatcher matcher;
+  for (const Case& c : cases) {
+    GTM metric("1");
+    const auto cand = words(c.cand);
+    const auto ref = joined(metric, c.refs);
+    size_t refWords = 0;
+    for (const std::string& text : c.refs) refWords += words(text).size();
+    const double maxHits =
+        std::min(static_cast<double>(refWords) / c.refs.size(), static_cast<double>(cand.size()));
+    for (double exponent : {1.0, 3.0}) {
+      const PlainMatching plain = plainMatching(cand, ref, maxHits, exponent);
+      EXPECT_EQ(matcher.matchingSize(cand, ref, maxHits, exponent), plain.size) << c.cand;
+      EXPECT_EQ(matcher.takenRuns(), plain.runs) << c.cand;
+    }
+  }
+}
+
+// 200,000 words of three kinds hold billions of hits; the covering run alone is taken.
+TEST_F(GTMTest, LongCoveredSegmentsSkipTheSearch) {
+  std::mt19937 random(5);
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += std::string(1, 'a' + random() % 3) + " ";
+  EXPECT_DOUBLE_EQ(rating("2", text, {text}), 1.0);
+  GTM metric("1");
+  GTMMatcher matcher;
+  const auto ref = joined(metric, {text});
+  EXPECT_EQ(matcher.matchingSize(words("z " + text + "z"), ref, 200000, 1), 200000);
+  EXPECT_EQ(matcher.takenRuns(), (TakenRuns{{0, 1, 200000}}));
 }
 
 }  // namespace

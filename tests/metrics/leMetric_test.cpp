@@ -82,7 +82,8 @@ TEST_F(LEMetricTest, SubTypeTestsNarrowTheMatch) {
     int matched;
   };
   const Case cases[] = {
-      {"", node("x"), node("x", {.sempos = "v", .functor = "PAT", .parent = "q", .formeme = "v"}), 1},
+      {"", node("x"), node("x", {.sempos = "v", .functor = "PAT", .parent = "q", .formeme = "v"}),
+       1},
       {"wordSempos", node("x"), node("x", {.sempos = "v"}), 0},
       {"wordSempos", node("x"), node("x", {.functor = "PAT"}), 1},
       {"wordFunc", node("x"), node("x", {.functor = "PAT"}), 0},
@@ -148,9 +149,9 @@ TEST_F(LEMetricTest, KeywordsAnywhereInTheTextSelectSubTypesInTableOrder) {
 TEST_F(LEMetricTest, BestReferenceIsTheFirstWithTheHighestScore) {
   SemPOS metric("");
   LENodes cand = {node("a"), node("b")};
-  LENodes half = {node("a")};                                   // (1, 2): 0.5
+  LENodes half = {node("a")};                                       // (1, 2): 0.5
   LENodes alsoHalf = {node("a"), node("b"), node("c"), node("d")};  // (2, 4): 0.5
-  LENodes full = {node("b"), node("a")};                        // (2, 2): 1
+  LENodes full = {node("b"), node("a")};                            // (2, 2): 1
   struct Case {
     const char* what;
     std::vector<LENodes> refs;

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "text/corpus.h"
 #include "metrics/leMetric.h"
 #include "stats/segmentStatistics.h"
-#include "util/support.h"
+#include "text/corpus.h"
 #include "text/wordStorage.h"
+#include "util/support.h"
 
 namespace quorvan {
 

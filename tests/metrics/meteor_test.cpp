@@ -50,7 +50,8 @@ std::vector<int> plainAlignment(const std::vector<PlainWord>& cand,
         }
         if (positions.empty()) continue;
         int refCount = 0;
-        for (size_t r = 0; r < ref.size(); ++r) refCount += !refUsed[r] && key(ref[r]) == key(ref[k]);
+        for (size_t r = 0; r < ref.size(); ++r)
+          refCount += !refUsed[r] && key(ref[r]) == key(ref[k]);
         const int candCount = static_cast<int>(positions.size());
         if (candCount == 1 && refCount == 1) {
           entries.push_back({static_cast<int>(k), positions[0], key(ref[k])});
@@ -357,19 +358,18 @@ TEST_F(MeteorTest, RepetitiveSentencesStayCheap) {
   std::string fiveWords;
   for (int i = 0; i < 3000; ++i) fiveWords += std::string(1, 'a' + random() % 5) + " ";
   const Case cases[] = {
-      {repeat("a", 3000), repeat("a", 3000)},
-      {repeat("a", 4000), repeat("a", 3999)},
-      {repeat("a b", 1500), repeat("b a", 1500)},
-      {fiveWords, fiveWords},
+      {repeat("a", 3000), repeat("a", 3000)},     {repeat("a", 4000), repeat("a", 3999)},
+      {repeat("a b", 1500), repeat("b a", 1500)}, {fiveWords, fiveWords},
       {repeat("a x", 1500), repeat("a y", 1500)},
   };
   for (const Case& c : cases) {
     const std::vector<int> alignment = align(c.cand, c.ref);
     Translation<MeteorWord*> sentences;
-    EXPECT_EQ(static_cast<int>(alignment.size() - std::count(alignment.begin(), alignment.end(), -1)),
-              std::min(sentence(c.cand, sentences).words.size(),
-                       sentence(c.ref, sentences).words.size()) -
-                  (c.cand.find('x') != std::string::npos ? 1500 : 0));
+    EXPECT_EQ(
+        static_cast<int>(alignment.size() - std::count(alignment.begin(), alignment.end(), -1)),
+        std::min(sentence(c.cand, sentences).words.size(),
+                 sentence(c.ref, sentences).words.size()) -
+            (c.cand.find('x') != std::string::npos ? 1500 : 0));
   }
 }
 
@@ -398,9 +398,7 @@ TEST(MeteorScore, Chunks) {
   for (const Case& c : cases) EXPECT_EQ(Meteor::computeNumChunks(c.alignment), c.chunks);
 }
 
-TEST(MeteorScore, RefusesAnUnknownParameter) {
-  EXPECT_THROW(Meteor("Orig"), const char*);
-}
+TEST(MeteorScore, RefusesAnUnknownParameter) { EXPECT_THROW(Meteor("Orig"), const char*); }
 
 TEST_F(MeteorTest, DocumentScoreFromSummedCounts) {
   run({{"a b c", "d e f"}}, {{"a b c", "d e f"}});

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "text/corpus.h"
 #include "metrics/metric.h"
 #include "metrics/synonyms.h"
 #include "stats/segmentStatistics.h"
+#include "text/corpus.h"
 #include "text/textStore.h"
 #include "text/translation.h"
 #include "text/wordStorage.h"

@@ -69,9 +69,12 @@ TEST(MetricRegistry, ABadArgumentPrintsItsRowsRefusal) {
 // white space kept for chrF applies to every chrF, wherever the option stood.
 TEST(MetricRegistry, TheRunBuildsItsMetricsInReportOrder) {
   RunSettings settings;
-  settings.metrics = {{MetricKind::TER, ""},          {MetricKind::PER, ""},
-                      {MetricKind::CHRF, "6,0,2"},    {MetricKind::BLEU, "1-2"},
-                      {MetricKind::CHRF_PLUS_PLUS, "6,2,2"}, {MetricKind::GTM, "1"}};
+  settings.metrics = {{MetricKind::TER, ""},
+                      {MetricKind::PER, ""},
+                      {MetricKind::CHRF, "6,0,2"},
+                      {MetricKind::BLEU, "1-2"},
+                      {MetricKind::CHRF_PLUS_PLUS, "6,2,2"},
+                      {MetricKind::GTM, "1"}};
   settings.chrfWhitespace = true;
   const RunSettings copy = settings;
   std::ostringstream messages;

@@ -78,8 +78,8 @@ TEST(NistTest, RestoreRefusesListsOutOfOrder) {
   const SimpleWord b = words.storage().addWord(U"b");
   using Listed = NgramInfoTable::Listed;
   const std::vector<std::vector<Listed>> refused = {
-      {{0, a, 1}},                                      // its own prefix
-      {{1, a, 1}, {Listed::NO_PREFIX, b, 1}},           // the prefix comes later
+      {{0, a, 1}},                                             // its own prefix
+      {{1, a, 1}, {Listed::NO_PREFIX, b, 1}},                  // the prefix comes later
       {{Listed::NO_PREFIX, a, 1}, {Listed::NO_PREFIX, a, 2}},  // twice
       {{Listed::NO_PREFIX, a, 1}, {0, b, 1}, {0, b, 2}},
   };
@@ -125,10 +125,9 @@ TEST(NistTest, TotalFromSummedInformation) {
   const double a = std::log2(8.0 / 2);
   const double bc = std::log2(8.0 / 1);
   const double bigrams = std::log2(2.0 / 1) + std::log2(1.0 / 1);
-  const double penalty = std::exp(std::log(0.5) / std::pow(std::log(1.5), 2) *
-                                  std::pow(std::log(3.0 / 8), 2));
-  EXPECT_NEAR(run.total(nist), penalty * ((a + 2 * bc) / 3 + bigrams / 2),
-              1e-12);
+  const double penalty =
+      std::exp(std::log(0.5) / std::pow(std::log(1.5), 2) * std::pow(std::log(3.0 / 8), 2));
+  EXPECT_NEAR(run.total(nist), penalty * ((a + 2 * bc) / 3 + bigrams / 2), 1e-12);
 }
 
 TEST(NistTest, ALongerListOfAnotherMetricLeavesTheWeightsAlone) {

@@ -28,7 +28,7 @@ struct Loaded {
 Loaded load(const std::string& path, WordStorage& storage, SynonymMap& synonyms) {
   std::ostringstream err;
   std::streambuf* saved = std::cerr.rdbuf(err.rdbuf());
-  int result = loadSynonyms(path, "wn.xml", storage, synonyms);
+  int result = loadSynonyms(path, "wn.xml", storage, synonyms, std::cerr);
   std::cerr.rdbuf(saved);
   return {result, err.str()};
 }

@@ -182,6 +182,22 @@ TEST_F(TERTest, LongSentenceWithAMovedBlock) {
   EXPECT_DOUBLE_EQ(total(metric, {{hyp, {ref}}}), 1.0 / 230);
 }
 
+// Every 60th word shared and the others unrelated: the costs of a column stay flat
+// over more rows than the beam keeps, so it narrows to a window around the diagonal,
+// which still holds the one best path, and the letters are those of that path.
+TEST_F(TERTest, NarrowedBeamKeepsTheDiagonalPath) {
+  std::string hyp, ref, letters;
+  for (int k = 0; k < 1500; ++k) {
+    const bool shared = k % 60 == 0;
+    hyp += (shared ? "w" : "h") + std::to_string(k) + " ";
+    ref += "w" + std::to_string(k) + " ";
+    letters += shared ? ' ' : 'S';
+  }
+  int edits = -1;
+  EXPECT_EQ(alignmentOf(hyp, ref, edits), letters);
+  EXPECT_EQ(edits, 1500 - 25);
+}
+
 // The most memory the process has held so far, in kilobytes.
 long peakKilobytes() {
   rusage usage{};
@@ -238,6 +254,63 @@ TEST_F(TERTest, LongAndRepetitiveSegments) {
     EXPECT_EQ(ter.alignSegment(*cand, vectSb(refs)), std::make_pair(c.edits, c.refWords));
     // Full matrices of 16,000 x 16,000 cells took gigabytes.
     EXPECT_LT(peakKilobytes() - before, 200 * 1024);
+  }
+}
+
+// Random words of three kinds offer a move at almost every position: 400 words against
+// 400 took seconds, 3,000 minutes. The search stops at its budget and says so; a segment
+// whose search fits in it stays silent.
+TEST_F(TERTest, RepetitiveSegmentsStopAtTheBudgetWithAWarning) {
+  TER metric;
+  const auto scratch = metric.newScratch();
+  struct Case {
+    std::string hyp, ref;
+    bool cut;
+  };
+  const Case cases[] = {
+      {threeWordText(400, 0), threeWordText(400, 1000), true},
+      {threeWordText(300, 0), threeWordText(300, 1000), false},
+      {"the cat sat on the mat", "on the mat the cat sat", false},
+      {"", "", false},
+      {"a", "", false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<const SentenceBlock<SimpleWord>*> refList{sentence(c.ref)};
+    const vectSb refs(refList);
+    SegmentInput segment;
+    segment.cand = sentence(c.hyp);
+    segment.refs = &refs;
+    double stats[2];
+    metric.computeStatistics(segment, scratch.get(), stats);
+    EXPECT_EQ(static_cast<TERAligner&>(*scratch).searchCut(), c.cut);
+    EXPECT_EQ(scratch->warnings.find("stopped at its work budget") != std::string::npos, c.cut);
+    // Whatever was cut, the edits are those of a real path and moves.
+    EXPECT_LE(stats[TER::editsAt()],
+              static_cast<double>(words(c.hyp).size() + words(c.ref).size()));
+    scratch->warnings.clear();
+  }
+}
+
+// Where no word is shared every cell of a column costs about the same, and the beam held
+// every row: two such 20,000-word lines took gigabytes. The beam now follows the line
+// from the first cell to the last, and still finds the fewest edits.
+TEST_F(TERTest, UnrelatedLongLinesStayInLinearMemory) {
+  auto line = [](const char* prefix, int length) {
+    std::string text;
+    for (int k = 0; k < length; ++k) text += prefix + std::to_string(k) + " ";
+    return text;
+  };
+  struct Case {
+    int hypWords, refWords;
+  };
+  for (const Case c : {Case{6000, 6000}, Case{6000, 2500}, Case{2500, 6000}}) {
+    const long before = peakKilobytes();
+    const auto cand = sentence(line("h", c.hypWords));
+    const std::vector<const SentenceBlock<SimpleWord>*> refs{sentence(line("r", c.refWords))};
+    EXPECT_EQ(ter.alignSegment(*cand, vectSb(refs)),
+              std::make_pair(std::max(c.hypWords, c.refWords), c.refWords));
+    // A band of every row held about 72 MB for 6,000 words.
+    EXPECT_LT(peakKilobytes() - before, 24 * 1024) << c.hypWords << " / " << c.refWords;
   }
 }
 

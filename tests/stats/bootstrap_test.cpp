@@ -4,8 +4,8 @@
 #include <numeric>
 #include <sstream>
 
-#include "stats/bootstrap.h"
 #include "cli/quorvan.h"
+#include "stats/bootstrap.h"
 
 namespace quorvan {
 
@@ -17,8 +17,13 @@ TEST(Bootstrap, ConfidenceLevelOption) {
     int confLevel;
   };
   const Case cases[] = {
-      {{}, 0},           {{"-cl"}, 25},        {{"-cl", "0.95"}, 25}, {{"-cl", "0.9"}, 49},
-      {{"-cl", "0.5"}, 250}, {{"-cl", "1"}, 25}, {{"-cl", "abc"}, 25},
+      {{}, 0},
+      {{"-cl"}, 25},
+      {{"-cl", "0.95"}, 25},
+      {{"-cl", "0.9"}, 49},
+      {{"-cl", "0.5"}, 250},
+      {{"-cl", "1"}, 25},
+      {{"-cl", "abc"}, 25},
   };
   for (const Case& c : cases) {
     std::vector<std::string> text = {"quorvan", "-c", "a", "-r", "b", "-w"};

@@ -1,10 +1,13 @@
 #include "text/translation.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <list>
 #include <vector>
 
 #include "text/corpus.h"
+#include "text/textStore.h"
 
 namespace quorvan {
 
@@ -30,7 +33,7 @@ TEST(Translation, SentencesKeepTheirWordsAcrossBlocks) {
   Vocabulary vocabulary;
   std::vector<Words> expected;
   Translation<int*> translation;
-  for (size_t length : {0, 3, 16383, 2, 40000, 0, 16384, 1, 7}) {
+  for (size_t length : {0, 3, 16383, 2, 40000, 0, 16384, 1, 7, 63, 64, 65, 130, 257}) {
     expected.push_back(sentenceOf(vocabulary, length, expected.size()));
     for (int* word : expected.back()) translation.addWord(word);
     translation.finishSentence();
@@ -42,6 +45,31 @@ TEST(Translation, SentencesKeepTheirWordsAcrossBlocks) {
     EXPECT_EQ(Words(words.begin(), words.end()), expected[i]) << i;
   }
 }
+
+#ifndef __SANITIZE_ADDRESS__
+size_t allocatedBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// -d over thousands of one-line files keeps a translation, and with chrF a text store, per
+// file: each must cost about what it holds, not a block sized for a large file.
+TEST(Translation, ShortTranslationsAndTextsHoldLittleMemory) {
+  constexpr size_t FILES = 2000;
+  Vocabulary vocabulary;
+  const Words sentence = sentenceOf(vocabulary, 12, 1);
+  const string_T text(80, U'x');
+  const size_t before = allocatedBytes();
+  std::list<Translation<int*>> translations;
+  std::list<TextStore> texts;
+  for (size_t k = 0; k < FILES; ++k) {
+    translations.emplace_back().addSentence(sentence, texts.emplace_back().keep(text));
+  }
+  // Each took 128 KB of words and 1 MB of text when blocks started at their largest.
+  EXPECT_LT(allocatedBytes() - before, FILES * 8192);
+  EXPECT_EQ(translations.back().sentences[0].text, std::string(80, 'x'));
+}
+#endif
 
 // A later file of a directory continues a translation: its sentences come after, and
 // its words stay where they are.

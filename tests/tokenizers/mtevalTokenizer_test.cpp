@@ -49,7 +49,9 @@ TEST(MTevalTokenizer, SplitsByMtevalRules) {
       {U"$5 (a)b;c", {U"$", U"5", U"(", U"a", U")", U"b", U";", U"c"}},
       {U"a--b rock'n'roll", {U"a--b", U"rock'n'roll"}},
       {U"\u00DCBER na\u00EFve \u00AB7\u00BB", {U"\u00DCber", U"na\u00EFve", U"\u00AB7", U"\u00BB"}},
-      {U"\tA\x0B" U"b\r", {U"a", U"b"}},
+      {U"\tA\x0B"
+       U"b\r",
+       {U"a", U"b"}},
       {U"   ", {}},
       {U"", {}},
   });

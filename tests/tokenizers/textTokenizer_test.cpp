@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "util/support.h"
+#include "text/wordStorage.h"
+#include "tokenizers/tokenWords.h"
 #include "tokenizers/tokenizerRegistry.h"
 #include "tokenizers/unicodeTokenizer.h"
-#include "text/wordStorage.h"
+#include "util/support.h"
 
 namespace quorvan {
 
@@ -21,16 +22,7 @@ struct Case {
 
 // The words of text under the named --tokenizer, case kept.
 std::string tokenize(const char* name, const std::string& text) {
-  WordStorage words;
-  UnicodeTokenizer tokenizer(&words, true, makeTextTokenizer(name));
-  Translation<SimpleWord> translation;
-  const auto& sentence = tokenizer.parseSentence(adjustType(text), translation);
-  std::string joined;
-  for (SimpleWord word : sentence.words) {
-    if (!joined.empty()) joined += ' ';
-    joined += toUtf8(*word);
-  }
-  return joined;
+  return tokenWords(makeTextTokenizer(name), text);
 }
 
 void expectTokens(const char* name, const std::vector<Case>& cases) {
@@ -112,9 +104,26 @@ TEST(TextTokenizerTest, CharactersAndNone) {
                        });
 }
 
+// White space at the end of a line is stripped before the step, so it never changes a token.
+TEST(TextTokenizerTest, TrailingWhiteSpaceIsStrippedFirst) {
+  EXPECT_EQ(tokenize("intl", "in 2017. "), "in 2017.");
+  EXPECT_EQ(tokenize("intl", "in 2017."), "in 2017.");
+  for (const char* name : {"13a", "intl", "char"}) {
+    for (const char* text : {"Hello, world.", "It costs 5. ", "a-b 1.5% \"q\"."}) {
+      EXPECT_EQ(tokenize(name, std::string(text) + " \t\u00A0\u3000\u2028"), tokenize(name, text))
+          << name << ": " << text;
+    }
+  }
+}
+
 TEST(TextTokenizerTest, Names) {
-  for (const char* name : {"none", "13a", "intl", "char"}) EXPECT_TRUE(isTokenizerName(name));
-  for (const char* name : {"", "13A", "zh", "intl ", "None"}) EXPECT_FALSE(isTokenizerName(name));
+  for (const char* name : {"none", "13a", "intl", "char", "zh", "ja-mecab", "spm", "flores101",
+                           "flores200", "spBLEU-1K"}) {
+    EXPECT_TRUE(isTokenizerName(name));
+  }
+  for (const char* name : {"", "13A", "ZH", "intl ", "None", "spbleu-1k", "mecab"}) {
+    EXPECT_FALSE(isTokenizerName(name));
+  }
   EXPECT_EQ(makeTextTokenizer("none"), nullptr);
 }
 

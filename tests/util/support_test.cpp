@@ -12,9 +12,7 @@
 
 namespace quorvan {
 
-TEST(Support, ToLowerFoldsAsciiCapitalsOnly) {
-  EXPECT_EQ(toLower(U"ÉCOLE Über"), U"École Über");
-}
+TEST(Support, ToLowerFoldsAsciiCapitalsOnly) { EXPECT_EQ(toLower(U"ÉCOLE Über"), U"École Über"); }
 
 TEST(Support, NumberConversions) {
   struct Case {
@@ -22,10 +20,17 @@ TEST(Support, NumberConversions) {
     int strToInt;
     int parseIndex;
   };
-  const Case cases[] = {{"123", 123, 123}, {"", 0, 0},          {"12a", -1, -1},
-                        {"-5", -1, -1},    {"+3", -1, -1},      {"007", 7, 7},
-                        {"0", 0, 0},       {"1 2", -1, -1},     {"2147483647", 2147483647, 2147483647},
-                        {"2147483648", -1, -1}, {"4294967297", -1, -1}};
+  const Case cases[] = {{"123", 123, 123},
+                        {"", 0, 0},
+                        {"12a", -1, -1},
+                        {"-5", -1, -1},
+                        {"+3", -1, -1},
+                        {"007", 7, 7},
+                        {"0", 0, 0},
+                        {"1 2", -1, -1},
+                        {"2147483647", 2147483647, 2147483647},
+                        {"2147483648", -1, -1},
+                        {"4294967297", -1, -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(strToInt(c.text), c.strToInt) << c.text;
     EXPECT_EQ(parseIndex(c.text), c.parseIndex) << c.text;
@@ -58,10 +63,12 @@ TEST(Support, NumberFormatFollowsPercentG) {
     const char* text;
   };
   const Case cases[] = {
-      {1.0 / 3, 4, true, "0.3333"}, {0.25, 4, true, "0.25"},      {12.3456, 4, true, "12.35"},
-      {0, 4, true, "0"},            {0.00001, 4, true, "1e-05"},  {3600, 6, true, "3,600"},
-      {3600, 6, false, "3600"},     {1234.5, 4, true, "1,234"},   {12345.0, 4, true, "1.234e+04"},
-      {-1234567, 7, true, "-1,234,567"}, {999, 6, true, "999"},   {1, 4, true, "1"},
+      {1.0 / 3, 4, true, "0.3333"},    {0.25, 4, true, "0.25"},
+      {12.3456, 4, true, "12.35"},     {0, 4, true, "0"},
+      {0.00001, 4, true, "1e-05"},     {3600, 6, true, "3,600"},
+      {3600, 6, false, "3600"},        {1234.5, 4, true, "1,234"},
+      {12345.0, 4, true, "1.234e+04"}, {-1234567, 7, true, "-1,234,567"},
+      {999, 6, true, "999"},           {1, 4, true, "1"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatNumber(c.value, c.digits, c.grouping), c.text);
 }
@@ -176,6 +183,23 @@ TEST(Support, FirstInvalidUtf8Sequence) {
   for (const Case& c : cases) EXPECT_EQ(firstInvalidUtf8(c.bytes), c.offset) << c.bytes;
 }
 
+TEST(Support, NamesShowInvalidBytesAsEscapes) {
+  struct Case {
+    std::string bytes;
+    string_T name;
+  };
+  const Case cases[] = {
+      {"plain.txt", U"plain.txt"},
+      {"\xC3\xBF", U"\u00FF"},
+      {"\xFF", U"\\xFF"},
+      {"caf\xE9.txt", U"caf\\xE9.txt"},
+      {"\xE2\x82x\xC3\xA9", U"\\xE2\\x82x\u00E9"},  // a sequence cut short, then a valid one
+      {"\xF0\x9F\x98\x80\xC0\xAF", U"\U0001F600\\xC0\\xAF"},
+      {"", U""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nameFromBytes(c.bytes), c.name) << c.bytes;
+}
+
 TEST(Support, ControlCharactersAreEscaped) {
   struct Case {
     string_T text;
@@ -188,6 +212,12 @@ TEST(Support, ControlCharactersAreEscaped) {
       {U"\r\x1B\x7F", U"\\x0D\\x1B\\x7F"},
       {U"c1\u0085", U"c1\\x85"},
       {U"Zürich \\n", U"Zürich \\n"},
+      // Separators and bidirectional controls could break a line or reorder what follows;
+      // their neighbours, marks included, stay as they are.
+      {U"exe.\u202Etxt", U"exe.\\u202Etxt"},
+      {U"\u2028\u2029", U"\\u2028\\u2029"},
+      {U"\u202A\u202D\u2066\u2069", U"\\u202A\\u202D\\u2066\\u2069"},
+      {U"\u2027\u202F\u2065\u206A\u200F\u00A0", U"\u2027\u202F\u2065\u206A\u200F\u00A0"},
   };
   for (const Case& c : cases) EXPECT_EQ(escapeControls(c.text), c.escaped) << toUtf8(c.escaped);
 }

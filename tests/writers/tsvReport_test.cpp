@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "util/support.h"
 #include "writers/reportFixture.h"
 
 namespace quorvan {
@@ -114,6 +115,70 @@ TEST(TsvReport, TextCellsEscapeTabsLineEndsAndBackslashes) {
   EXPECT_NE(text.find("\na\\\\tb\\r\\tc\tBLEU\t\t0.1\t0.05\t0.25\tquorvan 1|input:ldr-a\\tb\n"),
             std::string::npos)
       << text;
+}
+
+// Every cell, the signature among them, escapes what the text report escapes, so that no
+// name can end a row early, drive a terminal or reorder the cells on screen.
+TEST(TsvReport, TextCellsEscapeControlsSeparatorsAndBidirectionalControls) {
+  struct Case {
+    string_T name;
+    std::string cell;
+  };
+  const Case cases[] = {
+      {string_T(U"nul\0bel\a", 8), "nul\\x00bel\\x07"},
+      {U"esc\x1B[2Jvt\vff\f", "esc\\x1B[2Jvt\\x0Bff\\x0C"},
+      {U"c1\u0085\u009B", "c1\\x85\\x9B"},
+      {U"ls\u2028ps\u2029", "ls\\u2028ps\\u2029"},
+      {U"rlo\u202Eisolate\u2067\u2069", "rlo\\u202Eisolate\\u2067\\u2069"},
+      {U"\u00FCber \u00A0",
+       "\xC3\xBC"
+       "ber \xC2\xA0"},
+  };
+  for (const Case& c : cases) {
+    RunResult result = sampleResult();
+    result.systemNames[0] = c.name;
+    result.metrics[0].name = c.name;
+    ReportHeader header = sampleHeader();
+    header.signature = toUtf8(c.name);
+    const std::string text = TsvReport().write(result, header);
+    EXPECT_NE(text.find("\n" + c.cell + "\t" + c.cell + "\t\t0.1\t0.05\t0.25\t" + c.cell + "\n"),
+              std::string::npos)
+        << text;
+  }
+}
+
+// Raw bootstrap samples get rows of their own, numbered in the sample column, between the
+// totals and the segments; every row keeps the header's cells.
+TEST(TsvReport, RawSamplesAreRowsWithASampleColumn) {
+  RunResult result = sampleResult();
+  result.rawSamples = true;
+  result.bootstrapSize = 2;
+  result.metrics[0].systems[0].sampleRatings = {0.125, 0.5};
+  result.metrics[0].systems[1].sampleRatings = {0, 1};
+  result.metrics[1].systems[0].sampleRatings = {0.25, 0.75};
+  result.metrics[1].systems[1].sampleRatings = {1, 0.375};
+  result.metrics.pop_back();
+  result.segmentScores = true;
+  const std::string text = TsvReport().write(result, sampleHeader());
+  EXPECT_EQ(text,
+            "system\tmetric\tsegment\tsample\tscore\tlower\tupper\tsignature\n"
+            "base\tBLEU\t\t\t0.1\t0.05\t0.25\t" +
+                SIGNATURE + "\n" + ESCAPED_NAME + "\tBLEU\t\t\t4.1752050594835e+78\t0.05\t0.25\t" +
+                SIGNATURE +
+                "\n"
+                "base\tBLEU\t\t1\t0.125\t\t\t" +
+                SIGNATURE +
+                "\n"
+                "base\tBLEU\t\t2\t0.5\t\t\t" +
+                SIGNATURE + "\n" + ESCAPED_NAME + "\tBLEU\t\t1\t0\t\t\t" + SIGNATURE + "\n" +
+                ESCAPED_NAME + "\tBLEU\t\t2\t1\t\t\t" + SIGNATURE +
+                "\n"
+                "base\tBLEU\t1\t\t0.5\t\t\t" +
+                SIGNATURE +
+                "\n"
+                "base\tBLEU\t2\t\t0.3333333333333333\t\t\t" +
+                SIGNATURE + "\n" + ESCAPED_NAME + "\tBLEU\t1\t\t0\t\t\t" + SIGNATURE + "\n" +
+                ESCAPED_NAME + "\tBLEU\t2\t\tnan\t\t\t" + SIGNATURE + "\n");
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#include "stats/analysis/ngramCounts.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvan {
+
+namespace {
+
+void sortedNgrams(std::span<const SimpleWord> words, std::vector<NgramKey>& ngrams) {
+  ngrams.clear();
+  for (size_t start = 0; start < words.size(); ++start) {
+    NgramKey key{};
+    for (size_t n = 0; n < MAX_ANALYSIS_ORDER && start + n < words.size(); ++n) {
+      key[n] = words[start + n];
+      ngrams.push_back(key);
+    }
+  }
+  std::sort(ngrams.begin(), ngrams.end(), NgramKeyLess());
+}
+
+int orderOf(const NgramKey& key) {
+  return static_cast<int>(std::count_if(key.begin(), key.end(), [](SimpleWord w) { return w; }));
+}
+
+}  // namespace
+
+void ClippedNgrams::count(std::span<const SimpleWord> candidate,
+                          std::span<const SimpleWord> reference) {
+  sortedNgrams(reference, referenceNgrams);
+  sortedNgrams(candidate, candidateNgrams);
+  matches.clear();
+  orderMatches.fill(0);
+  for (size_t n = 0; n < MAX_ANALYSIS_ORDER; ++n) {
+    orderTotals[n] = candidate.size() > n ? static_cast<int>(candidate.size() - n) : 0;
+  }
+  const NgramKeyLess less;
+  auto ref = referenceNgrams.begin();
+  for (auto cand = candidateNgrams.begin(); cand != candidateNgrams.end();) {
+    const auto candEnd = std::upper_bound(cand, candidateNgrams.end(), *cand, less);
+    ref = std::lower_bound(ref, referenceNgrams.end(), *cand, less);
+    const auto refEnd = std::upper_bound(ref, referenceNgrams.end(), *cand, less);
+    const int clippedCount = static_cast<int>(std::min(candEnd - cand, refEnd - ref));
+    if (clippedCount > 0) {
+      matches.emplace_back(*cand, clippedCount);
+      orderMatches[orderOf(*cand) - 1] += clippedCount;
+    }
+    cand = candEnd;
+    ref = refEnd;
+  }
+}
+
+int ClippedNgrams::clippedCount(const NgramKey& key) const {
+  const auto found = std::lower_bound(matches.begin(), matches.end(), key,
+                                      [](const Entry& entry, const NgramKey& wanted) {
+                                        return NgramKeyLess()(entry.first, wanted);
+                                      });
+  return found != matches.end() && found->first == key ? found->second : 0;
+}
+
+double sentenceBleu(const ClippedNgrams& counts, size_t candidateLength, size_t referenceLength,
+                    double k) {
+  if (candidateLength == 0 || counts.matchesOfOrder()[0] == 0) return 0;
+  double logSum = 0;
+  for (int n = 0; n < MAX_ANALYSIS_ORDER; ++n) {
+    const double smoothing = n == 0 ? 0 : k;
+    const double matches = counts.matchesOfOrder()[n] + smoothing;
+    const double total = counts.totalOfOrder()[n] + smoothing;
+    if (matches == 0 || total == 0) return 0;
+    logSum += std::log(matches / total);
+  }
+  const double c = double(candidateLength), r = double(referenceLength);
+  const double brevity = c < r ? std::exp(1 - r / c) : 1;
+  return 100 * brevity * std::exp(logSum / MAX_ANALYSIS_ORDER);
+}
+
+}  // namespace quorvan
