@@ -6,10 +6,6 @@
 #include <iostream>
 #include <tuple>
 
-#include "stats/bootstrap.h"
-#include "stats/pairedTests.h"
-#include "stats/runsPerSystem.h"
-#include "util/parallel.h"
 #include "input/stemmedLemmas.h"
 #include "metrics/segmentEvaluator.h"
 #include "run/metricConventions.h"
@@ -17,6 +13,7 @@
 #include "stats/everyPair.h"
 #include "stats/pairedTests.h"
 #include "stats/pairwise.h"
+#include "stats/runsPerSystem.h"
 #include "util/diagnostics.h"
 #include "util/installLayout.h"
 #include "util/parallel.h"
