@@ -1,6 +1,8 @@
 // The string metrics on any text: the bytes up to the first line end are the hypothesis, the
-// rest the reference, each decoded as UTF-8 with invalid bytes taken one character each.
+// rest the reference, each decoded as UTF-8 with invalid bytes taken one character each and
+// kept as valid UTF-8, as a run keeps every segment's text.
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 2000) return 0;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const size_t cut = std::min(bytes.find('\n'), bytes.size());
-  const string_T hypText = adjustType(bytes.substr(0, cut));
-  const string_T refText = adjustType(bytes.substr(std::min(cut + 1, bytes.size())));
+  const std::string hypText = toUtf8(adjustType(bytes.substr(0, cut)));
+  const std::string refText = toUtf8(adjustType(bytes.substr(std::min(cut + 1, bytes.size()))));
   SentenceBlock<SimpleWord> hyp{{}, hypText};
   SentenceBlock<SimpleWord> ref{{}, refText};
   const SentenceBlock<SimpleWord>* refList[] = {&ref};
