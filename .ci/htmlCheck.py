@@ -84,7 +84,8 @@ class Dom(html.parser.HTMLParser):
 
 
 def jsonNumbers(report):
-    """Every number of a table in the HTML page: scores, intervals, p-values, analysis."""
+    """Every number of a table in the HTML page: scores, intervals, p-values of the baseline
+    and of every pair, analysis."""
     numbers = set()
     for entry in report["results"]:
         numbers.add(entry["score"])
@@ -92,6 +93,10 @@ def jsonNumbers(report):
         for test in ("paired_bs", "paired_ar"):
             if test in entry:
                 numbers.add(entry[test]["p"])
+    for pair in report.get("pairs", []):
+        # The heat maps show the p-value that decides, the paired bootstrap's when it ran.
+        test = "paired_bs" if "paired_bs" in pair else "paired_ar"
+        numbers.add(pair[test]["p_adjusted"])
     analysis = report["analysis"]
     for system in analysis["word_accuracy"]:
         for bucket in system["buckets"]:
@@ -173,7 +178,8 @@ for k in range(16):
     names.append(os.path.join(systems, "system-%02d-<script>&\"quoted\".txt" % k))
     shutil.copyfile(source, names[-1])
 check("fixture", ["-c"] + names + ["-r", os.path.join(fixture, "ref.txt"), "-b", "-p", "-s",
-                                   "--source", os.path.join(fixture, "source.txt")], browserHosts)
+                                   "--source", os.path.join(fixture, "source.txt"),
+                                   "--paired-bs", "100", "--paired-all"], browserHosts)
 for problem in failures:
     print("FAIL:", problem)
 sys.exit(1 if failures else 0)

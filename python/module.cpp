@@ -429,8 +429,9 @@ const char* SCORER_DOC = R"(Scores machine translation with the command line's m
 
 metrics: metric settings as the command line's options take them, "name" or
 "name:value": "bleu", "bleu:1-2", "nist", "nist:1-3", "per", "fmeasure:3,1", "wer",
-"ter", "gtm:2", "chrf", "chrf:6,2,2", "chrf++". METEOR and the tree-node metrics read
-tree-layer files and are refused.
+"ter", "gtm:2", "chrf", "chrf:6,2,2", "chrf++", and the string metrics of other scorers
+"wer-j", "mer", "wil", "wip", "cer", "character", "eed", "ribes" (METRIC_OPTIONS lists them
+all). METEOR and the tree-node metrics read tree-layer files and are refused.
 case_sensitive: keep capitals (-s); by default A-Z are folded.
 unicode_lowercase: fold every letter by Unicode's lowercase mapping (--unicode-lowercase).
 tokenizer: None (white space), "none", "13a", "intl", "char", "zh", "ja-mecab", "spm",
@@ -451,7 +452,7 @@ Settings the command line refuses raise ValueError with its message.)";
 PYBIND11_MODULE(quorvan, m) {
   m.doc() =
       "quorvan: machine-translation metrics (BLEU, NIST, PER, F-measure, WER, TER, GTM, "
-      "chrF) from C++";
+      "chrF, jiwer's rates, CER, CharacTER, EED, RIBES) and paired significance tests from C++";
   m.attr("__version__") = quorvanVersion();
   m.def(
       "tokenize",

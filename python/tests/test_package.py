@@ -44,11 +44,12 @@ def documentation(name, doc):
     return doc.partition("\n\n")[2] if doc.startswith(name + "(") else doc
 
 
-def module_parameters(function):
-    """The parameter names of a pybind11 function, from the signature line of its docstring."""
+def module_parameters(function, method=True):
+    """The parameter names of a pybind11 function, from the signature line of its docstring;
+    without self for a method."""
     signature = function.__doc__.split("\n", 1)[0]
     inside = signature[signature.index("(") + 1 : signature.rindex(")")]
-    return re.findall(r"(\w+):", inside)[1:]
+    return re.findall(r"(\w+):", inside)[1 if method else 0 :]
 
 
 def test_version_is_the_programs():
@@ -76,5 +77,23 @@ def test_stubs_name_what_the_module_has():
 def test_stub_parameters_are_the_modules():
     cls = stub_class("Scorer")
     for name in ["__init__", "corpus", "sentence", "sentences", "statistics", "score_statistics",
-                 "fit_references"]:
+                 "fit_references", "pairwise", "paired_tests", "paired_bs", "paired_ar",
+                 "clusters"]:
         assert stub_parameters(cls, name) == module_parameters(getattr(quorvan.Scorer, name)), name
+    tokenize = next(
+        node for node in STUBS.body if isinstance(node, ast.FunctionDef) and node.name == "tokenize"
+    )
+    stubbed = [a.arg for a in tokenize.args.args + tokenize.args.kwonlyargs]
+    assert stubbed == module_parameters(quorvan.tokenize, method=False)
+
+
+def test_stubs_keywords_are_the_options_the_scorer_takes():
+    """Every keyword the stubs offer for long options is one the Scorer accepts."""
+    options = stub_class("_ScorerOptions")
+    for node in options.body:
+        if isinstance(node, ast.AnnAssign):
+            value = {"bool": True, "str": "", "int": 1, "float": 0.5}[node.annotation.id]
+            try:
+                quorvan.Scorer(["bleu"], **{node.target.id: value})
+            except ValueError:
+                pass  # the value is refused, so the keyword itself was taken

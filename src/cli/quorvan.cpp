@@ -153,8 +153,8 @@ bool Quorvan::outputRatings(const Run& run, std::time_t start, std::time_t end,
                             const Analysis* analysis) const {
   if (!writeReport(this->report(run, start, end, analysis))) return false;
   if (analysis == nullptr || settings.analysis.htmlFile.empty()) return true;
-  const std::string page =
-      HtmlReport().write(run.getResult(), *analysis, headerOf(run, start, end));
+  const std::string page = HtmlReport(HtmlReport::MAX_BYTES, settings.precision)
+                               .write(run.getResult(), *analysis, headerOf(run, start, end));
   const std::string problem = writeWholeFile(settings.analysis.htmlFile, page);
   if (problem.empty()) return true;
   std::cerr << "ERROR: on writing the HTML report to " << settings.analysis.htmlFile << "\n  "

@@ -41,7 +41,7 @@ double BleuSmoothing::defaultValue(Method method) {
 }
 
 double BleuSmoothing::score(const double* matches, const double* totals, int maxOrder,
-                            double candLength, double refLength) const {
+                            double candLength, double refLength, double scale) const {
   bool anyMatch = false;
   for (int n = 1; n <= maxOrder; ++n) anyMatch = anyMatch || matches[n - 1] > 0;
   if (!anyMatch) return 0;
@@ -78,7 +78,8 @@ double BleuSmoothing::score(const double* matches, const double* totals, int max
     }
     logSum += logOf(precision);
   }
-  return brevityPenalty * std::exp(logSum / order);
+  // The scale first: 100 * penalty rounds as the analyses' sentence BLEU always has.
+  return scale * brevityPenalty * std::exp(logSum / order);
 }
 
 }  // namespace quorvan

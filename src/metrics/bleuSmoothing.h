@@ -21,9 +21,9 @@ struct BleuSmoothing {
   static double defaultValue(Method method);
 
   // BLEU of orders 1..maxOrder from the clipped matches and the candidate n-grams of each order
-  // (matches[n - 1], totals[n - 1]) and the two lengths.
+  // (matches[n - 1], totals[n - 1]) and the two lengths, from 0 to scale.
   double score(const double* matches, const double* totals, int maxOrder, double candLength,
-               double refLength) const;
+               double refLength, double scale = 1) const;
 };
 
 }  // namespace quorvan

@@ -104,6 +104,12 @@ Analysis analyseRun(Run& run) {
   analysisSettings.confLevel = settings.confLevel;
   analysisSettings.seed = settings.hasSeed ? settings.seed : 12345;
   analysisSettings.threads = settings.threads == 0 ? availableCores() : settings.threads;
+  if (settings.bleuSmoothing) {
+    BleuSmoothing& rule = analysisSettings.sentenceSmoothing;
+    rule.method = *settings.bleuSmoothing;
+    rule.value = settings.bleuSmoothingValue.value_or(BleuSmoothing::defaultValue(rule.method));
+    rule.effectiveOrder = settings.bleuEffectiveOrder.value_or(false);
+  }
   const AnalysisInput input{corpus,
                             result.systemNames,
                             run.getMetrics(),

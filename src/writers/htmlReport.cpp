@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "util/support.h"
+#include "writers/scoreTable.h"
 
 namespace quorvan {
 
@@ -21,6 +22,9 @@ td{overflow-wrap:anywhere;word-break:break-word;max-width:32em}
 td.n{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
 th{background:#f3f3f3;cursor:pointer;user-select:none}
 th.asc::after{content:" \25B2"}th.desc::after{content:" \25BC"}
+table.heat{font-size:.85em}table.heat th{cursor:default}table.heat td[dir]{white-space:nowrap}
+tr.cluster td,tr.cluster th{border-top:3px solid #333}
+.sig{color:#fff}
 .m1{background:#cfe8cf}.m2{background:#cfd8f0}.m12{background:#e0e0a0}
 .d{text-decoration:underline wavy #c33}
 .ex{border:1px solid #ccc;margin:.5em 0;padding:.3em .6em}
@@ -118,10 +122,24 @@ std::vector<std::string> withoutCommonFolder(std::vector<std::string> names) {
   return names;
 }
 
+// "add-1 smoothing", "exp smoothing, effective order", ...
+std::string smoothingName(const BleuSmoothing& rule) {
+  using Method = BleuSmoothing::Method;
+  std::string name = rule.method == Method::NONE ? "no smoothing"
+                     : rule.method == Method::ADD_K
+                         ? "add-" + shortestNumber(rule.value) + " smoothing"
+                         : std::string(BleuSmoothing::nameOf(rule.method)) + " smoothing";
+  if (rule.method == Method::FLOOR) name += " " + shortestNumber(rule.value);
+  return rule.effectiveOrder ? name + ", effective order" : name;
+}
+
 struct Cell {
   std::string html;
   std::string latex;
   std::optional<double> value;
+  // A further class and attributes of the cell, such as a heat map's colour.
+  std::string classes = {};
+  std::string attributes = {};
 };
 
 Cell text(const std::string& value) { return {htmlEscape(value), latexEscape(value), {}}; }
@@ -139,6 +157,11 @@ std::string segmentList(const std::vector<unsigned>& segments) {
   return list;
 }
 
+void writeLatexButton(std::string& out, const std::string& latex) {
+  out += "<button class=\"latex\" type=\"button\">LaTeX</button><pre class=\"latex\" hidden>" +
+         htmlEscape(latex) + "</pre>\n";
+}
+
 // A count that shows its segments in the per-segment view when clicked.
 Cell linked(const std::vector<unsigned>& segments) {
   Cell cell = count(static_cast<long long>(segments.size()));
@@ -149,27 +172,35 @@ Cell linked(const std::vector<unsigned>& segments) {
   return cell;
 }
 
-// A table as HTML, sortable by its columns, and the same as a LaTeX tabular.
+// A table as HTML, sortable by its columns unless its class says otherwise, and the same
+// as a LaTeX tabular.
 class Table {
  public:
-  explicit Table(std::vector<std::string> header) : header(std::move(header)) {}
-  void add(std::vector<Cell> row) { rows.push_back(std::move(row)); }
+  explicit Table(std::vector<std::string> header, std::string tableClass = "sortable")
+      : header(std::move(header)), tableClass(std::move(tableClass)) {}
+  void add(std::vector<Cell> row, std::string rowClass = {}) {
+    rows.push_back(std::move(row));
+    rowClasses.push_back(std::move(rowClass));
+  }
+  // The tabular behind the LaTeX button, when another writer makes it.
+  void setLatex(std::string text) { latex = std::move(text); }
 
   void write(std::string& out, const std::string& id = {}) const {
-    out += "<div class=\"scroll\"><table class=\"sortable\"";
+    out += "<div class=\"scroll\"><table class=\"" + tableClass + "\"";
     if (!id.empty()) out += " id=\"" + id + "\"";
     out += "><thead><tr>";
     for (const std::string& name : header) out += "<th>" + htmlEscape(name) + "</th>";
     out += "</tr></thead><tbody>\n";
-    for (const std::vector<Cell>& row : rows) {
-      out += "<tr>";
-      for (const Cell& cell : row) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+      out += rowClasses[r].empty() ? "<tr>" : "<tr class=\"" + rowClasses[r] + "\">";
+      for (const Cell& cell : rows[r]) {
         if (cell.value) {
-          out += "<td class=\"n\" data-v=\"" + exact(*cell.value) + "\">";
+          out += "<td class=\"n" + (cell.classes.empty() ? "" : " " + cell.classes) +
+                 "\" data-v=\"" + exact(*cell.value) + "\"";
         } else {
-          out += "<td dir=\"auto\">";
+          out += "<td dir=\"auto\"";
         }
-        out += cell.html + "</td>";
+        out += cell.attributes + ">" + cell.html + "</td>";
       }
       out += "</tr>\n";
     }
@@ -179,6 +210,10 @@ class Table {
 
  private:
   void writeLatex(std::string& out) const {
+    if (!latex.empty()) {
+      writeLatexButton(out, latex);
+      return;
+    }
     std::string latex = "\\begin{tabular}{";
     for (size_t k = 0; k < header.size(); ++k) latex += k == 0 ? "l" : "r";
     latex += "}\n\\hline\n";
@@ -196,12 +231,14 @@ class Table {
       line(cells);
     }
     latex += "\\hline\n\\end{tabular}\n";
-    out += "<button class=\"latex\" type=\"button\">LaTeX</button><pre class=\"latex\" hidden>" +
-           htmlEscape(latex) + "</pre>\n";
+    writeLatexButton(out, latex);
   }
 
   std::vector<std::string> header;
+  std::string tableClass;
   std::vector<std::vector<Cell>> rows;
+  std::vector<std::string> rowClasses;
+  std::string latex;
 };
 
 struct Series {
@@ -285,14 +322,13 @@ void writeBarChart(std::string& out, const std::string& title,
   }
   latex +=
       "\\end{axis}\n\\end{tikzpicture}\n\\caption{" + latexEscape(title) + "}\n\\end{figure}\n";
-  out += "<button class=\"latex\" type=\"button\">LaTeX</button><pre class=\"latex\" hidden>" +
-         htmlEscape(latex) + "</pre>\n";
+  writeLatexButton(out, latex);
 }
 
 class Page {
  public:
-  Page(const RunResult& result, const Analysis& analysis, size_t maxBytes)
-      : result(result), analysis(analysis), maxBytes(maxBytes) {}
+  Page(const RunResult& result, const Analysis& analysis, size_t maxBytes, int precision)
+      : result(result), analysis(analysis), maxBytes(maxBytes), precision(precision) {}
 
   std::string write(const ReportHeader& header) {
     out +=
@@ -345,7 +381,49 @@ class Page {
 
   void scores() {
     section("scores", "Scores");
+    scoreTable();
+    const bool paired = result.pairedBootstrapSize > 0 || result.pairedRandomizationTrials > 0;
+    if (result.bootstrapSize > 0 || paired) scoreDetails(paired);
     const std::vector<std::string> chartNames = withoutCommonFolder(analysis.systemNames);
+    for (const MetricResults& metric : result.metrics) {
+      Series series{toUtf8(metric.name), {}, {}};
+      for (const MetricInfo& info : metric.systems) {
+        series.values.push_back(info.MTrating);
+        if (info.hasInterval) series.intervals.emplace_back(info.lowerMTrating, info.upperMTrating);
+      }
+      if (series.intervals.size() != series.values.size()) series.intervals.clear();
+      writeBarChart(out, series.name + " by system", chartNames, {series});
+    }
+    if (!result.comparisons.empty()) pValueMatrices();
+  }
+
+  // The table --format table writes, its LaTeX the one --format latex writes.
+  void scoreTable() {
+    if (result.metrics.empty()) return;
+    const ScoreRows rows = ScoreTable(TableStyle::TEXT, precision).rows(result, result.comparisons);
+    Table table(rows.header);
+    for (const ScoreRows::Row& row : rows.rows) {
+      std::vector<Cell> cells;
+      for (size_t c = 0; c < row.cells.size(); ++c) {
+        const bool scored = c >= 1 && c <= row.scores.size();
+        cells.push_back(scored ? Cell{htmlEscape(row.cells[c]), {}, row.scores[c - 1]}
+                               : text(row.cells[c]));
+      }
+      table.add(std::move(cells));
+    }
+    table.setLatex(ScoreTable(TableStyle::LATEX, precision).write(result, result.comparisons));
+    std::string note = "Best first by " + toUtf8(result.metrics.front().name);
+    if (result.bootstrapSize > 0) note += "; ± half the width of the bootstrap interval";
+    if (!result.comparisons.empty()) note += "; (k): the ranking cluster";
+    if (rows.baselineColumn) {
+      note += "; *: differs from the baseline under every metric (p < 0.05)";
+    }
+    out += "<p class=\"note\">" + htmlEscape(note) + ".</p>\n";
+    table.write(out, "scoretable");
+  }
+
+  // Every score with its interval's bounds and its p-value against the baseline, in full.
+  void scoreDetails(bool paired) {
     std::vector<std::string> header{"system"};
     for (const MetricResults& metric : result.metrics) {
       header.push_back(toUtf8(metric.name));
@@ -354,7 +432,6 @@ class Page {
         header.push_back(toUtf8(metric.name) + " high");
       }
     }
-    const bool paired = result.pairedBootstrapSize > 0 || result.pairedRandomizationTrials > 0;
     if (paired) {
       for (const MetricResults& metric : result.metrics)
         header.push_back(toUtf8(metric.name) + " p");
@@ -384,16 +461,81 @@ class Page {
       }
       table.add(std::move(row));
     }
-    table.write(out, "scoretable");
-    for (const MetricResults& metric : result.metrics) {
-      Series series{toUtf8(metric.name), {}, {}};
-      for (const MetricInfo& info : metric.systems) {
-        series.values.push_back(info.MTrating);
-        if (info.hasInterval) series.intervals.emplace_back(info.lowerMTrating, info.upperMTrating);
-      }
-      if (series.intervals.size() != series.values.size()) series.intervals.clear();
-      writeBarChart(out, series.name + " by system", chartNames, {series});
+    out += "<h3>Intervals and paired tests</h3>\n";
+    table.write(out, "scoredetails");
+  }
+
+  void pValueMatrices() {
+    const bool bootstrap = result.pairedBootstrapSize > 0;
+    out += "<h3>Every pair</h3>\n<p class=\"note\">" +
+           htmlEscape(std::string("The ") +
+                      (bootstrap ? "paired bootstrap's" : "approximate randomization's") +
+                      " p-value of every pair, adjusted (" + correctionName(result.correction) +
+                      "); the systems in ranking order, a heavy line where a new cluster starts "
+                      "(adjusted p below " +
+                      number(result.alpha) + " against the best of the cluster). ") +
+           "<span class=\"sig\" style=\"background:" + heatColour(0) +
+           "\">significant</span> "
+           "<span style=\"background:" +
+           heatColour(1) + "\">not significant</span></p>\n";
+    for (size_t m = 0; m < result.metrics.size(); ++m) pValueMatrix(m);
+  }
+
+  // A background from dark (p = 0) to light (p at alpha) for the significant pairs, and one
+  // pale grey for the others.
+  std::string heatColour(double p) const {
+    if (!(p < result.alpha)) return "#f2f2f2";
+    const double lightness = 30 + 35 * p / result.alpha;
+    return "hsl(215,65%," + formatNumber(lightness, 3, false) + "%)";
+  }
+
+  Cell pValueCell(const PairComparison& pair, size_t a, size_t b) const {
+    const double p = pair.decidingP();
+    std::string title = toUtf8(result.systemNames[a]) + " against " +
+                        toUtf8(result.systemNames[b]) + ": difference " +
+                        number(a == pair.first ? pair.difference : 0.0 - pair.difference);
+    if (pair.bootstrapP) {
+      title += "; paired bootstrap p " + number(*pair.bootstrapP) + ", adjusted " +
+               number(*pair.bootstrapAdjustedP);
     }
+    if (pair.randomizationP) {
+      title += "; approximate randomization p " + number(*pair.randomizationP) + ", adjusted " +
+               number(*pair.randomizationAdjustedP);
+    }
+    Cell cell = numeric(p);
+    if (p < result.alpha) cell.classes = "sig";
+    cell.attributes =
+        " style=\"background:" + heatColour(p) + "\" title=\"" + htmlEscape(title) + "\"";
+    return cell;
+  }
+
+  // One metric's adjusted p-values as a heat map: a row and a column per system in ranking
+  // order, the columns by rank so that sixteen systems still fit.
+  void pValueMatrix(size_t m) {
+    const MetricComparisons& pairs = result.comparisons[m];
+    std::vector<size_t> order(pairs.systems);
+    for (size_t j = 0; j < order.size(); ++j) order[j] = j;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return pairs.ranking[a].rank < pairs.ranking[b].rank;
+    });
+    const std::vector<std::string> shortNames = withoutCommonFolder(analysis.systemNames);
+    std::vector<std::string> header{"rank", "system", "cluster"};
+    for (const size_t j : order) header.push_back(std::to_string(pairs.ranking[j].rank));
+    Table table(header, "heat");
+    for (size_t k = 0; k < order.size(); ++k) {
+      const size_t a = order[k];
+      Cell name = text(cut(shortNames[a], 40));
+      name.attributes = " title=\"" + htmlEscape(systemName(a)) + "\"";
+      std::vector<Cell> row{count(static_cast<long long>(pairs.ranking[a].rank)), name,
+                            count(static_cast<long long>(pairs.ranking[a].cluster))};
+      for (const size_t b : order)
+        row.push_back(a == b ? text("") : pValueCell(pairs.pair(a, b), a, b));
+      const bool newCluster =
+          k > 0 && pairs.ranking[a].cluster != pairs.ranking[order[k - 1]].cluster;
+      table.add(std::move(row), newCluster ? "cluster" : "");
+    }
+    out += "<h4>" + htmlEscape(toUtf8(result.metrics[m].name)) + "</h4>\n";
+    table.write(out);
   }
 
   void wordAccuracy() {
@@ -479,8 +621,9 @@ class Page {
     }
     countTable("By candidate length minus reference length", analysis.lengthDifference,
                &SystemAnalysis::byLengthDifference);
-    countTable("By sentence BLEU (add-1 smoothing, 0–100)", analysis.sentenceScore,
-               &SystemAnalysis::bySentenceScore);
+    const std::string title =
+        "By sentence BLEU (" + smoothingName(analysis.sentenceSmoothing) + ", 0–100)";
+    countTable(title.c_str(), analysis.sentenceScore, &SystemAnalysis::bySentenceScore);
   }
 
   void ngramTable(const char* title, const std::vector<NgramDifference>& list) {
@@ -621,6 +764,7 @@ class Page {
   const RunResult& result;
   const Analysis& analysis;
   size_t maxBytes;
+  int precision;
   std::string out;
 };
 
@@ -680,7 +824,7 @@ std::string latexEscape(std::string_view text) {
 
 std::string HtmlReport::write(const RunResult& result, const Analysis& analysis,
                               const ReportHeader& header) const {
-  return Page(result, analysis, maxBytes).write(header);
+  return Page(result, analysis, maxBytes, precision).write(header);
 }
 
 }  // namespace quorvan

@@ -18,12 +18,15 @@ class HtmlReport {
   // The page stays under this size: the per-segment view shows as many segments as fit.
   static constexpr size_t MAX_BYTES = size_t{20} << 20;
 
-  explicit HtmlReport(size_t maxBytes = MAX_BYTES) : maxBytes(maxBytes) {}
+  // precision: significant digits of the score table, as the text report's.
+  explicit HtmlReport(size_t maxBytes = MAX_BYTES, int precision = 4)
+      : maxBytes(maxBytes), precision(precision) {}
   std::string write(const RunResult& result, const Analysis& analysis,
                     const ReportHeader& header) const;
 
  private:
   size_t maxBytes;
+  int precision;
 };
 
 // Text for HTML content and attribute values: markup characters as references, control

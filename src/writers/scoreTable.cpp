@@ -99,25 +99,27 @@ std::string ScoreTable::cell(const RunResult& result,
   return out;
 }
 
-std::string ScoreTable::write(const RunResult& result,
-                              std::span<const MetricComparisons> comparisons) const {
-  if (result.metrics.empty()) return {};
-  if (result.runs) return render(runsRows(result), result.metrics.size(), true);
+ScoreRows ScoreTable::rows(const RunResult& result,
+                           std::span<const MetricComparisons> comparisons) const {
+  ScoreRows table;
+  if (result.metrics.empty()) return table;
   const MetricResults& first = result.metrics.front();
   std::vector<double> firstScores;
   for (const MetricInfo& info : first.systems) firstScores.push_back(info.MTrating);
   const std::vector<size_t> order = bestFirst(firstScores, first.lowerIsBetter);
   const std::optional<size_t> baseline = baselineOf(result);
+  table.baselineColumn = baseline.has_value();
 
-  std::vector<std::vector<std::string>> rows(1);
-  rows[0].push_back("System");
-  for (const MetricResults& metric : result.metrics) rows[0].push_back(text(metric.name));
-  if (baseline) rows[0].push_back("");
+  table.header.push_back("System");
+  for (const MetricResults& metric : result.metrics) table.header.push_back(text(metric.name));
+  if (baseline) table.header.push_back("");
   for (const size_t j : order) {
-    std::vector<std::string>& row = rows.emplace_back();
-    row.push_back(text(result.systemNames[j]));
-    for (size_t m = 0; m < result.metrics.size(); ++m)
-      row.push_back(cell(result, comparisons, m, j));
+    ScoreRows::Row& row = table.rows.emplace_back();
+    row.cells.push_back(text(result.systemNames[j]));
+    for (size_t m = 0; m < result.metrics.size(); ++m) {
+      row.cells.push_back(cell(result, comparisons, m, j));
+      row.scores.push_back(result.metrics[m].systems[j].MTrating);
+    }
     if (!baseline) continue;
     bool differs = j != *baseline;
     for (size_t m = 0; m < result.metrics.size() && differs; ++m) {
@@ -125,9 +127,19 @@ std::string ScoreTable::write(const RunResult& result,
           pAgainstBaseline(result.metrics[m], comparisons, m, *baseline, j);
       differs = p && *p < SIGNIFICANCE;
     }
-    row.push_back(j == *baseline ? "baseline" : differs ? "*" : "");
+    row.cells.push_back(j == *baseline ? "baseline" : differs ? "*" : "");
   }
-  return render(rows, result.metrics.size(), baseline.has_value());
+  return table;
+}
+
+std::string ScoreTable::write(const RunResult& result,
+                              std::span<const MetricComparisons> comparisons) const {
+  if (result.metrics.empty()) return {};
+  if (result.runs) return render(runsRows(result), result.metrics.size(), true);
+  const ScoreRows table = this->rows(result, comparisons);
+  std::vector<std::vector<std::string>> cells{table.header};
+  for (const ScoreRows::Row& row : table.rows) cells.push_back(row.cells);
+  return render(cells, result.metrics.size(), table.baselineColumn);
 }
 
 // A row per system of runs, best first by the first metric's mean; cells as the text report's

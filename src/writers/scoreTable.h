@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "stats/pValueCorrection.h"
 #include "stats/pairComparisons.h"
@@ -10,6 +11,18 @@
 namespace quorvan {
 
 enum class TableStyle { TEXT, MARKDOWN, LATEX };
+
+// The cells of a score table in its style's escaping: the header, then a row per system, best
+// first, each with the scores its metric cells show, for sorting.
+struct ScoreRows {
+  struct Row {
+    std::vector<std::string> cells;
+    std::vector<double> scores;
+  };
+  std::vector<std::string> header;
+  std::vector<Row> rows;
+  bool baselineColumn = false;
+};
 
 // One table of a run, as papers print it: a row per system, best first by the first metric; a
 // column per metric whose cells hold the score, "± half-width" of its interval when there is one,
@@ -21,6 +34,7 @@ class ScoreTable {
   ScoreTable(TableStyle style, int precision) : style(style), precision(precision) {}
   // comparisons: one per metric of the result, or empty when not every pair was tested.
   std::string write(const RunResult& result, std::span<const MetricComparisons> comparisons) const;
+  ScoreRows rows(const RunResult& result, std::span<const MetricComparisons> comparisons) const;
 
  private:
   std::string cell(const RunResult& result, std::span<const MetricComparisons> comparisons,

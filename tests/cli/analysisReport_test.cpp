@@ -8,6 +8,7 @@
 
 #include "support/runTool.h"
 #include "util/support.h"
+#include "writers/htmlReport.h"
 
 namespace quorvan {
 namespace {
@@ -104,6 +105,41 @@ TEST_F(AnalysisReport, PageHoldsTheJsonsNumbers) {
   EXPECT_EQ(analysis["checks"][1]["same_as_other_reference"], Json::array({7}));
   EXPECT_EQ(analysis["compared"],
             Json::array({FIXTURE + "system-a.txt", FIXTURE + "system-b.txt"}));
+}
+
+// With every pair tested, the page holds each pair's adjusted p-values, and the score table is
+// the one --format latex writes.
+TEST_F(AnalysisReport, PageHoldsEveryPairAndTheScoreTable) {
+  const std::vector<std::string> paired = {"--paired-bs",  "100",          "--paired-ar", "100",
+                                           "--paired-all", "--correction", "holm"};
+  const std::string page = dir + "/pairs.html";
+  const ToolRun result =
+      run(INPUT + paired + std::vector<std::string>{"--html", page, "--format", "json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string html = readFile(page);
+  const std::set<std::string> cells = cellNumbers(html);
+  const Json json = Json::parse(result.out);
+  ASSERT_EQ(json["pairs"].size(), 2u);
+  for (const Json& pair : json["pairs"]) {
+    EXPECT_TRUE(cells.contains(shortestNumber(pair["paired_bs"]["p_adjusted"].get<double>())));
+  }
+  const ToolRun latex = run(INPUT + paired + std::vector<std::string>{"--format", "latex"});
+  EXPECT_NE(html.find(htmlEscape(latex.out)), std::string::npos) << latex.out;
+}
+
+// The sentence-score buckets use add-1 smoothing unless --bleu-smooth names another rule.
+TEST_F(AnalysisReport, SentenceBucketsFollowBleuSmooth) {
+  auto buckets = [&](const std::vector<std::string>& extra) {
+    return analysis(extra)["sentence_score"][0]["buckets"].dump();
+  };
+  const std::string addOne = buckets({});
+  EXPECT_EQ(buckets({"--bleu-smooth", "add-k"}), addOne);
+  EXPECT_NE(buckets({"--bleu-smooth", "none"}), addOne);
+  EXPECT_NE(buckets({"--bleu-smooth", "add-k", "--bleu-smooth-value", "5"}), addOne);
+  const std::string page = dir + "/exp.html";
+  ASSERT_EQ(run(INPUT + std::vector<std::string>{"--bleu-smooth", "exp", "--html", page}).status,
+            0);
+  EXPECT_NE(readFile(page).find("By sentence BLEU (exp smoothing, 0–100)"), std::string::npos);
 }
 
 TEST_F(AnalysisReport, OptionsSteerTheAnalysis) {

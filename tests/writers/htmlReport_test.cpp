@@ -4,6 +4,7 @@
 
 #include "stats/analysis/analysisFixture.h"
 #include "writers/reportFixture.h"
+#include "writers/scoreTable.h"
 
 namespace quorvan {
 namespace {
@@ -53,6 +54,45 @@ TEST(HtmlReport, HostileTextStaysText) {
   EXPECT_EQ(occurrences(page, "http"), occurrences(page, "xmlns=\"http://www.w3.org/2000/svg\""));
   EXPECT_TRUE(page.starts_with("<!DOCTYPE html>"));
   EXPECT_TRUE(page.ends_with("</html>\n"));
+}
+
+// A page of the two systems of the report fixture, whose names the analysis takes from it.
+std::string pageOf(const RunResult& result) {
+  SmallCorpus small({{"a b", "c"}, {"a x", "c"}}, {"a b", "c"});
+  WordFrequencies frequencies = referenceFrequencies(small.corpus);
+  const Analysis analysis =
+      analyse(AnalysisInput{small.corpus, result.systemNames, {}, {}, frequencies, nullptr}, {});
+  return HtmlReport().write(result, analysis, sampleHeader());
+}
+
+// The scores are the table of --format table, best first, with --format latex behind its
+// button; with every pair tested, a heat map per metric of the adjusted p-values.
+TEST(HtmlReport, ScoresAreTheScoreTableAndThePairs) {
+  const RunResult result = everyPairResult();
+  const std::string page = pageOf(result);
+  const std::string table = page.substr(page.find("id=\"scoretable\""));
+  EXPECT_NE(
+      table.find(htmlEscape(ScoreTable(TableStyle::LATEX, 4).write(result, result.comparisons))),
+      std::string::npos);
+  const ScoreRows rows = ScoreTable(TableStyle::TEXT, 4).rows(result, result.comparisons);
+  size_t at = 0;
+  for (const ScoreRows::Row& row : rows.rows) {
+    for (size_t c = 0; c < row.cells.size(); ++c) {
+      at = table.find(">" + htmlEscape(row.cells[c]) + "</td>", at);
+      ASSERT_NE(at, std::string::npos) << row.cells[c];
+    }
+  }
+  EXPECT_NE(table.find("data-v=\"4.1752050594835e+78\">4.175e+78 \u00b1 0.1 (1)</td>"),
+            std::string::npos);
+  // One heat map per metric, its pair's Holm-adjusted bootstrap p-value significant.
+  EXPECT_EQ(occurrences(page, "<table class=\"heat\">"), 2u);
+  EXPECT_EQ(occurrences(page, "class=\"n sig\" data-v=\"0.03\""), 4u);
+  EXPECT_EQ(occurrences(page, "paired bootstrap p 0.015, adjusted 0.03"), 4u);
+
+  RunResult plain = sampleResult();
+  const std::string unpaired = pageOf(plain);
+  EXPECT_EQ(occurrences(unpaired, "<table class=\"heat\">"), 0u);
+  EXPECT_EQ(occurrences(unpaired, "id=\"scoretable\""), 1u);
 }
 
 // The per-segment view stops at the row that would take the page past its size.

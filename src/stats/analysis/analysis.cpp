@@ -88,7 +88,8 @@ SystemAnalysis analyseSystem(const AnalysisInput& input, const AnalysisSettings&
     const auto candidate = corpus.candidates[i][system]->words;
     const auto reference = corpus.references[i][0]->words;
     counts.count(candidate, reference);
-    out.sentenceScores[i] = sentenceBleu(counts, candidate.size(), reference.size());
+    out.sentenceScores[i] =
+        sentenceBleu(counts, candidate.size(), reference.size(), settings.sentenceSmoothing);
   }
   auto referenceLength = [&](unsigned i) { return double(corpus.references[i][0]->words.size()); };
   out.byReferenceLength.segments = bucketed(analysis.referenceLength, segments, referenceLength);
@@ -158,6 +159,7 @@ Analysis analyse(const AnalysisInput& input, const AnalysisSettings& settings) {
   analysis.intervals = settings.bootstrapSize > 0;
   analysis.first = settings.first;
   analysis.second = settings.second;
+  analysis.sentenceSmoothing = settings.sentenceSmoothing;
   analysis.systems.resize(systems);
   analysis.checks.resize(systems);
   const SegmentChecker checker(input.corpus, input.source);

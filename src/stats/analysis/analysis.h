@@ -8,6 +8,7 @@
 
 #include "metrics/metric.h"
 #include "stats/analysis/bucketing.h"
+#include "stats/analysis/ngramCounts.h"
 #include "stats/analysis/wordAccuracy.h"
 #include "stats/segmentStatistics.h"
 #include "text/corpus.h"
@@ -90,6 +91,7 @@ struct Analysis {
   Bucketing referenceLength = referenceLengthBucketing();
   Bucketing lengthDifference = lengthDifferenceBucketing();
   Bucketing sentenceScore = sentenceScoreBucketing();
+  BleuSmoothing sentenceSmoothing = ADD_ONE_SMOOTHING;
   std::vector<SystemAnalysis> systems;
   std::vector<SegmentChecks> checks;
   // The two compared systems.
@@ -129,6 +131,8 @@ struct AnalysisSettings {
   int confLevel = 0;
   unsigned seed = 12345;
   unsigned threads = 1;
+  // The rule of the sentence BLEU that buckets segments and picks the examples.
+  BleuSmoothing sentenceSmoothing = ADD_ONE_SMOOTHING;
 };
 
 Analysis analyse(const AnalysisInput& input, const AnalysisSettings& settings);

@@ -1,7 +1,6 @@
 #include "stats/analysis/ngramCounts.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace quorvan {
 
@@ -59,19 +58,14 @@ int ClippedNgrams::clippedCount(const NgramKey& key) const {
 }
 
 double sentenceBleu(const ClippedNgrams& counts, size_t candidateLength, size_t referenceLength,
-                    double k) {
-  if (candidateLength == 0 || counts.matchesOfOrder()[0] == 0) return 0;
-  double logSum = 0;
+                    const BleuSmoothing& smoothing) {
+  std::array<double, MAX_ANALYSIS_ORDER> matches{}, totals{};
   for (int n = 0; n < MAX_ANALYSIS_ORDER; ++n) {
-    const double smoothing = n == 0 ? 0 : k;
-    const double matches = counts.matchesOfOrder()[n] + smoothing;
-    const double total = counts.totalOfOrder()[n] + smoothing;
-    if (matches == 0 || total == 0) return 0;
-    logSum += std::log(matches / total);
+    matches[n] = counts.matchesOfOrder()[n];
+    totals[n] = counts.totalOfOrder()[n];
   }
-  const double c = double(candidateLength), r = double(referenceLength);
-  const double brevity = c < r ? std::exp(1 - r / c) : 1;
-  return 100 * brevity * std::exp(logSum / MAX_ANALYSIS_ORDER);
+  return smoothing.score(matches.data(), totals.data(), MAX_ANALYSIS_ORDER, double(candidateLength),
+                         double(referenceLength), 100);
 }
 
 }  // namespace quorvan

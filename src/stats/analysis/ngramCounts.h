@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "metrics/bleuSmoothing.h"
 #include "util/typedef.h"
 
 namespace quorvan {
@@ -61,10 +62,13 @@ class ClippedNgrams {
   std::array<int, MAX_ANALYSIS_ORDER> orderTotals{};
 };
 
-// Sentence BLEU of orders 1–4 against one reference on the 0–100 scale, with add-k
-// smoothing: k is added to the matches and the totals of the orders above 1; without a
-// unigram match it is 0.
+// The analyses' sentence BLEU unless the run names another: add-1 smoothing, 1 added to the
+// matches and the totals of the orders above 1.
+constexpr BleuSmoothing ADD_ONE_SMOOTHING{BleuSmoothing::Method::ADD_K, 1};
+
+// Sentence BLEU of orders 1–4 against one reference on the 0–100 scale, orders without
+// matches smoothed by the rule; without a unigram match it is 0.
 double sentenceBleu(const ClippedNgrams& counts, size_t candidateLength, size_t referenceLength,
-                    double k = 1);
+                    const BleuSmoothing& smoothing = ADD_ONE_SMOOTHING);
 
 }  // namespace quorvan
