@@ -48,7 +48,7 @@ struct MetricSpec {
   // RIBES: empty references are passed over instead of refused.
   bool skipEmptyReferences = false;
   // METEOR on plain input: the Snowball language of its lemmas; empty when the input brings them.
-  std::string stemLanguage;
+  std::string stemLanguage = {};
   // BLEU: the Python scorers' rule with this smoothing instead of ours; effective order for
   // the segment scores alone when segmentEffectiveOrder is set.
   std::optional<BleuSmoothing> bleuSmoothing = std::nullopt;
