@@ -103,14 +103,14 @@ void addMetric(RunSettings& settings, const std::string& setting) {
   if (colon != std::string::npos && !row->takesArgument) {
     refuse("ERROR: " + name + " takes no value");
   }
-  MetricSpec spec{row->kind,
-                  colon == std::string::npos ? row->defaultArgument : setting.substr(colon + 1)};
+  MetricSpec metricSpec{
+      row->kind, colon == std::string::npos ? row->defaultArgument : setting.substr(colon + 1)};
   try {
-    makeMetric(spec);
+    makeMetric(metricSpec);
   } catch (const Refusal& refusal) {
     refuse(refusal.lines());
   }
-  settings.metrics.push_back(std::move(spec));
+  settings.metrics.push_back(std::move(metricSpec));
 }
 
 // The settings the command line would make of the scorer's.
@@ -281,8 +281,8 @@ Scorer::Scorer(ScorerSettings scorerSettings) : given(std::move(scorerSettings))
   for (size_t m = 0; m < settings.metrics.size(); ++m) {
     formOfMetric.push_back(forms.formOfReported[reportIndex[m]]);
   }
-  for (const MetricSpec& spec : specsToBuild(settings)) {
-    Metric* metric = ownedMetrics.emplace_back(makeMetric(spec)).get();
+  for (const MetricSpec& metricSpec : specsToBuild(settings)) {
+    Metric* metric = ownedMetrics.emplace_back(makeMetric(metricSpec)).get();
     metrics.push_back(metric);
     columns.push_back(Layout{toUtf8(metric->getName()), metric->lowerIsBetter(), width,
                              metric->statisticsSize()});

@@ -331,10 +331,10 @@ ScanStep metricTokenizer(RunSettings& settings, Values values, std::ostream& mes
 // A refused argument prints the row's line and leaves the metric out; the scan goes on.
 ScanStep applyMetric(const MetricRow& row, RunSettings& settings, Values values,
                      std::ostream& messages) {
-  MetricSpec spec{row.kind, valueOr(values, row.defaultArgument)};
+  MetricSpec metricSpec{row.kind, valueOr(values, row.defaultArgument)};
   try {
-    makeMetric(spec);
-    settings.metrics.push_back(std::move(spec));
+    makeMetric(metricSpec);
+    settings.metrics.push_back(std::move(metricSpec));
   } catch (const Refusal& refusal) {
     messages << refusal.lines();
   }

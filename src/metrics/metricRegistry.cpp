@@ -26,13 +26,13 @@ namespace quorvan {
 namespace {
 
 template <class M>
-std::unique_ptr<Metric> makeWithText(const MetricSpec& spec) {
-  return std::make_unique<M>(spec.argument.c_str());
+std::unique_ptr<Metric> makeWithText(const MetricSpec& metricSpec) {
+  return std::make_unique<M>(metricSpec.argument.c_str());
 }
 
 template <class M>
-std::unique_ptr<Metric> makeWithString(const MetricSpec& spec) {
-  return std::make_unique<M>(spec.argument);
+std::unique_ptr<Metric> makeWithString(const MetricSpec& metricSpec) {
+  return std::make_unique<M>(metricSpec.argument);
 }
 
 template <class M>
@@ -40,23 +40,24 @@ std::unique_ptr<Metric> makePlain(const MetricSpec&) {
   return std::make_unique<M>();
 }
 
-std::unique_ptr<Metric> makeChrF(const MetricSpec& spec) {
-  auto metric = std::make_unique<ChrF>(spec.argument.c_str());
-  metric->setKeepWhiteSpace(spec.keepWhiteSpace);
-  metric->setEpsSmoothing(spec.epsSmoothing);
+std::unique_ptr<Metric> makeChrF(const MetricSpec& metricSpec) {
+  auto metric = std::make_unique<ChrF>(metricSpec.argument.c_str());
+  metric->setKeepWhiteSpace(metricSpec.keepWhiteSpace);
+  metric->setEpsSmoothing(metricSpec.epsSmoothing);
   return metric;
 }
 
-std::unique_ptr<Metric> makeBleu(const MetricSpec& spec) {
-  auto metric = std::make_unique<Bleu>(spec.argument.c_str());
-  if (spec.bleuSmoothing) metric->setSmoothing(*spec.bleuSmoothing, spec.segmentEffectiveOrder);
+std::unique_ptr<Metric> makeBleu(const MetricSpec& metricSpec) {
+  auto metric = std::make_unique<Bleu>(metricSpec.argument.c_str());
+  if (metricSpec.bleuSmoothing)
+    metric->setSmoothing(*metricSpec.bleuSmoothing, metricSpec.segmentEffectiveOrder);
   return metric;
 }
 
-std::unique_ptr<Metric> makeTER(const MetricSpec& spec) {
+std::unique_ptr<Metric> makeTER(const MetricSpec& metricSpec) {
   auto metric = std::make_unique<TER>();
-  metric->setAverageReference(spec.averageReference);
-  metric->setUncapped(spec.uncapped);
+  metric->setAverageReference(metricSpec.averageReference);
+  metric->setUncapped(metricSpec.uncapped);
   return metric;
 }
 
@@ -65,13 +66,13 @@ std::unique_ptr<Metric> makeJiwer(const MetricSpec&) {
   return std::make_unique<JiwerRate>(measure);
 }
 
-std::unique_ptr<Metric> makeRibes(const MetricSpec& spec) {
-  return std::make_unique<Ribes>(spec.skipEmptyReferences);
+std::unique_ptr<Metric> makeRibes(const MetricSpec& metricSpec) {
+  return std::make_unique<Ribes>(metricSpec.skipEmptyReferences);
 }
 
-std::unique_ptr<Metric> makeMeteor(const MetricSpec& spec) {
-  auto metric = std::make_unique<Meteor>(spec.argument);
-  if (!spec.stemLanguage.empty()) metric->useStems(spec.stemLanguage);
+std::unique_ptr<Metric> makeMeteor(const MetricSpec& metricSpec) {
+  auto metric = std::make_unique<Meteor>(metricSpec.argument);
+  if (!metricSpec.stemLanguage.empty()) metric->useStems(metricSpec.stemLanguage);
   return metric;
 }
 
@@ -159,13 +160,13 @@ const MetricRow* metricRowByPythonName(std::string_view name) {
   return nullptr;
 }
 
-std::unique_ptr<Metric> makeMetric(const MetricSpec& spec) {
-  const MetricRow& row = metricRow(spec.kind);
+std::unique_ptr<Metric> makeMetric(const MetricSpec& metricSpec) {
+  const MetricRow& row = metricRow(metricSpec.kind);
   try {
-    std::unique_ptr<Metric> metric = row.make(spec);
+    std::unique_ptr<Metric> metric = row.make(metricSpec);
     // NIST has no upper bound, so no scale to put it on.
-    if (spec.scale == 1 || spec.kind == MetricKind::NIST) return metric;
-    return std::make_unique<ScaledMetric>(std::move(metric), spec.scale);
+    if (metricSpec.scale == 1 || metricSpec.kind == MetricKind::NIST) return metric;
+    return std::make_unique<ScaledMetric>(std::move(metric), metricSpec.scale);
   } catch (const char*) {
     throw Refusal(std::string(row.refusal) + '\n');
   }
@@ -173,7 +174,7 @@ std::unique_ptr<Metric> makeMetric(const MetricSpec& spec) {
 
 unsigned translationKindOf(std::span<const MetricSpec> specs) {
   unsigned kinds = 0;
-  for (const MetricSpec& spec : specs) kinds |= metricRow(spec.kind).translationKind;
+  for (const MetricSpec& metricSpec : specs) kinds |= metricRow(metricSpec.kind).translationKind;
   return kinds;
 }
 

@@ -76,7 +76,7 @@ struct MetricRow {
   const char* defaultArgument;
   ReportRank rank;
   // Builds the metric; throws what the metric's parser throws on a bad argument.
-  std::unique_ptr<Metric> (*make)(const MetricSpec& spec);
+  std::unique_ptr<Metric> (*make)(const MetricSpec& metricSpec);
   // The line printed when the argument is refused; the metric is then left out.
   const char* refusal;
   bool lowerIsBetter;
@@ -97,8 +97,8 @@ const MetricRow& metricRow(MetricKind kind);
 // The row whose Python name is name, or null.
 const MetricRow* metricRowByPythonName(std::string_view name);
 
-// The metric of spec; throws Refusal with the row's refusal line when the argument is bad.
-std::unique_ptr<Metric> makeMetric(const MetricSpec& spec);
+// The metric of metricSpec; throws Refusal with the row's refusal line when the argument is bad.
+std::unique_ptr<Metric> makeMetric(const MetricSpec& metricSpec);
 
 // Every translation kind the specs' metrics read.
 unsigned translationKindOf(std::span<const MetricSpec> specs);
@@ -106,7 +106,7 @@ unsigned translationKindOf(std::span<const MetricSpec> specs);
 // The metrics of specs in report order: by rank, then in the given order.
 std::vector<std::unique_ptr<Metric>> makeMetricsInReportOrder(std::span<const MetricSpec> specs);
 
-// Where each spec's metric stands in that order.
+// Where each metricSpec's metric stands in that order.
 std::vector<size_t> reportPlaces(std::span<const MetricSpec> specs);
 
 }  // namespace quorvan

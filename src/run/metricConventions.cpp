@@ -27,16 +27,16 @@ bool runWideTokenizerGiven(const RunSettings& settings) {
 std::vector<MetricSpec> specsToBuild(const RunSettings& settings) {
   const bool profile = settings.sacrebleuProfile;
   std::vector<MetricSpec> specs = settings.metrics;
-  for (MetricSpec& spec : specs) {
+  for (MetricSpec& metricSpec : specs) {
     // --chrf-whitespace and --ribes-skip-empty hold for every chrF and RIBES of the run,
     // wherever they stand; METEOR on input without lemmas names its stemmer.
-    if (settings.chrfWhitespace) spec.keepWhiteSpace = true;
-    spec.skipEmptyReferences = settings.ribesSkipEmpty;
-    if (spec.kind == MetricKind::METEOR && settings.stemsMeteorLemmas()) {
-      spec.stemLanguage = settings.stemLanguage();
+    if (settings.chrfWhitespace) metricSpec.keepWhiteSpace = true;
+    metricSpec.skipEmptyReferences = settings.ribesSkipEmpty;
+    if (metricSpec.kind == MetricKind::METEOR && settings.stemsMeteorLemmas()) {
+      metricSpec.stemLanguage = settings.stemLanguage();
     }
-    spec.scale = chosen(settings.scale, profile, 100, 1);
-    switch (spec.kind) {
+    metricSpec.scale = chosen(settings.scale, profile, 100, 1);
+    switch (metricSpec.kind) {
       case MetricKind::BLEU: {
         const bool effective = settings.bleuEffectiveOrder.value_or(false);
         if (!settings.bleuSmoothing && !effective && !profile) break;
@@ -46,18 +46,18 @@ std::vector<MetricSpec> specsToBuild(const RunSettings& settings) {
         smoothing.value =
             settings.bleuSmoothingValue.value_or(BleuSmoothing::defaultValue(smoothing.method));
         smoothing.effectiveOrder = effective;
-        spec.bleuSmoothing = smoothing;
+        metricSpec.bleuSmoothing = smoothing;
         // The Python scorers' sentence BLEU uses effective order, their corpus BLEU does not.
-        spec.segmentEffectiveOrder = profile && !settings.bleuEffectiveOrder;
+        metricSpec.segmentEffectiveOrder = profile && !settings.bleuEffectiveOrder;
         break;
       }
       case MetricKind::CHRF:
       case MetricKind::CHRF_PLUS_PLUS:
-        spec.epsSmoothing = settings.chrfEpsSmoothing.value_or(false);
+        metricSpec.epsSmoothing = settings.chrfEpsSmoothing.value_or(false);
         break;
       case MetricKind::TER:
-        spec.averageReference = chosen(settings.terAverageReference, profile, true, false);
-        spec.uncapped = chosen(settings.terUncapped, profile, true, false);
+        metricSpec.averageReference = chosen(settings.terAverageReference, profile, true, false);
+        metricSpec.uncapped = chosen(settings.terUncapped, profile, true, false);
         break;
       default: break;
     }

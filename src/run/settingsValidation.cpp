@@ -35,9 +35,9 @@ std::string refusePairwise(const RunSettings& settings) {
 
 // The Python scorers' BLEU rule walks the orders 1..N; a list with gaps has no such walk.
 const char* refuseSmoothedOrders(const RunSettings& settings) {
-  for (const MetricSpec& spec : specsToBuild(settings)) {
-    if (spec.kind != MetricKind::BLEU || !spec.bleuSmoothing) continue;
-    const std::vector<int> orders = Bleu(spec.argument.c_str()).getNgrams();
+  for (const MetricSpec& metricSpec : specsToBuild(settings)) {
+    if (metricSpec.kind != MetricKind::BLEU || !metricSpec.bleuSmoothing) continue;
+    const std::vector<int> orders = Bleu(metricSpec.argument.c_str()).getNgrams();
     for (size_t k = 0; k < orders.size(); ++k) {
       if (orders[k] != static_cast<int>(k) + 1) {
         return "ERROR: BLEU smoothing and effective order need the orders 1 to N (-b 1-N)";
@@ -94,9 +94,10 @@ std::string refuseNewCombinations(const RunSettings& settings) {
   }
   if (ldr && (settings.storeTransl() & SEGMENT_TEXT)) {
     // chrF's message names --chrf for --chrf++ too.
-    for (const MetricSpec& spec : settings.metrics) {
-      const MetricRow& row = metricRow(spec.kind);
-      if (spec.kind == MetricKind::CHRF || spec.kind == MetricKind::CHRF_PLUS_PLUS) break;
+    for (const MetricSpec& metricSpec : settings.metrics) {
+      const MetricRow& row = metricRow(metricSpec.kind);
+      if (metricSpec.kind == MetricKind::CHRF || metricSpec.kind == MetricKind::CHRF_PLUS_PLUS)
+        break;
       if (row.translationKind & SEGMENT_TEXT) {
         return "ERROR: " + std::string(row.longForm) + " cannot be combined with -LDR";
       }

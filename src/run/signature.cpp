@@ -52,14 +52,15 @@ std::string tokenizerName(const std::string& name) {
 // "ter-norm:normalized,no-punct,asian" for tercom's steps.
 void addTextFields(const RunSettings& settings, std::vector<std::string>& fields) {
   const TextForm run = runTextForm(settings);
-  for (const MetricSpec& spec : settings.metrics) {
-    if ((metricRow(spec.kind).translationKind & PLAIN_SENTENCES) == 0) continue;
-    const std::string prefix = metricRow(spec.kind).pythonName;
-    const TextForm form = textFormOf(settings, spec.kind);
+  for (const MetricSpec& metricSpec : settings.metrics) {
+    if ((metricRow(metricSpec.kind).translationKind & PLAIN_SENTENCES) == 0) continue;
+    const std::string prefix = metricRow(metricSpec.kind).pythonName;
+    const TextForm form = textFormOf(settings, metricSpec.kind);
     if (form.folding != run.folding) {
       fields.push_back(prefix + "-case:" + std::string(foldingName(form.folding)));
     }
-    if (form.tokenizer != run.tokenizer && metricRow(spec.kind).translationKind != SEGMENT_TEXT) {
+    if (form.tokenizer != run.tokenizer &&
+        metricRow(metricSpec.kind).translationKind != SEGMENT_TEXT) {
       fields.push_back(prefix + "-tok:" + tokenizerName(form.tokenizer));
     }
     if (form.ter.reshape()) {

@@ -20,10 +20,10 @@ const CandidateSystems CANDIDATES{{"run/sysA.txt", "run/sysB.txt"}, {"A", "B"}};
 
 ImportedScoreTable readOne(const std::string& content,
                            const CandidateSystems& candidates = CANDIDATES, size_t segments = 2,
-                           const std::string& spec = "metric") {
+                           const std::string& request = "metric") {
   const std::string file = makeTempDir() + "/scores";
   writeFile(file, content);
-  return readScoreFiles(parseScoresRequest(spec, {file}), candidates, segments);
+  return readScoreFiles(parseScoresRequest(request, {file}), candidates, segments);
 }
 
 // The refusal's detail line, with the temporary file's directory cut off.
@@ -134,8 +134,8 @@ TEST(ScoreFiles, RefusesWhatCannotBeRead) {
     EXPECT_NE(refusal.lines().find("'c/sys.txt' has the file name of several candidates"),
               std::string::npos);
   }
-  for (const char* spec : {"", ":lower", "m:upper"}) {
-    EXPECT_THROW(parseScoresRequest(spec, {"f"}), Refusal) << spec;
+  for (const char* request : {"", ":lower", "m:upper"}) {
+    EXPECT_THROW(parseScoresRequest(request, {"f"}), Refusal) << request;
   }
 }
 
