@@ -1,9 +1,7 @@
 #include "input/ldrConversion.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -161,7 +159,7 @@ class TerminationHeld {
   ::_exit(127);
 }
 
-// In the child between its start and exec, where only async-signal-safe calls may be made:
+// In the child between fork and exec, where only async-signal-safe calls may be made:
 // the converter dies with this process, even of SIGKILL, and its signals do what they did
 // before this program set its handlers.
 [[noreturn]] void execConverter(const std::vector<char*>& argv, int messages, const sigset_t& mask,
@@ -184,41 +182,15 @@ class TerminationHeld {
   reportFailure(report);
 }
 
-struct ChildStart {
-  const std::vector<char*>* argv;
-  int messages;
-  const sigset_t* mask;
-  pid_t parent;
-  int report;
-};
-
-int childMain(void* argument) {
-  const ChildStart& start = *static_cast<const ChildStart*>(argument);
-  execConverter(*start.argv, start.messages, *start.mask, start.parent, start.report);
-}
-
 // Starts the converter with its output and errors on `messages`; 0, or the errno of the
-// failed start, which the child reports through a pipe that its exec closes. The child
-// shares this process's memory until its exec, as posix_spawn's does, while this thread
-// waits: a fork would copy the page tables of a large run for every converter, and
-// posix_spawn cannot tie the converter's life to this process.
+// failed start, which the child reports through a pipe that its exec closes.
 int startChild(const std::vector<char*>& argv, int messages, const sigset_t& mask, pid_t& pid) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return errno;
-  constexpr size_t CHILD_STACK_BYTES = size_t{64} << 10;
-  void* stack = ::mmap(nullptr, CHILD_STACK_BYTES, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-  if (stack == MAP_FAILED) {
-    const int mapError = errno;
-    ::close(report[0]);
-    ::close(report[1]);
-    return mapError;
-  }
-  const ChildStart start{&argv, messages, &mask, ::getpid(), report[1]};
-  pid = ::clone(childMain, static_cast<char*>(stack) + CHILD_STACK_BYTES,
-                CLONE_VM | CLONE_VFORK | SIGCHLD, const_cast<ChildStart*>(&start));
+  const pid_t parent = ::getpid();
+  pid = ::fork();
+  if (pid == 0) execConverter(argv, messages, mask, parent, report[1]);
   const int forkError = errno;
-  ::munmap(stack, CHILD_STACK_BYTES);
   ::close(report[1]);
   int error = 0;
   if (pid < 0) {
