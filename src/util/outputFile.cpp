@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "util/signalCleanup.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -99,22 +100,33 @@ std::string writeWholeFile(const std::string& path, std::string_view text) {
   if (!exists && ::lstat(target.c_str(), &link) == 0) return writeInPlace(target, text);
 
   std::string fresh;
-  const int fd = createBeside(target, fresh);
-  if (fd < 0 && exists && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+  int fd = -1;
+  int error = 0;
+  CleanupEntry* cleanup = nullptr;
+  {
+    // A signal while the fresh file is written removes it.
+    const TerminationHeld held;
+    fd = createBeside(target, fresh);
+    error = errno;
+    if (fd >= 0) cleanup = removeOnSignal(fresh);
+  }
+  if (fd < 0 && exists && (error == EACCES || error == EPERM || error == EROFS)) {
     return writeInPlace(target, text);
   }
-  if (fd < 0) return describeError(errno);
+  if (fd < 0) return describeError(error);
   bool written = writeAll(fd, text) && (!exists || ::fchmod(fd, old.st_mode & 07777) == 0);
-  int error = written ? 0 : errno;
+  if (!written) error = errno;
   if (::close(fd) != 0 && written) {
     written = false;
     error = errno;
   }
+  const TerminationHeld held;
   if (written && ::rename(fresh.c_str(), target.c_str()) != 0) {
     written = false;
     error = errno;
   }
   if (!written) ::unlink(fresh.c_str());
+  releaseCleanup(cleanup);
   return written ? std::string() : describeError(error);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,6 +202,23 @@ TEST_F(DriverTest, AFailedReportKeepsThePreviousOne) {
                   QUORVAN_BINARY, "-c", "s1.txt", "-r", "ref.txt", "-w", "-o", "report.txt"},
                  dir);
   EXPECT_EQ(result.out, "ERROR: on writing results to report.txt\n  file too large\nstatus 1\n");
+  EXPECT_EQ(readFile(dir + "/report.txt"), "previous\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), entries);
+}
+
+// A terminating signal while the report is written removes the fresh file, and the run still
+// ends by the signal. The file-size limit's SIGXFSZ is the one that surely comes in the middle
+// of writing; SIGINT and the others go through the same handler.
+TEST_F(DriverTest, ASignalWhileTheReportIsWrittenLeavesNoTemporaryFile) {
+  writeFile(dir + "/report.txt", "previous\n");
+  const size_t entries = std::distance(std::filesystem::directory_iterator(dir), {});
+  ToolRun result = runProgram(
+      "/bin/sh",
+      {"-c",
+       "(exec 2>/dev/null; ulimit -c 0; ulimit -f 0; \"$0\" \"$@\"; echo \"status $?\") | cat",
+       QUORVAN_BINARY, "-c", "s1.txt", "-r", "ref.txt", "-w", "-o", "report.txt"},
+      dir);
+  EXPECT_EQ(result.out, "status " + std::to_string(128 + SIGXFSZ) + "\n");
   EXPECT_EQ(readFile(dir + "/report.txt"), "previous\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), entries);
 }
