@@ -60,7 +60,7 @@ bool checkCandidate(const Translation<SimpleWord>& candidate, const Spans& own,
 // The translation's sentences rebuilt document after document in the given order.
 void reorder(Translation<SimpleWord>& translation, const Spans& spans,
              const std::vector<DocumentSpan>& order) {
-  std::deque<SentenceBlock<SimpleWord>> sentences;
+  TranslationSentences<SimpleWord> sentences;
   std::vector<DocumentSpan> documents;
   for (const DocumentSpan& wanted : order) {
     const DocumentSpan& own = *spans.at(wanted.docId);

@@ -38,40 +38,80 @@ void SegmentEvaluator::keepWarnings(Worker& worker, size_t key, MetricScratch& s
   scratch.warnings.clear();
 }
 
-// Items are (segment, system) pairs in segment order, a segment's systems side by side.
-// There are as many chunks as segments would make: small enough for every worker to get
-// several, which evens out segments of very different cost, and large enough that handing
-// them out costs nothing; which chunk an item falls in changes no result.
 std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& corpus,
                                                                 unsigned store, unsigned threads,
                                                                 std::ostream& warnings,
                                                                 ProgressLine* progress) const {
+  const size_t segments = corpus.numOfSentences;
+  std::vector<SegmentStatistics> statistics = newRows(corpus.numOfCandidates, segments);
+  if (progress != nullptr) progress->phase("segments", segments * corpus.numOfCandidates);
+  std::vector<Worker> workers;
+  evaluateSegments(corpus, store, threads, 0, segments, statistics, workers, progress);
+  writeWarnings(workers, warnings);
+  return statistics;
+}
+
+// A window of segments at a time, its rows reused: the sums run over the segments in order,
+// each window's after the one before, so they are those of SegmentStatistics::sum.
+std::vector<std::vector<double>> SegmentEvaluator::sumCorpus(const Corpus& corpus, unsigned store,
+                                                             unsigned threads,
+                                                             std::ostream& warnings,
+                                                             ProgressLine* progress) const {
+  constexpr size_t WINDOW_ITEMS = size_t{1} << 16;
   const unsigned systems = corpus.numOfCandidates;
   const size_t segments = corpus.numOfSentences;
-  std::vector<SegmentStatistics> statistics;
-  for (const Metric* metric : metrics) {
-    for (unsigned j = 0; j < systems; ++j) {
-      statistics.emplace_back(segments, metric->statisticsSize());
-    }
-  }
-  const size_t items = segments * systems;
-  if (progress != nullptr) progress->phase("segments", items);
-  const size_t grain = std::clamp<size_t>(segments / (size_t{threads} * 8), 1, 256);
+  const size_t window =
+      std::max<size_t>(std::min(WINDOW_ITEMS / std::max(systems, 1U), segments), 1);
+  std::vector<SegmentStatistics> rows = newRows(systems, window);
+  std::vector<std::vector<double>> sums;
+  for (const SegmentStatistics& row : rows) sums.emplace_back(row.getWidth(), 0.0);
+  if (progress != nullptr) progress->phase("segments", segments * systems);
   std::vector<Worker> workers;
+  for (size_t first = 0; first < segments; first += window) {
+    const size_t count = std::min(window, segments - first);
+    evaluateSegments(corpus, store, threads, first, count, rows, workers, progress);
+    for (size_t k = 0; k < rows.size(); ++k) rows[k].addFirstRows(count, sums[k].data());
+  }
+  writeWarnings(workers, warnings);
+  return sums;
+}
+
+std::vector<SegmentStatistics> SegmentEvaluator::newRows(unsigned systems, size_t segments) const {
+  std::vector<SegmentStatistics> rows;
+  for (const Metric* metric : metrics) {
+    for (unsigned j = 0; j < systems; ++j) rows.emplace_back(segments, metric->statisticsSize());
+  }
+  return rows;
+}
+
+// Items are (segment, system) pairs in segment order, a segment's systems side by side.
+// There are as many chunks as segments would make: small enough for every worker to get
+// several, which evens out segments of very different cost, and large enough that handing
+// them out costs nothing; which chunk an item falls in changes no result. Warnings are kept
+// under the item's place in the whole corpus.
+void SegmentEvaluator::evaluateSegments(const Corpus& corpus, unsigned store, unsigned threads,
+                                        size_t first, size_t count,
+                                        std::vector<SegmentStatistics>& statistics,
+                                        std::vector<Worker>& workers,
+                                        ProgressLine* progress) const {
+  const unsigned systems = corpus.numOfCandidates;
+  const size_t items = count * systems;
+  const size_t grain = std::clamp<size_t>(count / (size_t{threads} * 8), 1, 256);
   const unsigned workerCount = workersFor(threads, (items + grain - 1) / grain);
-  for (unsigned w = 0; w < workerCount; ++w) workers.push_back(newWorker());
+  while (workers.size() < workerCount) workers.push_back(newWorker());
   parallelChunks(threads, items, grain, [&](size_t begin, size_t end, unsigned w) {
     // The metrics read the segment's reference views through pointers.
     vectSb refs;
     vectSbMeteor meteorRefs;
     vectSbLEMetric nodeRefs;
-    for (size_t key = begin; key < end; ++key) {
-      const size_t i = key / systems;
-      const unsigned j = static_cast<unsigned>(key % systems);
+    for (size_t item = begin; item < end; ++item) {
+      const size_t i = first + item / systems;
+      const unsigned j = static_cast<unsigned>(item % systems);
+      const size_t key = first * systems + item;
       SegmentInput segment;
       segment.index = i;
       segment.system = j;
-      auto rowOf = [&](size_t m) { return statistics[m * systems + j].row(i); };
+      auto rowOf = [&](size_t m) { return statistics[m * systems + j].row(i - first); };
       if (store & PLAIN_SENTENCES) {
         // The metrics of further text forms read the segment in their form.
         for (size_t form = 1; form < countsOrder.size(); ++form) {
@@ -98,8 +138,6 @@ std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& co
     }
     if (progress != nullptr) progress->advance(end - begin);
   });
-  writeWarnings(workers, warnings);
-  return statistics;
 }
 
 void SegmentEvaluator::writeWarnings(std::vector<Worker>& workers, std::ostream& out) {

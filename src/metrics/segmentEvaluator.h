@@ -65,8 +65,20 @@ class SegmentEvaluator {
   std::vector<SegmentStatistics> evaluateCorpus(const Corpus& corpus, unsigned store,
                                                 unsigned threads, std::ostream& warnings,
                                                 ProgressLine* progress = nullptr) const;
+  // The same statistics summed over the segments, per metric, then per system, as
+  // SegmentStatistics::sum adds them, digit for digit; every segment's are not kept.
+  std::vector<std::vector<double>> sumCorpus(const Corpus& corpus, unsigned store, unsigned threads,
+                                             std::ostream& warnings,
+                                             ProgressLine* progress = nullptr) const;
 
  private:
+  // Statistics rows for `segments` segments of every system, per metric, then per system.
+  std::vector<SegmentStatistics> newRows(unsigned systems, size_t segments) const;
+  // Segments first .. first + count - 1 of every system into rows 0 .. count - 1 of
+  // statistics, on workers that are added to as the threads need them.
+  void evaluateSegments(const Corpus& corpus, unsigned store, unsigned threads, size_t first,
+                        size_t count, std::vector<SegmentStatistics>& statistics,
+                        std::vector<Worker>& workers, ProgressLine* progress) const;
   static void keepWarnings(Worker& worker, size_t key, MetricScratch& scratch);
   static void writeWarnings(std::vector<Worker>& workers, std::ostream& out);
 

@@ -398,15 +398,31 @@ void Run::computeMTValues() {
   if (settings.pairedTests()) computePairedTests();
 }
 
+bool Run::keepsSegmentStatistics() const {
+  return result.segmentScores || settings.bootstrapSize > 0 || settings.pairedTests() ||
+         settings.runs > 0 || settings.analysis.wanted();
+}
+
+// Only the totals are kept when nothing reads a segment's statistics after them.
 void Run::computeStatistics() {
   const std::span<Metric* const> fromText(metrics.data(), textMetrics);
-  statistics = SegmentEvaluator(fromText, collector.textForms().formOfReported)
-                   .evaluateCorpus(corpus, settings.storeTransl(), threadCount, messages, progress);
+  const SegmentEvaluator evaluator(fromText, collector.textForms().formOfReported);
+  const bool keep = keepsSegmentStatistics();
+  if (keep) {
+    statistics =
+        evaluator.evaluateCorpus(corpus, settings.storeTransl(), threadCount, messages, progress);
+  } else {
+    totals = evaluator.sumCorpus(corpus, settings.storeTransl(), threadCount, messages, progress);
+  }
   for (const ImportedScores* imported : importedMetrics) {
     for (size_t j = 0; j < corpus.numOfCandidates; ++j) {
-      SegmentStatistics& own =
-          statistics.emplace_back(corpus.numOfSentences, imported->statisticsSize());
+      SegmentStatistics own(corpus.numOfSentences, imported->statisticsSize());
       for (size_t i = 0; i < corpus.numOfSentences; ++i) imported->fillStatistics(j, i, own.row(i));
+      if (keep) {
+        statistics.push_back(std::move(own));
+      } else {
+        own.sum(totals.emplace_back(own.getWidth()).data());
+      }
     }
   }
 }
@@ -424,13 +440,16 @@ void Run::computeTotals() {
   const size_t pairs = metrics.size() * systems;
   parallelFor(threadCount, pairs, [&](size_t k) {
     const Metric& metric = *metrics[k / systems];
-    const SegmentStatistics& stats = statistics[k];
     MetricInfo& info = result.metrics[k / systems].systems[k % systems];
     std::vector<double> sums(metric.statisticsSize());
-    stats.sum(sums.data());
+    if (statistics.empty()) {
+      sums = totals[k];
+    } else {
+      statistics[k].sum(sums.data());
+    }
     info.MTrating = metric.score(sums.data());
     info.details = metric.details(sums.data());
-    if (result.segmentScores) info.segmentMTratings.resize(stats.segments());
+    if (result.segmentScores) info.segmentMTratings.resize(statistics[k].segments());
   });
   if (!result.segmentScores) return;
   const size_t segments = corpus.numOfSentences;

@@ -70,6 +70,8 @@ class Run : private RunResources {
   const RunResult& getResult() const { return result; }
   // In report order.
   const std::vector<Metric*>& getMetrics() const { return metrics; }
+  // Kept only where something after the totals reads them: -v, intervals, paired tests,
+  // --runs, the analysis.
   const SegmentStatistics& getStatistics(size_t metric, size_t system) const {
     return statistics[metric * corpus.numOfCandidates + system];
   }
@@ -87,6 +89,7 @@ class Run : private RunResources {
   void applySystemNames();
   void readImportedScores(const std::vector<string_T>& candidateNames);
 
+  bool keepsSegmentStatistics() const;
   void computeStatistics();
   void computeTotals();
   void computeIntervals();
@@ -117,8 +120,9 @@ class Run : private RunResources {
   CollectedInput input;
   Corpus corpus;
   std::unique_ptr<SynonymMap> synonymMap;
-  // Per metric, then per system.
+  // Per metric, then per system; totals holds their sums where they are not kept.
   std::vector<SegmentStatistics> statistics;
+  std::vector<std::vector<double>> totals;
   RunResult result;
   size_t pairedBaseline = 0;
   // --names of systems of several runs, one per system.

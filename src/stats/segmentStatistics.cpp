@@ -6,7 +6,10 @@ namespace quorvan {
 
 void SegmentStatistics::sum(double* sums) const {
   std::fill_n(sums, width, 0.0);
-  const size_t count = segments();
+  addFirstRows(segments(), sums);
+}
+
+void SegmentStatistics::addFirstRows(size_t count, double* sums) const {
   for (size_t i = 0; i < count; ++i) {
     const double* stats = row(i);
     for (size_t d = 0; d < width; ++d) sums[d] += stats[d];

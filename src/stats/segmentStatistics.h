@@ -18,6 +18,8 @@ class SegmentStatistics {
 
   // sums = the statistics of all segments added in segment order.
   void sum(double* sums) const;
+  // sums += the statistics of segments 0 .. count - 1, added in segment order.
+  void addFirstRows(size_t count, double* sums) const;
   // sums = every segment's statistics times its weight, added in segment order;
   // segments of weight 0 are left out.
   void weightedSum(const std::vector<int>& weights, double* sums) const;

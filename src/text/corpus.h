@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "text/translation.h"
@@ -118,9 +119,11 @@ void orderTranslations(const std::vector<std::unique_ptr<Translation<W>>>& tr,
   if (tr.empty()) return;
   const size_t count = tr.front()->sentences.size();
   std::vector<const SentenceBlock<W>*> segment(tr.size());
+  std::vector<typename TranslationSentences<W>::const_iterator> next;
+  for (const auto& translation : tr) next.push_back(std::as_const(translation->sentences).begin());
   table.reserve(count, tr.size());
   for (size_t i = 0; i < count; ++i) {
-    for (size_t k = 0; k < tr.size(); ++k) segment[k] = &tr[k]->sentences[i];
+    for (size_t k = 0; k < tr.size(); ++k) segment[k] = &*next[k]++;
     table.add(segment);
   }
 }

@@ -16,7 +16,7 @@ class TextStore {
   std::string_view keep(stringView_T text);
 
  private:
-  static constexpr size_t FIRST_BLOCK = size_t{1} << 12;
+  static constexpr size_t FIRST_BLOCK = size_t{1} << 8;
   static constexpr size_t LARGEST_BLOCK = size_t{1} << 18;
   std::vector<std::unique_ptr<char[]>> blocks;
   size_t used = 0;

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,6 +91,126 @@ class SentenceWords {
   size_t capacity = 0;
 };
 
+// The sentences of a translation, one after another, in blocks that never move: a
+// sentence's address stays valid while more are added, and appending another list takes
+// over its blocks instead of copying its sentences. Blocks start small and double up to a
+// cap, so that a one-line file holds one small block, and a large one about its sentences.
+template <class W>
+class TranslationSentences {
+ public:
+  template <class Sentence>
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = SentenceBlock<W>;
+    using difference_type = std::ptrdiff_t;
+    using pointer = Sentence*;
+    using reference = Sentence&;
+
+    Iterator() = default;
+    Iterator(const TranslationSentences* list, size_t block) : list(list), block(block) {}
+    reference operator*() const { return list->blocks[block].sentences[offset]; }
+    pointer operator->() const { return &**this; }
+    Iterator& operator++() {
+      if (++offset == list->blocks[block].used) {
+        ++block;
+        offset = 0;
+      }
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const Iterator& other) const {
+      return block == other.block && offset == other.offset;
+    }
+
+   private:
+    const TranslationSentences* list = nullptr;
+    size_t block = 0;
+    size_t offset = 0;
+  };
+  using iterator = Iterator<SentenceBlock<W>>;
+  using const_iterator = Iterator<const SentenceBlock<W>>;
+
+  TranslationSentences() = default;
+  TranslationSentences(const TranslationSentences&) = delete;
+  TranslationSentences& operator=(const TranslationSentences&) = delete;
+  TranslationSentences(TranslationSentences&&) noexcept = default;
+  TranslationSentences& operator=(TranslationSentences&&) noexcept = default;
+
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  SentenceBlock<W>& operator[](size_t i) { return blocks[blockOf(i)].at(i); }
+  const SentenceBlock<W>& operator[](size_t i) const { return blocks[blockOf(i)].at(i); }
+  const SentenceBlock<W>& at(size_t i) const {
+    if (i >= count) throw std::out_of_range("no such sentence");
+    return (*this)[i];
+  }
+  const SentenceBlock<W>& front() const { return (*this)[0]; }
+  SentenceBlock<W>& front() { return (*this)[0]; }
+
+  SentenceBlock<W>& push_back(const SentenceBlock<W>& sentence) {
+    if (blocks.empty() || blocks.back().used == blocks.back().capacity) grow();
+    Block& last = blocks.back();
+    SentenceBlock<W>& added = last.sentences[last.used++];
+    added = sentence;
+    ++count;
+    return added;
+  }
+  // The sentences of other after these; other is left empty.
+  void adopt(TranslationSentences&& other) {
+    for (Block& block : other.blocks) {
+      block.first = count;
+      count += block.used;
+      blocks.push_back(std::move(block));
+    }
+    other.clear();
+  }
+  void clear() {
+    blocks.clear();
+    count = 0;
+  }
+
+  iterator begin() { return iterator(this, 0); }
+  iterator end() { return iterator(this, blocks.size()); }
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, blocks.size()); }
+
+ private:
+  static constexpr size_t FIRST_BLOCK = 4;
+  static constexpr size_t LARGEST_BLOCK = size_t{1} << 12;
+
+  // No block is empty, so that iterators step from one block's end to the next one's start.
+  struct Block {
+    std::unique_ptr<SentenceBlock<W>[]> sentences;
+    size_t first = 0;  // the list's index of its first sentence
+    size_t used = 0;
+    size_t capacity = 0;
+    SentenceBlock<W>& at(size_t i) const { return sentences[i - first]; }
+  };
+
+  void grow() {
+    const size_t last = blocks.empty() ? 0 : blocks.back().capacity;
+    const size_t capacity = std::clamp(2 * last, FIRST_BLOCK, LARGEST_BLOCK);
+    auto sentences = std::make_unique<SentenceBlock<W>[]>(capacity);
+    blocks.push_back(Block{std::move(sentences), count, 0, capacity});
+  }
+  // The block that holds sentence i: blocks grown here are found by their first index as
+  // well as adopted ones.
+  size_t blockOf(size_t i) const {
+    auto after =
+        std::upper_bound(blocks.begin(), blocks.end(), i,
+                         [](size_t index, const Block& block) { return index < block.first; });
+    return static_cast<size_t>(after - blocks.begin()) - 1;
+  }
+
+  std::vector<Block> blocks;
+  size_t count = 0;
+};
+
 // Where one SGML document lies in a translation that joins several (--join-docs).
 struct DocumentSpan {
   string_T docId;
@@ -101,7 +224,7 @@ template <class W>
 class Translation {
  public:
   string_T sysName;
-  std::deque<SentenceBlock<W>> sentences;  // a deque never moves its elements
+  TranslationSentences<W> sentences;
   // The input argument it was read from, for messages.
   std::string source;
   // The documents it joins, in order; empty when it is one document or none.
@@ -112,7 +235,7 @@ class Translation {
   // A word of the sentence being read, then the end of that sentence.
   void addWord(W word) { words.push(word); }
   SentenceBlock<W>& finishSentence(std::string_view text = {}) {
-    return sentences.emplace_back(SentenceBlock<W>{words.close(), text});
+    return sentences.push_back(SentenceBlock<W>{words.close(), text});
   }
   // A whole sentence at once.
   SentenceBlock<W>& addSentence(std::span<const W> sentenceWords, std::string_view text = {}) {
@@ -122,8 +245,7 @@ class Translation {
   // The sentences of other after this one's; their words and further forms come along.
   void append(Translation&& other) {
     words.adopt(std::move(other.words));
-    sentences.insert(sentences.end(), other.sentences.begin(), other.sentences.end());
-    other.sentences.clear();
+    sentences.adopt(std::move(other.sentences));
     for (auto& form : other.forms) keptForms.push_back(std::move(form));
     for (auto& form : other.keptForms) keptForms.push_back(std::move(form));
     other.forms.clear();

@@ -4,6 +4,8 @@
 #include <malloc.h>
 
 #include <list>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "text/corpus.h"
@@ -90,6 +92,42 @@ TEST(Translation, AppendingMovesSentencesNotWords) {
   first.addSentence(sentenceOf(vocabulary, 3, 4));
   EXPECT_EQ(first.sentences[3].words.size(), 3u);
   EXPECT_EQ(first.sentences[0].words.size(), 4u);
+}
+
+// Sentences keep their addresses while their list grows and while it is adopted by another,
+// and index and iteration find the same sentences across grown and adopted blocks, empty
+// lists among them; sentences added after an adoption follow the adopted ones.
+TEST(TranslationSentences, IndexAndIterationAgreeAcrossGrownAndAdoptedBlocks) {
+  const std::vector<int*> words(6000);
+  std::vector<const SentenceBlock<int*>*> placed;
+  std::vector<size_t> ids;
+  auto fill = [&](TranslationSentences<int*>& list, size_t count) {
+    for (size_t k = 0; k < count; ++k) {
+      const size_t id = ids.size();
+      placed.push_back(&list.push_back(SentenceBlock<int*>{{words.data(), id}}));
+      ids.push_back(id);
+    }
+  };
+  TranslationSentences<int*> all;
+  fill(all, 3);
+  for (size_t count : {0, 1, 4, 5, 13, 0, 5000}) {
+    TranslationSentences<int*> other;
+    fill(other, count);
+    all.adopt(std::move(other));
+    EXPECT_TRUE(other.empty());
+  }
+  fill(all, 9);
+  ASSERT_EQ(all.size(), ids.size());
+  size_t i = 0;
+  for (const SentenceBlock<int*>& sentence : std::as_const(all)) {
+    ASSERT_LT(i, ids.size());
+    EXPECT_EQ(&sentence, placed[i]) << i;
+    EXPECT_EQ(&all[i], placed[i]) << i;
+    EXPECT_EQ(sentence.words.size(), ids[i]) << i;
+    ++i;
+  }
+  EXPECT_EQ(i, ids.size());
+  EXPECT_THROW(all.at(ids.size()), std::out_of_range);
 }
 
 // A run's segments hold one sentence per translation; a table of uneven segments (as
