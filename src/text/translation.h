@@ -58,12 +58,16 @@ class SentenceWords {
   // Ends the open sentence; the next word opens another.
   std::span<const W> close() {
     std::span<const W> sentence(current + open, used - open);
+    closed += sentence.size();
     open = used;
     return sentence;
   }
+  // The words of the closed sentences.
+  size_t held() const { return closed; }
   // Takes the blocks of other, whose sentences are all closed.
   void adopt(SentenceWords&& other) {
     for (auto& block : other.blocks) blocks.push_back(std::move(block));
+    closed += other.closed;
     other = SentenceWords();
   }
 
@@ -89,6 +93,7 @@ class SentenceWords {
   size_t open = 0;  // where the open sentence starts in the current block
   size_t used = 0;
   size_t capacity = 0;
+  size_t closed = 0;
 };
 
 // The sentences of a translation, one after another, in blocks that never move: a
@@ -243,7 +248,18 @@ class Translation {
     return finishSentence(text);
   }
   // The sentences of other after this one's; their words and further forms come along.
+  // A short translation without further forms (an SGML document, a one-line file) is
+  // copied, so that its small blocks go instead of staying half empty for the run.
   void append(Translation&& other) {
+    constexpr size_t COPIED_WORDS = 1024;
+    if (other.forms.empty() && other.keptForms.empty() && other.words.held() <= COPIED_WORDS) {
+      for (const SentenceBlock<W>& sentence : other.sentences) {
+        addSentence(sentence.words, sentence.text);
+      }
+      other.sentences.clear();
+      other.words = SentenceWords<W>();
+      return;
+    }
     words.adopt(std::move(other.words));
     sentences.adopt(std::move(other.sentences));
     for (auto& form : other.forms) keptForms.push_back(std::move(form));

@@ -71,6 +71,30 @@ TEST(Translation, ShortTranslationsAndTextsHoldLittleMemory) {
   EXPECT_LT(allocatedBytes() - before, FILES * 8192);
   EXPECT_EQ(translations.back().sentences[0].text, std::string(80, 'x'));
 }
+
+// --join-docs and -d append a short translation per document or file: the joined
+// translation holds their words and sentences, not each one's first blocks.
+TEST(Translation, AppendingShortTranslationsHoldsLittleMoreThanTheirWords) {
+  constexpr size_t DOCUMENTS = 5000;
+  Vocabulary vocabulary;
+  std::vector<Words> expected;
+  for (size_t i = 0; i < 2 * DOCUMENTS; ++i) expected.push_back(sentenceOf(vocabulary, 8, i));
+  const size_t before = allocatedBytes();
+  Translation<int*> joined;
+  for (size_t k = 0; k < DOCUMENTS; ++k) {
+    Translation<int*> document;
+    document.addSentence(expected[2 * k]);
+    document.addSentence(expected[2 * k + 1]);
+    joined.append(std::move(document));
+  }
+  const size_t held = expected.size() * (8 * sizeof(int*) + sizeof(SentenceBlock<int*>));
+  EXPECT_LT(allocatedBytes() - before, held * 3 / 2);
+  ASSERT_EQ(joined.sentences.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const auto& words = joined.sentences[i].words;
+    EXPECT_EQ(Words(words.begin(), words.end()), expected[i]) << i;
+  }
+}
 #endif
 
 // A later file of a directory continues a translation: its sentences come after, and
