@@ -79,8 +79,7 @@ class PairedTests {
   void scoreSample(size_t j, const Resample& resample, double* sums) const;
   void summarizeSamples(size_t j, const double* baseScores, const double* ownScores);
   void runTrials(size_t j, const SwapSums& swaps, const double* differences,
-                 const std::uint64_t* coins, size_t stride, size_t trials, TrialScratch& scratch,
-                 int* exceeded) const;
+                 const TrialCoins& coins, TrialScratch& scratch, int* exceeded) const;
 
   std::span<Metric* const> metrics;
   std::span<const SegmentStatistics> statistics;
@@ -279,7 +278,7 @@ void PairedTests::randomization() {
       const size_t begin = task % blocks * blockTrials;
       const size_t count = std::min(drawn - begin, blockTrials);
       runTrials(j, swaps[task / blocks], differences.data() + j * metrics.size(),
-                coins.data() + begin, drawn, count, scratch[worker],
+                TrialCoins{coins.data(), drawn, begin, count}, scratch[worker],
                 taskExceeded.data() + task * metrics.size());
       if (plan.progress != nullptr) plan.progress->advance(count);
     });
@@ -302,9 +301,8 @@ void PairedTests::randomization() {
 // For each trial: pseudo-system A is the baseline with the swapped segments taken from the
 // system, B the system with them taken from the baseline.
 void PairedTests::runTrials(size_t j, const SwapSums& swaps, const double* differences,
-                            const std::uint64_t* coins, size_t stride, size_t trials,
-                            TrialScratch& scratch, int* exceeded) const {
-  swaps.sumTrials(coins, stride, trials, scratch.sums);
+                            const TrialCoins& coins, TrialScratch& scratch, int* exceeded) const {
+  swaps.sumTrials(coins, scratch.sums);
   const double* base = totals(plan.baseline);
   const double* own = totals(j);
   scratch.a.resize(width);
@@ -313,7 +311,7 @@ void PairedTests::runTrials(size_t j, const SwapSums& swaps, const double* diffe
     scratch.a[c] = base[c] + 0.0;
     scratch.b[c] = own[c] - 0.0;
   }
-  for (size_t t = 0; t < trials; ++t) {
+  for (size_t t = 0; t < coins.trials; ++t) {
     swaps.swapTotals(scratch.sums, t, base, own, scratch.a.data(), scratch.b.data());
     for (size_t m = 0; m < metrics.size(); ++m) {
       const double difference = std::fabs(score(m, scratch.a.data()) - score(m, scratch.b.data()));

@@ -82,8 +82,8 @@ void fillDifferences(SwapSums::Differences<Value>& differences, const double* ow
 // for a width known only at run time; the common ones are fixed at compile time, so that
 // the columns unroll.
 template <typename Value, size_t GROUP_SEGMENTS, size_t WIDTH>
-void sumSwapped(const SwapSums::Differences<Value>& differences, const std::uint64_t* coins,
-                size_t stride, size_t trials, SwapSums::Buffers<Value>& buffers) {
+void sumSwapped(const SwapSums::Differences<Value>& differences, const TrialCoins& coins,
+                SwapSums::Buffers<Value>& buffers) {
   constexpr size_t ENTRIES = size_t{1} << GROUP_SEGMENTS;
   constexpr size_t GROUPS_PER_WORD = COIN_BITS / GROUP_SEGMENTS;
   const size_t width = WIDTH == 0 ? differences.width : WIDTH;
@@ -101,35 +101,31 @@ void sumSwapped(const SwapSums::Differences<Value>& differences, const std::uint
         addRows(entries + (bit + rest) * width, entries + rest * width, rows + last * width, width);
       }
     }
-    picks.words[picks.count] = coins + group / GROUPS_PER_WORD * stride;
+    picks.words[picks.count] = coins.words + group / GROUPS_PER_WORD * coins.stride + coins.first;
     picks.shifts[picks.count] = group % GROUPS_PER_WORD * GROUP_SEGMENTS;
     if (++picks.count == 2) {
-      addPicked<2, ENTRIES, WIDTH>(buffers.sums.data(), buffers.entries.data(), picks, trials,
+      addPicked<2, ENTRIES, WIDTH>(buffers.sums.data(), buffers.entries.data(), picks, coins.trials,
                                    width);
       picks.count = 0;
     }
   }
   if (picks.count == 1) {
-    addPicked<1, ENTRIES, WIDTH>(buffers.sums.data(), buffers.entries.data(), picks, trials, width);
+    addPicked<1, ENTRIES, WIDTH>(buffers.sums.data(), buffers.entries.data(), picks, coins.trials,
+                                 width);
   }
 }
 
 template <typename Value, size_t GROUP_SEGMENTS>
-void sumSwapped(const SwapSums::Differences<Value>& differences, const std::uint64_t* coins,
-                size_t stride, size_t trials, SwapSums::Buffers<Value>& buffers) {
-  buffers.sums.assign(trials * differences.width, 0);
+void sumSwapped(const SwapSums::Differences<Value>& differences, const TrialCoins& coins,
+                SwapSums::Buffers<Value>& buffers) {
+  buffers.sums.assign(coins.trials * differences.width, 0);
   switch (differences.width) {
     case 0: return;
-    case 4:
-      return sumSwapped<Value, GROUP_SEGMENTS, 4>(differences, coins, stride, trials, buffers);
-    case 8:
-      return sumSwapped<Value, GROUP_SEGMENTS, 8>(differences, coins, stride, trials, buffers);
-    case 12:
-      return sumSwapped<Value, GROUP_SEGMENTS, 12>(differences, coins, stride, trials, buffers);
-    case 16:
-      return sumSwapped<Value, GROUP_SEGMENTS, 16>(differences, coins, stride, trials, buffers);
-    default:
-      return sumSwapped<Value, GROUP_SEGMENTS, 0>(differences, coins, stride, trials, buffers);
+    case 4: return sumSwapped<Value, GROUP_SEGMENTS, 4>(differences, coins, buffers);
+    case 8: return sumSwapped<Value, GROUP_SEGMENTS, 8>(differences, coins, buffers);
+    case 12: return sumSwapped<Value, GROUP_SEGMENTS, 12>(differences, coins, buffers);
+    case 16: return sumSwapped<Value, GROUP_SEGMENTS, 16>(differences, coins, buffers);
+    default: return sumSwapped<Value, GROUP_SEGMENTS, 0>(differences, coins, buffers);
   }
 }
 
@@ -175,10 +171,9 @@ SwapSums::SwapSums(const double* own, const double* base, size_t segments, size_
   fillDifferences(rounded, own, base, segments, width, ROUNDED_GROUP);
 }
 
-void SwapSums::sumTrials(const std::uint64_t* coins, size_t stride, size_t trials,
-                         Scratch& scratch) const {
-  sumSwapped<std::int32_t, EXACT_GROUP>(exact, coins, stride, trials, scratch.exact);
-  sumSwapped<double, ROUNDED_GROUP>(rounded, coins, stride, trials, scratch.rounded);
+void SwapSums::sumTrials(const TrialCoins& coins, Scratch& scratch) const {
+  sumSwapped<std::int32_t, EXACT_GROUP>(exact, coins, scratch.exact);
+  sumSwapped<double, ROUNDED_GROUP>(rounded, coins, scratch.rounded);
 }
 
 void SwapSums::swapTotals(const Scratch& scratch, size_t t, const double* baseTotals,

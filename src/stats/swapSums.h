@@ -17,6 +17,15 @@ namespace quorvan {
 // each trial adding its groups in segment order, the order their sums have always had.
 // Columns that no swap changes are left out, and a column whose differences repeat those of
 // an earlier column of its kind (a length counted twice, say) shares that column's sums.
+// The coins of a block of trials, taken from a share drawn at once: word w of the block's
+// trial t is words[w * stride + first + t]; bit i % 64 of word i / 64 swaps segment i.
+struct TrialCoins {
+  const std::uint64_t* words;
+  size_t stride;
+  size_t first;
+  size_t trials;
+};
+
 class SwapSums {
  public:
   // The differences of one kind of column: a row per segment of the kind's distinct
@@ -42,9 +51,8 @@ class SwapSums {
   // own and base: a row of width statistics per segment, for the system and the baseline.
   SwapSums(const double* own, const double* base, size_t segments, size_t width);
 
-  // Sums, for each of a block of trials, the differences of the segments it swaps. Word w
-  // of trial t's coins is coins[w * stride + t]; bit i % 64 of word i / 64 swaps segment i.
-  void sumTrials(const std::uint64_t* coins, size_t stride, size_t trials, Scratch& scratch) const;
+  // Sums, for each trial of the block, the differences of the segments it swaps.
+  void sumTrials(const TrialCoins& coins, Scratch& scratch) const;
 
   // a = baseTotals plus trial t's sums and b = ownTotals minus them, in every column some
   // swap changes; the others are left as they are (baseTotals + 0, ownTotals - 0 is what
