@@ -25,9 +25,9 @@ size_t ceilDivide(size_t count, size_t by) { return (count + by - 1) / by; }
 // least, while the systems' blocks would leave threads idle (two blocks a thread, so that
 // they even out).
 size_t trialsPerBlock(size_t drawn, size_t systems, unsigned threads) {
-  const size_t blocks =
-      std::clamp(ceilDivide(2 * size_t{threads}, systems), ceilDivide(drawn, TRIAL_BLOCK),
-                 ceilDivide(drawn, LEAST_TRIAL_BLOCK));
+  const size_t busy = threads == 1 ? 1 : 2 * size_t{threads};
+  const size_t blocks = std::clamp(ceilDivide(busy, systems), ceilDivide(drawn, TRIAL_BLOCK),
+                                   ceilDivide(drawn, LEAST_TRIAL_BLOCK));
   return ceilDivide(drawn, blocks);
 }
 
@@ -52,6 +52,7 @@ struct Resample {
 // One worker's buffers for a block of trials, reused from block to block.
 struct TrialScratch {
   SwapSums::Scratch sums;
+  std::vector<double> observed;  // per metric
   std::vector<double> a;
   std::vector<double> b;
 };
@@ -78,8 +79,11 @@ class PairedTests {
   void draw(PairedDraws& draws, std::vector<int>& counts, Resample& resample) const;
   void scoreSample(size_t j, const Resample& resample, double* sums) const;
   void summarizeSamples(size_t j, const double* baseScores, const double* ownScores);
-  void runTrials(size_t j, const SwapSums& swaps, const double* differences,
-                 const TrialCoins& coins, TrialScratch& scratch, int* exceeded) const;
+  void runShare(std::span<const size_t> tested, const std::vector<SwapSums>& swaps,
+                const TrialCoins& share, std::vector<TrialScratch>& scratch,
+                std::vector<long long>& exceeded) const;
+  void runTrials(size_t j, const SwapSums& swaps, const TrialCoins& coins, TrialScratch& scratch,
+                 int* exceeded) const;
 
   std::span<Metric* const> metrics;
   std::span<const SegmentStatistics> statistics;
@@ -237,74 +241,92 @@ void PairedTests::summarizeSamples(size_t j, const double* baseScores, const dou
 }
 
 // Trial t takes ceil(segments / 64) outputs after those of trial t - 1; bit i % 64 of its
-// output i / 64 swaps segment i. Every system sees the same trials: each share of draws
-// serves all of them before the next is drawn.
+// output i / 64 swaps segment i. Every system sees the same trials. The systems go a batch
+// at a time, as many as there are threads, so that the swap sums held are one system's per
+// thread; draws that all fit at once serve every batch, otherwise each batch draws again.
 void PairedTests::randomization() {
   std::vector<size_t> others;
   for (size_t j = 0; j < systems; ++j) {
     if (j != plan.baseline) others.push_back(j);
   }
-  if (others.empty()) return;
   const size_t trials = static_cast<size_t>(plan.randomizationTrials);
   const size_t words = (segments + COIN_BITS - 1) / COIN_BITS;
   const size_t atOnce =
       std::clamp<size_t>(plan.drawsAtOnce / std::max<size_t>(words, 1), 1, trials);
-  std::vector<SwapSums> swaps;
-  std::vector<double> differences(systems * metrics.size());
-  for (size_t j : others) {
-    swaps.emplace_back(rows.data() + j * segments * width,
-                       rows.data() + plan.baseline * segments * width, segments, width);
-    for (size_t m = 0; m < metrics.size(); ++m)
-      differences[j * metrics.size() + m] = observed(m, j);
-  }
   // Word w of trial t at coins[w * drawn + t], so that a group's words lie side by side.
   std::vector<std::uint64_t> coins(atOnce * words);
-  PairedDraws draws(plan.seed);
-  std::vector<TrialScratch> scratch;
-  std::vector<long long> exceeded(systems * metrics.size(), 0);
-  for (size_t first = 0; first < trials; first += atOnce) {
-    const size_t drawn = std::min(atOnce, trials - first);
+  auto drawCoins = [&](PairedDraws& draws, size_t drawn) {
     for (size_t t = 0; t < drawn; ++t) {
       for (size_t w = 0; w < words; ++w) coins[w * drawn + t] = draws.coins();
     }
-    const size_t blockTrials =
-        trialsPerBlock(drawn, others.size(), workersFor(plan.threads, drawn * others.size()));
-    const size_t blocks = ceilDivide(drawn, blockTrials);
-    const size_t tasks = others.size() * blocks;
-    scratch.resize(std::max<size_t>(scratch.size(), workersFor(plan.threads, tasks)));
-    std::vector<int> taskExceeded(tasks * metrics.size(), 0);
-    parallelForWorkers(plan.threads, tasks, [&](size_t task, unsigned worker) {
-      const size_t j = others[task / blocks];
-      const size_t begin = task % blocks * blockTrials;
-      const size_t count = std::min(drawn - begin, blockTrials);
-      runTrials(j, swaps[task / blocks], differences.data() + j * metrics.size(),
-                TrialCoins{coins.data(), drawn, begin, count}, scratch[worker],
-                taskExceeded.data() + task * metrics.size());
-      if (plan.progress != nullptr) plan.progress->advance(count);
-    });
-    for (size_t task = 0; task < tasks; ++task) {
+  };
+  const bool drawnOnce = atOnce == trials;
+  if (drawnOnce) {
+    PairedDraws draws(plan.seed);
+    drawCoins(draws, trials);
+  }
+  const size_t batch = workersFor(plan.threads, others.size());
+  std::vector<TrialScratch> scratch;
+  std::vector<SwapSums> swaps;
+  for (size_t first = 0; first < others.size(); first += batch) {
+    const std::span<const size_t> tested(others.data() + first,
+                                         std::min(batch, others.size() - first));
+    swaps.clear();
+    for (size_t j : tested) {
+      swaps.emplace_back(rows.data() + j * segments * width,
+                         rows.data() + plan.baseline * segments * width, segments, width);
+    }
+    PairedDraws draws(plan.seed);
+    std::vector<long long> exceeded(tested.size() * metrics.size(), 0);
+    for (size_t done = 0; done < trials; done += atOnce) {
+      const size_t drawn = std::min(atOnce, trials - done);
+      if (!drawnOnce) drawCoins(draws, drawn);
+      runShare(tested, swaps, TrialCoins{coins.data(), drawn, 0, drawn}, scratch, exceeded);
+    }
+    for (size_t k = 0; k < tested.size(); ++k) {
       for (size_t m = 0; m < metrics.size(); ++m) {
-        exceeded[others[task / blocks] * metrics.size() + m] +=
-            taskExceeded[task * metrics.size() + m];
+        results[m].systems[tested[k]].pairedRandomizationP =
+            static_cast<double>(exceeded[k * metrics.size() + m] + 1) /
+            static_cast<double>(trials + 1);
       }
     }
   }
-  for (size_t j : others) {
+}
+
+// Every trial of one share of draws for a batch of systems, in blocks on the threads.
+void PairedTests::runShare(std::span<const size_t> tested, const std::vector<SwapSums>& swaps,
+                           const TrialCoins& share, std::vector<TrialScratch>& scratch,
+                           std::vector<long long>& exceeded) const {
+  const size_t blockTrials = trialsPerBlock(share.trials, tested.size(),
+                                            workersFor(plan.threads, share.trials * tested.size()));
+  const size_t blocks = ceilDivide(share.trials, blockTrials);
+  const size_t tasks = tested.size() * blocks;
+  scratch.resize(std::max<size_t>(scratch.size(), workersFor(plan.threads, tasks)));
+  std::vector<int> taskExceeded(tasks * metrics.size(), 0);
+  parallelForWorkers(plan.threads, tasks, [&](size_t task, unsigned worker) {
+    const size_t k = task / blocks;
+    const size_t begin = task % blocks * blockTrials;
+    const size_t count = std::min(share.trials - begin, blockTrials);
+    runTrials(tested[k], swaps[k], TrialCoins{share.words, share.stride, begin, count},
+              scratch[worker], taskExceeded.data() + task * metrics.size());
+    if (plan.progress != nullptr) plan.progress->advance(count);
+  });
+  for (size_t task = 0; task < tasks; ++task) {
     for (size_t m = 0; m < metrics.size(); ++m) {
-      results[m].systems[j].pairedRandomizationP =
-          static_cast<double>(exceeded[j * metrics.size() + m] + 1) /
-          static_cast<double>(trials + 1);
+      exceeded[task / blocks * metrics.size() + m] += taskExceeded[task * metrics.size() + m];
     }
   }
 }
 
 // For each trial: pseudo-system A is the baseline with the swapped segments taken from the
 // system, B the system with them taken from the baseline.
-void PairedTests::runTrials(size_t j, const SwapSums& swaps, const double* differences,
-                            const TrialCoins& coins, TrialScratch& scratch, int* exceeded) const {
+void PairedTests::runTrials(size_t j, const SwapSums& swaps, const TrialCoins& coins,
+                            TrialScratch& scratch, int* exceeded) const {
   swaps.sumTrials(coins, scratch.sums);
   const double* base = totals(plan.baseline);
   const double* own = totals(j);
+  scratch.observed.resize(metrics.size());
+  for (size_t m = 0; m < metrics.size(); ++m) scratch.observed[m] = observed(m, j);
   scratch.a.resize(width);
   scratch.b.resize(width);
   for (size_t c = 0; c < width; ++c) {
@@ -315,7 +337,7 @@ void PairedTests::runTrials(size_t j, const SwapSums& swaps, const double* diffe
     swaps.swapTotals(scratch.sums, t, base, own, scratch.a.data(), scratch.b.data());
     for (size_t m = 0; m < metrics.size(); ++m) {
       const double difference = std::fabs(score(m, scratch.a.data()) - score(m, scratch.b.data()));
-      if (difference >= differences[m]) ++exceeded[m];
+      if (difference >= scratch.observed[m]) ++exceeded[m];
     }
   }
 }
