@@ -133,20 +133,20 @@ void sumSwapped(const SwapSums::Differences<Value>& differences, const TrialCoin
 
 SwapSums::SwapSums(const double* own, const double* base, size_t segments, size_t width) {
   auto difference = [&](size_t i, size_t c) { return own[i * width + c] - base[i * width + c]; };
-  // Per column: the magnitudes' sum, whether every difference is an int32, and a
-  // fingerprint that equal runs of differences share.
+  // Per column: the magnitudes' sum, how far they are from integers, and a fingerprint
+  // that equal runs of differences share. Adding 2^52 rounds a magnitude below it to an
+  // integer; a NaN or an infinity leaves a NaN.
   constexpr double INT32_LIMIT = std::numeric_limits<std::int32_t>::max();
+  constexpr double TWO_TO_52 = 4503599627370496.0;
   std::vector<double> magnitudes(width, 0.0);
-  std::vector<std::int32_t> fractional(width, 0);
+  std::vector<double> fractions(width, 0.0);
   std::vector<double> fingerprints(width, 0.0);
   for (size_t i = 0; i < segments; ++i) {
     const double weight = static_cast<double>(i + 1);
     for (size_t c = 0; c < width; ++c) {
       const double value = difference(i, c);
       const double magnitude = std::fabs(value);
-      const bool inRange = magnitude <= INT32_LIMIT;
-      const auto integer = static_cast<std::int32_t>(inRange ? value : 0.0);
-      fractional[c] |= static_cast<std::int32_t>(!inRange || static_cast<double>(integer) != value);
+      fractions[c] += std::fabs(magnitude - ((magnitude + TWO_TO_52) - TWO_TO_52));
       magnitudes[c] += magnitude;
       fingerprints[c] += weight * value;
     }
@@ -160,7 +160,7 @@ SwapSums::SwapSums(const double* own, const double* base, size_t segments, size_
   };
   for (size_t c = 0; c < width; ++c) {
     if (magnitudes[c] == 0) continue;
-    const bool isExact = fractional[c] == 0 && magnitudes[c] <= INT32_LIMIT;
+    const bool isExact = fractions[c] == 0 && magnitudes[c] <= INT32_LIMIT;
     std::vector<size_t>& kind = isExact ? exact.columns : rounded.columns;
     size_t slot = 0;
     while (slot < kind.size() && !sameRun(c, kind[slot])) ++slot;
