@@ -1,6 +1,7 @@
 #include "stats/swapSums.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -35,6 +36,18 @@ struct Picks {
   unsigned shifts[2] = {};
 };
 
+// The entry of a group's table that a trial's coins pick: bits shift and up of its word. On a
+// little-endian machine eight coins are one byte of the word in memory, read alone to spare
+// a shift and a mask.
+template <size_t ENTRIES>
+[[gnu::always_inline]] inline size_t pickedEntry(const std::uint64_t* word, unsigned shift) {
+  if constexpr (ENTRIES == 256 && std::endian::native == std::endian::little) {
+    return reinterpret_cast<const unsigned char*>(word)[shift / 8];
+  } else {
+    return *word >> shift & (ENTRIES - 1);
+  }
+}
+
 // Each trial's sums += the entry of each group's table that the trial's coins pick, the
 // groups in order.
 template <size_t GROUPS, size_t ENTRIES, size_t WIDTH, typename Value>
@@ -50,7 +63,7 @@ void addPicked(Value* __restrict sums, const Value* __restrict tables, const Pic
   for (size_t t = 0; t < trials; ++t) {
     const Value* picked[GROUPS];
     for (size_t g = 0; g < GROUPS; ++g) {
-      picked[g] = tables + (g * ENTRIES + (words[g][t] >> shifts[g] & (ENTRIES - 1))) * w;
+      picked[g] = tables + (g * ENTRIES + pickedEntry<ENTRIES>(words[g] + t, shifts[g])) * w;
     }
     Value* sum = sums + t * w;
     for (size_t c = 0; c < w; ++c) {
