@@ -4,33 +4,35 @@
 #include <cmath>
 
 #include "stats/bootstrap.h"
+#include "stats/swapSums.h"
 #include "util/parallel.h"
 
 namespace quorvan {
 
 namespace {
 
-// Segments per group of the swap table: 2^4 entries per group keep a system's table at
-// four times its statistics, small enough to stay in cache.
-constexpr size_t GROUP = 4;
-constexpr size_t ENTRIES = size_t{1} << GROUP;
 constexpr size_t COIN_BITS = 64;
-// Trials or resamples that one task computes.
-constexpr size_t TRIAL_BLOCK = 64;
+// Trials or resamples that one task computes. A trial block is large enough that building a
+// group's swap table costs little beside using it, and small enough that its sums stay in
+// the nearer caches.
+constexpr size_t TRIAL_BLOCK = 2048;
+constexpr size_t LEAST_TRIAL_BLOCK = 64;
 constexpr size_t SAMPLE_BLOCK = 16;
 
-// sum += row (times weight) over a width that is a multiple of 4, written so that the
-// compiler adds several columns at once.
-[[gnu::always_inline]] inline void addRow(double* __restrict sum, const double* __restrict row,
-                                          size_t width) {
-  for (size_t c = 0; c < width; c += 4) {
-    sum[c] += row[c];
-    sum[c + 1] += row[c + 1];
-    sum[c + 2] += row[c + 2];
-    sum[c + 3] += row[c + 3];
-  }
+size_t ceilDivide(size_t count, size_t by) { return (count + by - 1) / by; }
+
+// Trials per block for drawn trials of each system: TRIAL_BLOCK, or fewer, down to the
+// least, while the systems' blocks would leave threads idle (two blocks a thread, so that
+// they even out).
+size_t trialsPerBlock(size_t drawn, size_t systems, unsigned threads) {
+  const size_t busy = threads == 1 ? 1 : 2 * size_t{threads};
+  const size_t blocks = std::clamp(ceilDivide(busy, systems), ceilDivide(drawn, TRIAL_BLOCK),
+                                   ceilDivide(drawn, LEAST_TRIAL_BLOCK));
+  return ceilDivide(drawn, blocks);
 }
 
+// sum += row times weight over a width that is a multiple of 4, written so that the
+// compiler adds several columns at once.
 [[gnu::always_inline]] inline void addRow(double* __restrict sum, const double* __restrict row,
                                           double weight, size_t width) {
   for (size_t c = 0; c < width; c += 4) {
@@ -47,13 +49,12 @@ struct Resample {
   std::vector<unsigned> counts;  // half the room of doubles, for the many resamples held
 };
 
-// The differences that swapping segments makes, four segments to a group: entry k of a
-// group is the sum, in segment order, of the system-minus-baseline statistics of the
-// group's segments whose bit is set in k. Groups whose segments are equal in both
-// systems are left out, since swapping them changes nothing.
-struct SwapTable {
-  std::vector<size_t> groups;
-  std::vector<double> entries;
+// One worker's buffers for a block of trials, reused from block to block.
+struct TrialScratch {
+  SwapSums::Scratch sums;
+  std::vector<double> observed;  // per metric
+  std::vector<double> a;
+  std::vector<double> b;
 };
 
 class PairedTests {
@@ -78,8 +79,10 @@ class PairedTests {
   void draw(PairedDraws& draws, std::vector<int>& counts, Resample& resample) const;
   void scoreSample(size_t j, const Resample& resample, double* sums) const;
   void summarizeSamples(size_t j, const double* baseScores, const double* ownScores);
-  SwapTable swapTable(size_t j) const;
-  void runTrials(const SwapTable& table, size_t j, const std::uint64_t* coins, size_t trials,
+  void runShare(std::span<const size_t> tested, const std::vector<SwapSums>& swaps,
+                const TrialCoins& share, std::vector<TrialScratch>& scratch,
+                std::vector<long long>& exceeded) const;
+  void runTrials(size_t j, const SwapSums& swaps, const TrialCoins& coins, TrialScratch& scratch,
                  int* exceeded) const;
 
   std::span<Metric* const> metrics;
@@ -238,119 +241,103 @@ void PairedTests::summarizeSamples(size_t j, const double* baseScores, const dou
 }
 
 // Trial t takes ceil(segments / 64) outputs after those of trial t - 1; bit i % 64 of its
-// output i / 64 swaps segment i. Every system sees the same trials.
+// output i / 64 swaps segment i. Every system sees the same trials. The systems go a batch
+// at a time, as many as there are threads, so that the swap sums held are one system's per
+// thread; draws that all fit at once serve every batch, otherwise each batch draws again.
 void PairedTests::randomization() {
+  std::vector<size_t> others;
+  for (size_t j = 0; j < systems; ++j) {
+    if (j != plan.baseline) others.push_back(j);
+  }
   const size_t trials = static_cast<size_t>(plan.randomizationTrials);
   const size_t words = (segments + COIN_BITS - 1) / COIN_BITS;
   const size_t atOnce =
       std::clamp<size_t>(plan.drawsAtOnce / std::max<size_t>(words, 1), 1, trials);
+  // Word w of trial t at coins[w * drawn + t], so that a group's words lie side by side.
   std::vector<std::uint64_t> coins(atOnce * words);
-  // Draws that all fit at once serve every system; otherwise each system draws them again.
-  const bool drawnOnce = atOnce == trials;
   auto drawCoins = [&](PairedDraws& draws, size_t drawn) {
-    for (size_t k = 0; k < drawn * words; ++k) coins[k] = draws.coins();
+    for (size_t t = 0; t < drawn; ++t) {
+      for (size_t w = 0; w < words; ++w) coins[w * drawn + t] = draws.coins();
+    }
   };
+  const bool drawnOnce = atOnce == trials;
   if (drawnOnce) {
     PairedDraws draws(plan.seed);
     drawCoins(draws, trials);
   }
-  for (size_t j = 0; j < systems; ++j) {
-    if (j == plan.baseline) continue;
-    const SwapTable table = swapTable(j);
-    PairedDraws draws(plan.seed);
-    std::vector<long long> exceeded(metrics.size(), 0);
-    for (size_t first = 0; first < trials; first += atOnce) {
-      const size_t drawn = std::min(atOnce, trials - first);
-      if (!drawnOnce) drawCoins(draws, drawn);
-      const size_t blocks = (drawn + TRIAL_BLOCK - 1) / TRIAL_BLOCK;
-      std::vector<int> blockExceeded(blocks * metrics.size(), 0);
-      parallelFor(plan.threads, blocks, [&](size_t block) {
-        const size_t begin = block * TRIAL_BLOCK;
-        runTrials(table, j, coins.data() + begin * words, std::min(drawn - begin, TRIAL_BLOCK),
-                  blockExceeded.data() + block * metrics.size());
-      });
-      if (plan.progress != nullptr) plan.progress->advance(drawn);
-      for (size_t b = 0; b < blocks; ++b) {
-        for (size_t m = 0; m < metrics.size(); ++m)
-          exceeded[m] += blockExceeded[b * metrics.size() + m];
-      }
+  const size_t batch = workersFor(plan.threads, others.size());
+  std::vector<TrialScratch> scratch;
+  std::vector<SwapSums> swaps;
+  for (size_t first = 0; first < others.size(); first += batch) {
+    const std::span<const size_t> tested(others.data() + first,
+                                         std::min(batch, others.size() - first));
+    swaps.clear();
+    for (size_t j : tested) {
+      swaps.emplace_back(rows.data() + j * segments * width,
+                         rows.data() + plan.baseline * segments * width, segments, width);
     }
-    for (size_t m = 0; m < metrics.size(); ++m) {
-      results[m].systems[j].pairedRandomizationP =
-          static_cast<double>(exceeded[m] + 1) / static_cast<double>(trials + 1);
+    PairedDraws draws(plan.seed);
+    std::vector<long long> exceeded(tested.size() * metrics.size(), 0);
+    for (size_t done = 0; done < trials; done += atOnce) {
+      const size_t drawn = std::min(atOnce, trials - done);
+      if (!drawnOnce) drawCoins(draws, drawn);
+      runShare(tested, swaps, TrialCoins{coins.data(), drawn, 0, drawn}, scratch, exceeded);
+    }
+    for (size_t k = 0; k < tested.size(); ++k) {
+      for (size_t m = 0; m < metrics.size(); ++m) {
+        results[m].systems[tested[k]].pairedRandomizationP =
+            static_cast<double>(exceeded[k * metrics.size() + m] + 1) /
+            static_cast<double>(trials + 1);
+      }
     }
   }
 }
 
-SwapTable PairedTests::swapTable(size_t j) const {
-  SwapTable table;
-  std::vector<double> differences(GROUP * width);
-  std::vector<double> entries(ENTRIES * width);
-  for (size_t group = 0; group * GROUP < segments; ++group) {
-    std::fill(differences.begin(), differences.end(), 0.0);
-    bool changes = false;
-    for (size_t k = 0; k < GROUP && group * GROUP + k < segments; ++k) {
-      const double* own = row(j, group * GROUP + k);
-      const double* base = row(plan.baseline, group * GROUP + k);
-      double* difference = differences.data() + k * width;
-      for (size_t c = 0; c < width; ++c) {
-        difference[c] = own[c] - base[c];
-        changes = changes || difference[c] != 0;
-      }
+// Every trial of one share of draws for a batch of systems, in blocks on the threads.
+void PairedTests::runShare(std::span<const size_t> tested, const std::vector<SwapSums>& swaps,
+                           const TrialCoins& share, std::vector<TrialScratch>& scratch,
+                           std::vector<long long>& exceeded) const {
+  const size_t blockTrials = trialsPerBlock(share.trials, tested.size(),
+                                            workersFor(plan.threads, share.trials * tested.size()));
+  const size_t blocks = ceilDivide(share.trials, blockTrials);
+  const size_t tasks = tested.size() * blocks;
+  scratch.resize(std::max<size_t>(scratch.size(), workersFor(plan.threads, tasks)));
+  std::vector<int> taskExceeded(tasks * metrics.size(), 0);
+  parallelForWorkers(plan.threads, tasks, [&](size_t task, unsigned worker) {
+    const size_t k = task / blocks;
+    const size_t begin = task % blocks * blockTrials;
+    const size_t count = std::min(share.trials - begin, blockTrials);
+    runTrials(tested[k], swaps[k], TrialCoins{share.words, share.stride, begin, count},
+              scratch[worker], taskExceeded.data() + task * metrics.size());
+    if (plan.progress != nullptr) plan.progress->advance(count);
+  });
+  for (size_t task = 0; task < tasks; ++task) {
+    for (size_t m = 0; m < metrics.size(); ++m) {
+      exceeded[task / blocks * metrics.size() + m] += taskExceeded[task * metrics.size() + m];
     }
-    if (!changes) continue;
-    std::fill_n(entries.begin(), width, 0.0);
-    for (size_t mask = 1; mask < ENTRIES; ++mask) {
-      // The highest segment last, so that every entry adds its segments in order.
-      size_t last = GROUP - 1;
-      while ((mask >> last & 1) == 0) --last;
-      double* entry = entries.data() + mask * width;
-      std::copy_n(entries.data() + (mask & ~(size_t{1} << last)) * width, width, entry);
-      addRow(entry, differences.data() + last * width, width);
-    }
-    table.groups.push_back(group);
-    table.entries.insert(table.entries.end(), entries.begin(), entries.end());
   }
-  return table;
 }
 
 // For each trial: pseudo-system A is the baseline with the swapped segments taken from the
 // system, B the system with them taken from the baseline.
-void PairedTests::runTrials(const SwapTable& table, size_t j, const std::uint64_t* coins,
-                            size_t trials, int* exceeded) const {
-  const size_t words = (segments + COIN_BITS - 1) / COIN_BITS;
+void PairedTests::runTrials(size_t j, const SwapSums& swaps, const TrialCoins& coins,
+                            TrialScratch& scratch, int* exceeded) const {
+  swaps.sumTrials(coins, scratch.sums);
   const double* base = totals(plan.baseline);
   const double* own = totals(j);
-  // Group after group for all the block's trials at once, so that a group's entries and
-  // the trials' sums stay in the nearest cache; each trial still adds its groups in order.
-  std::vector<std::uint64_t> byWord(words * trials);
-  for (size_t t = 0; t < trials; ++t) {
-    for (size_t w = 0; w < words; ++w) byWord[w * trials + t] = coins[t * words + w];
+  scratch.observed.resize(metrics.size());
+  for (size_t m = 0; m < metrics.size(); ++m) scratch.observed[m] = observed(m, j);
+  scratch.a.resize(width);
+  scratch.b.resize(width);
+  for (size_t c = 0; c < width; ++c) {
+    scratch.a[c] = base[c] + 0.0;
+    scratch.b[c] = own[c] - 0.0;
   }
-  std::vector<double> swapped(trials * width, 0.0);
-  constexpr size_t GROUPS_PER_WORD = COIN_BITS / GROUP;
-  for (size_t n = 0; n < table.groups.size(); ++n) {
-    const size_t group = table.groups[n];
-    const std::uint64_t* word = byWord.data() + group / GROUPS_PER_WORD * trials;
-    const unsigned shift = group % GROUPS_PER_WORD * GROUP;
-    const double* entries = table.entries.data() + n * ENTRIES * width;
-    for (size_t t = 0; t < trials; ++t) {
-      addRow(swapped.data() + t * width, entries + (word[t] >> shift & (ENTRIES - 1)) * width,
-             width);
-    }
-  }
-  std::vector<double> difference(metrics.size());
-  for (size_t m = 0; m < metrics.size(); ++m) difference[m] = observed(m, j);
-  std::vector<double> a(width);
-  std::vector<double> b(width);
-  for (size_t t = 0; t < trials; ++t) {
-    const double* sum = swapped.data() + t * width;
-    for (size_t c = 0; c < width; ++c) {
-      a[c] = base[c] + sum[c];
-      b[c] = own[c] - sum[c];
-    }
+  for (size_t t = 0; t < coins.trials; ++t) {
+    swaps.swapTotals(scratch.sums, t, base, own, scratch.a.data(), scratch.b.data());
     for (size_t m = 0; m < metrics.size(); ++m) {
-      if (std::fabs(score(m, a.data()) - score(m, b.data())) >= difference[m]) ++exceeded[m];
+      const double difference = std::fabs(score(m, scratch.a.data()) - score(m, scratch.b.data()));
+      if (difference >= scratch.observed[m]) ++exceeded[m];
     }
   }
 }
