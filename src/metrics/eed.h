@@ -1,6 +1,5 @@
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "metrics/segmentMean.h"
@@ -42,18 +41,14 @@ class Eed : public SegmentMeanMetric {
     string_T spare;
     string_T hyp;  // with a blank at each end
     string_T ref;
-    std::vector<float> row;
-    std::vector<float> next;
-    std::vector<float> after;
+    std::vector<char_T> hypLanes;
+    std::vector<float> startRow;
+    std::vector<float> steps;  // a block of rows, step by step
+    std::vector<float> nextSteps;
     std::vector<int> visits;
   };
   // The score of two preprocessed texts.
   static float distance(stringView_T hyp, stringView_T ref, Scratch& work);
-
- private:
-  static size_t nextRow(const float* row, char_T refChar, stringView_T hyp, float* next);
-  static std::pair<size_t, size_t> nextTwoRows(const float* row, char_T first, char_T second,
-                                               stringView_T hyp, float* next, float* after);
 };
 
 }  // namespace quorvan
