@@ -174,27 +174,32 @@ __attribute__((target_clones("avx2", "default"))) void blockRows(Row above, cons
   Cells back2 = first;
   Cells back3 = first;
   Cells fromAbove = first;
+  Cells down = first;
   // Where steps s, s + 1 and s + 2 read the hypothesis; step s + 3 reads one before step s.
   const char_T* hyp0 = hypAt(hyp, 0);
   const char_T* hyp1 = hypAt(hyp, 1);
   const char_T* hyp2 = hypAt(hyp, 2);
-  auto step = [&](size_t s, bool edge) {
-    const Cells diagonalFrom = fromAbove;
-    fromAbove = __builtin_shufflevector(back3, Cells{above[s]}, 8, 0, 1, 2, 3, 4, 5, 6);
+  // Steps before START_STEPS start lanes at column 0; steps past n run lanes past the row's end.
+  auto step = [&](size_t s, bool starting, bool ending) {
     Ints hypChars;
     std::memcpy(&hypChars, hyp0, sizeof hypChars);
-    const Cells cost = hypChars == refs ? Cells{} : Cells{} + 1.0f;
-    const Cells diagonal = diagonalFrom + cost;
-    const Cells down = fromAbove + 1.0f;
+    // The diagonal plus 1 is the step before's cell from above plus 1.
+    const Cells diagonal = hypChars == refs ? fromAbove : down;
+    const float aboveCell = above[s];
+    const Cells fresh = {aboveCell, aboveCell, aboveCell, aboveCell,
+                         aboveCell, aboveCell, aboveCell, aboveCell};
+    fromAbove = __builtin_shufflevector(back3, fresh, 8, 0, 1, 2, 3, 4, 5, 6);
+    down = fromAbove + 1.0f;
     const Cells vertical = diagonal < down ? diagonal : down;
     const Cells across = back1 + 0.2f;
     Cells next = across < vertical ? across : vertical;
     const Ints truncated = __builtin_convertvector(next, Ints);
     Ints lower = truncated < minimum;
-    if (edge) {
+    if (starting) {
       next = column == 0 ? first : next;
-      lower &= (column >= 1) & (column <= static_cast<int32_t>(n));
+      lower &= column >= 1;
     }
+    if (ending) lower &= column <= static_cast<int32_t>(n);
     at = lower ? column : at;
     minimum = lower ? truncated : minimum;
     std::memcpy(steps + s * LANES, &next, sizeof next);
@@ -209,9 +214,9 @@ __attribute__((target_clones("avx2", "default"))) void blockRows(Row above, cons
   };
   const size_t last = n + LAG * (rows - 1);
   size_t s = 0;
-  for (; s < START_STEPS; ++s) step(s, true);
-  for (; s <= n; ++s) step(s, false);
-  for (; s <= last; ++s) step(s, true);
+  for (; s < START_STEPS; ++s) step(s, true, true);
+  for (; s <= n; ++s) step(s, false, false);
+  for (; s <= last; ++s) step(s, false, true);
   std::memcpy(minimumAt, &at, sizeof at);
 }
 
@@ -279,7 +284,12 @@ void Eed::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                             double* stats) const {
   auto& work = static_cast<Scratch&>(*scratch);
   preprocess(decodedText(segment.cand->text, work.decoded), work.hypText, work.spare);
-  preprocess(decodedText((*segment.refs)[0]->text, work.decoded), work.refText, work.spare);
+  // Every system's segment i has the same reference, and a thread takes them in a row.
+  const std::string_view refSource = (*segment.refs)[0]->text;
+  if (refSource != work.refSource) {
+    work.refSource.assign(refSource);
+    preprocess(decodedText(refSource, work.decoded), work.refText, work.spare);
+  }
   if (std::max(work.hypText.size(), work.refText.size()) > LONG_SEGMENT) {
     work.warnings += "WARNING: EED: a segment longer than " + std::to_string(LONG_SEGMENT) +
                      " characters takes time in the square of its length\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "metrics/segmentMean.h"
@@ -35,8 +36,9 @@ class Eed : public SegmentMeanMetric {
   static void preprocess(stringView_T text, string_T& out, string_T& spare);
 
   struct Scratch : MetricScratch {
-    string_T decoded;  // a segment's text as read
-    string_T hypText;  // preprocessed
+    string_T decoded;       // a segment's text as read
+    string_T hypText;       // preprocessed
+    std::string refSource;  // the reference as read that refText was made of
     string_T refText;
     string_T spare;
     string_T hyp;  // with a blank at each end
