@@ -127,8 +127,6 @@ struct Row {
 // back, which leaves time for moving cells across lanes, so the step-to-step chain of each lane
 // is one addition and one comparison. blockRows keeps that many steps in registers.
 constexpr size_t LAG = 3;
-// Steps before every lane has passed column 0.
-constexpr size_t START_STEPS = LAG * (LANES - 1) + 1;
 // Where the lanes' characters start in the padded hypothesis.
 constexpr size_t HYP_OFFSET = LAG * LANES;
 
@@ -179,7 +177,8 @@ __attribute__((target_clones("avx2", "default"))) void blockRows(Row above, cons
   const char_T* hyp0 = hypAt(hyp, 0);
   const char_T* hyp1 = hypAt(hyp, 1);
   const char_T* hyp2 = hypAt(hyp, 2);
-  // Steps before START_STEPS start lanes at column 0; steps past n run lanes past the row's end.
+  // The first steps start lanes at column 0; steps past n run lanes past the row's end. Lanes
+  // past the block's rows hold cells no row reads.
   auto step = [&](size_t s, bool starting, bool ending) {
     Ints hypChars;
     std::memcpy(&hypChars, hyp0, sizeof hypChars);
@@ -212,9 +211,10 @@ __attribute__((target_clones("avx2", "default"))) void blockRows(Row above, cons
     hyp2 = used - 1;
     column += 1;
   };
+  const size_t started = LAG * (rows - 1) + 1;
   const size_t last = n + LAG * (rows - 1);
   size_t s = 0;
-  for (; s < START_STEPS; ++s) step(s, true, true);
+  for (; s < started; ++s) step(s, true, true);
   for (; s <= n; ++s) step(s, false, false);
   for (; s <= last; ++s) step(s, false, true);
   std::memcpy(minimumAt, &at, sizeof at);
