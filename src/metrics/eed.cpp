@@ -35,8 +35,15 @@ stringView_T titleAt(stringView_T text) {
   static constexpr std::array<stringView_T, 9> titles = {U"Dr", U"Jr", U"Prof", U"Rev", U"Gen",
                                                          U"Mr", U"Mt", U"Mrs",  U"Ms"};
   // Their first letters rule out most positions at one look.
-  static constexpr stringView_T firstLetters = U"DJPRGM";
-  if (firstLetters.find(text[0]) == stringView_T::npos) return {};
+  switch (text[0]) {
+    case U'D':
+    case U'J':
+    case U'P':
+    case U'R':
+    case U'G':
+    case U'M': break;
+    default: return {};
+  }
   for (const stringView_T title : titles) {
     if (text.size() >= title.size() + 2 && text.starts_with(title) && text[title.size()] == U' ' &&
         text[title.size() + 1] != U'\n') {
@@ -56,19 +63,14 @@ std::unique_ptr<MetricScratch> Eed::newScratch() const { return std::make_unique
 
 void Eed::preprocess(stringView_T text, string_T& out, string_T& spare) {
   while (!text.empty() && unicode::isWhiteSpace(text.back())) text.remove_suffix(1);
-  spare.clear();
-  for (const char_T c : text) {
-    if (isSentenceMark(c)) spare += U' ';
-    spare += c;
-  }
+  // The blank before a mark joins the white space before it: one run, one blank.
   out.clear();
-  for (size_t i = 0; i < spare.size();) {
-    if (!unicode::isWhiteSpace(spare[i])) {
-      out += spare[i++];
-      continue;
-    }
-    out += U' ';
-    while (i < spare.size() && unicode::isWhiteSpace(spare[i])) ++i;
+  bool inBlanks = false;
+  for (const char_T c : text) {
+    const bool white = unicode::isWhiteSpace(c);
+    if ((white || isSentenceMark(c)) && !inBlanks) out += U' ';
+    inBlanks = white;
+    if (!white) out += c;
   }
   spare.clear();
   for (size_t i = 0; i < out.size();) {
