@@ -184,7 +184,7 @@ __attribute__((target_clones("avx2", "default"))) void blockRows(Row above, cons
   auto step = [&](size_t s, bool starting, bool ending) {
     Ints hypChars;
     std::memcpy(&hypChars, hyp0, sizeof hypChars);
-    // The diagonal plus 1 is the step before's cell from above plus 1.
+    // The diagonal cell is the step before's cell from above, and plus 1 that step's down.
     const Cells diagonal = hypChars == refs ? fromAbove : down;
     const float aboveCell = above[s];
     const Cells fresh = {aboveCell, aboveCell, aboveCell, aboveCell,
