@@ -49,8 +49,11 @@ class Eed : public SegmentMeanMetric {
     std::vector<float> nextSteps;
     std::vector<int> visits;
   };
-  // The score of two preprocessed texts.
+  // The score of two preprocessed texts, the table's rows computed in the widest vectors the
+  // processor has.
   static float distance(stringView_T hyp, stringView_T ref, Scratch& work);
+  // The same in the vectors of four lanes that serve processors without wider ones.
+  static float narrowDistance(stringView_T hyp, stringView_T ref, Scratch& work);
 };
 
 }  // namespace quorvan

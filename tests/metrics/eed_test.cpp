@@ -123,12 +123,16 @@ TEST(EedTest, EverySegmentScoreAsRowByRow) {
   MetricRun run(segments);
   const auto& metric = run.add<Eed>();
   run.run();
+  // The run takes the widest vectors the processor has; the narrow ones serve the others.
+  Eed::Scratch narrow;
   string_T hyp, ref, spare;
   for (size_t i = 0; i < segments.size(); ++i) {
     Eed::preprocess(adjustType(hyps[i]), hyp, spare);
     Eed::preprocess(adjustType(refs[i]), ref, spare);
-    EXPECT_EQ(run.segmentScore(metric, i), static_cast<double>(rowByRowDistance(hyp, ref)))
+    const float expected = rowByRowDistance(hyp, ref);
+    EXPECT_EQ(run.segmentScore(metric, i), static_cast<double>(expected))
         << hyps[i] << " | " << refs[i];
+    EXPECT_EQ(Eed::narrowDistance(hyp, ref, narrow), expected) << hyps[i] << " | " << refs[i];
   }
 }
 
