@@ -43,7 +43,7 @@ class Eed : public SegmentMeanMetric {
     string_T spare;
     string_T hyp;  // with a blank at each end
     string_T ref;
-    std::vector<char_T> hypLanes;
+    std::vector<char_T> hypLanes;  // hyp laid out for the lanes of the vector table
     std::vector<float> startRow;
     std::vector<float> steps;  // a block of rows, step by step
     std::vector<float> nextSteps;
