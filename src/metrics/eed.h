@@ -1,6 +1,6 @@
 #pragma once
 
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "metrics/segmentMean.h"
@@ -36,24 +36,24 @@ class Eed : public SegmentMeanMetric {
   static void preprocess(stringView_T text, string_T& out, string_T& spare);
 
   struct Scratch : MetricScratch {
-    string_T decoded;  // a segment's text as read
-    string_T hypText;  // preprocessed
+    string_T decoded;       // a segment's text as read
+    string_T hypText;       // preprocessed
+    std::string refSource;  // the reference as read that refText was made of
     string_T refText;
     string_T spare;
     string_T hyp;  // with a blank at each end
     string_T ref;
-    std::vector<float> row;
-    std::vector<float> next;
-    std::vector<float> after;
+    std::vector<char_T> hypLanes;  // hyp laid out for the lanes of the vector table
+    std::vector<float> startRow;
+    std::vector<float> steps;  // a block of rows, step by step
+    std::vector<float> nextSteps;
     std::vector<int> visits;
   };
-  // The score of two preprocessed texts.
+  // The score of two preprocessed texts, the table's rows computed in the widest vectors the
+  // processor has.
   static float distance(stringView_T hyp, stringView_T ref, Scratch& work);
-
- private:
-  static size_t nextRow(const float* row, char_T refChar, stringView_T hyp, float* next);
-  static std::pair<size_t, size_t> nextTwoRows(const float* row, char_T first, char_T second,
-                                               stringView_T hyp, float* next, float* after);
+  // The same in the vectors of four lanes that serve processors without wider ones.
+  static float narrowDistance(stringView_T hyp, stringView_T ref, Scratch& work);
 };
 
 }  // namespace quorvan
