@@ -14,8 +14,10 @@ namespace quorvan {
 // numbers and, per reference, how often each number occurs.
 struct ChrFReferences {
   NgramNumbers numbers;
-  std::vector<std::vector<uint32_t>> counts;  // per reference, per number
-  std::vector<size_t> lengths;                // per reference, in units
+  // Per reference, per number; the first lengths.size() are the segment's, and the rest are kept
+  // for the next segment's.
+  std::vector<std::vector<uint32_t>> counts;
+  std::vector<size_t> lengths;  // per reference, in units
 
   void clear();
   size_t bytes() const;
@@ -41,6 +43,7 @@ struct ChrFScratch : MetricScratch {
   std::vector<uint32_t> units;
   std::vector<uint32_t> prefixes;
   std::vector<uint32_t> ids;
+  std::vector<uint32_t> alive;   // places of the candidate whose n-gram a reference has
   std::vector<uint32_t> used;    // per number
   std::vector<double> refStats;  // per reference, the statistics
 };
@@ -86,8 +89,8 @@ class ChrF : public Metric {
   // there is no such order.
   bool averages(const double* sums, double& precision, double& recall) const;
 
-  // The text's units in work.units.
-  void charUnits(stringView_T chars, ChrFScratch& work) const;
+  // The code points of the UTF-8 text that count as characters, in work.units.
+  void charUnits(std::string_view text, ChrFScratch& work) const;
   // Words new to wordNumbers get numbers.
   void wordUnits(stringView_T chars, NgramNumbers& wordNumbers, ChrFScratch& work) const;
   // Words new to wordNumbers are ABSENT.
