@@ -1,5 +1,6 @@
 #include "metrics/chrf.h"
 
+#include "metrics/chrfCodePoints.h"
 #include "metrics/chrfSmoothing.h"
 
 #include <algorithm>
@@ -38,11 +39,6 @@ int orderOf(std::string_view text) {
   return text.empty() || value > ChrF::MAX_ORDER ? -1 : value;
 }
 
-bool isAsciiPunctuation(char_T c) {
-  return (c >= U'!' && c <= U'/') || (c >= U':' && c <= U'@') || (c >= U'[' && c <= U'`') ||
-         (c >= U'{' && c <= U'~');
-}
-
 string_T nameOf(int charOrder, int wordOrder, int beta) {
   string_T name = U"chrF" + adjustType(std::to_string(beta));
   if (wordOrder == 2) {
@@ -56,6 +52,10 @@ string_T nameOf(int charOrder, int wordOrder, int beta) {
 
 // A buffer beyond this is given back after its segment rather than kept for the next one.
 constexpr size_t OUTSIZED_BYTES = size_t{4} << 20;
+
+// A longer candidate has its characters counted in passes: a candidate in one table takes 16
+// bytes per character.
+constexpr size_t PASS_CANDIDATE_BYTES = size_t{1} << 16;
 
 // Gives back the memory of a buffer that one long segment made large.
 template <class T>
@@ -116,27 +116,10 @@ std::unique_ptr<MetricScratch> ChrF::newScratch() const { return std::make_uniqu
 void ChrF::charUnits(std::string_view text, ChrFScratch& work) const {
   std::vector<uint32_t>& units = work.units;
   units.resize(text.size());
-  uint32_t* out = units.data();
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* end = p + text.size();
-  while (p < end) {
-    uint32_t c = *p;
-    if (c < 0x80) {
-      ++p;
-    } else {
-      // Kept texts are valid UTF-8; a cut sequence would end the text.
-      const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-      if (end - p < length) break;
-      c &= 0x3Fu >> (length - 1);
-      for (int k = 1; k < length; ++k) c = (c << 6) | (p[k] & 0x3Fu);
-      p += length;
-    }
-    *out = c;
-    out += keepWhiteSpace || !unicode::isWhiteSpace(c) ? 1 : 0;
-  }
-  units.resize(static_cast<size_t>(out - units.data()));
-  // Only the end of a line loses its white space, as a reader that strips lines does.
-  while (keepWhiteSpace && !units.empty() && unicode::isWhiteSpace(units.back())) units.pop_back();
+  size_t count = 0;
+  ChrFCodePoints chars(text, keepWhiteSpace);
+  for (uint32_t c; chars.next(c);) units[count++] = c;
+  units.resize(count);
 }
 
 void ChrF::wordUnits(stringView_T chars, NgramNumbers& wordNumbers, ChrFScratch& work) const {
@@ -280,14 +263,31 @@ void ChrF::computeStatistics(const SegmentInput& segment, MetricScratch* scratch
   const size_t width = statisticsSize();
   std::fill_n(stats, width, 0.0);
   if (refs.empty()) return;
-  const ChrFSegmentReferences& numbered = referencesOf(refs, work);
-
+  // A long segment is counted in passes, which hold neither its n-grams at once nor its text as
+  // code points.
+  size_t refBytes = 0;
+  for (const SentenceBlock<SimpleWord>* ref : refs) refBytes += ref->text.size();
+  const bool inPasses = refBytes * static_cast<size_t>(orders()) > ChrFPasses::NUMBERS_PER_PASS ||
+                        segment.cand->text.size() > PASS_CANDIDATE_BYTES;
   work.refStats.assign(width * refs.size(), 0.0);
-  charUnits(segment.cand->text, work);
-  compareCandidate(numbered.chars, charOrder, 0, work);
-  if (wordOrder > 0) {
-    wordUnits(decoded(segment.cand->text, work), numbered.wordNumbers, work);
-    compareCandidate(numbered.words, wordOrder, 3 * static_cast<size_t>(charOrder), work);
+  const size_t wordOffset = 3 * static_cast<size_t>(charOrder);
+  if (inPasses) {
+    work.refTexts.clear();
+    for (const SentenceBlock<SimpleWord>* ref : refs) work.refTexts.push_back(ref->text);
+    work.passes.countChars(work.refTexts, segment.cand->text, charOrder, keepWhiteSpace,
+                           work.refStats.data(), width);
+    if (wordOrder > 0) {
+      work.passes.countWords(work.refTexts, segment.cand->text, wordOrder,
+                             work.refStats.data() + wordOffset, width);
+    }
+  } else {
+    const ChrFSegmentReferences& numbered = referencesOf(refs, work);
+    charUnits(segment.cand->text, work);
+    compareCandidate(numbered.chars, charOrder, 0, work);
+    if (wordOrder > 0) {
+      wordUnits(decoded(segment.cand->text, work), numbered.wordNumbers, work);
+      compareCandidate(numbered.words, wordOrder, wordOffset, work);
+    }
   }
   size_t best = 0;
   double bestScore = -1;
@@ -300,6 +300,7 @@ void ChrF::computeStatistics(const SegmentInput& segment, MetricScratch* scratch
   }
   std::copy_n(work.refStats.data() + best * width, width, stats);
   if (work.references.bytes() > OUTSIZED_BYTES) work.references = ChrFSegmentReferences();
+  if (work.passes.bytes() > OUTSIZED_BYTES) work.passes = ChrFPasses();
   releaseOutsized(work.units);
   releaseOutsized(work.prefixes);
   releaseOutsized(work.ids);

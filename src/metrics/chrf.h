@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "metrics/chrfPasses.h"
 #include "metrics/metric.h"
 #include "metrics/ngramNumbers.h"
 
@@ -46,6 +47,8 @@ struct ChrFScratch : MetricScratch {
   std::vector<uint32_t> alive;   // places of the candidate whose n-gram a reference has
   std::vector<uint32_t> used;    // per number
   std::vector<double> refStats;  // per reference, the statistics
+  std::vector<std::string_view> refTexts;
+  ChrFPasses passes;  // for segments too long for one table
 };
 
 // chrF: the F-score of character n-grams of orders 1..c and, when w > 0 (chrF++), word n-grams of
