@@ -186,6 +186,9 @@ void ChrF::numberReferences(const vectSb& refs, ChrFSegmentReferences& numbered,
     for (size_t r = 0; r < level->lengths.size(); ++r) {
       level->counts[r].resize(level->numbers.size(), 0);
     }
+    for (uint32_t unit = 0; unit < ChrFReferences::SMALL_UNITS; ++unit) {
+      level->smallUnigrams[unit] = level->numbers.find(NgramNumbers::ROOT, unit);
+    }
   }
 }
 
@@ -218,22 +221,33 @@ void ChrF::compareCandidate(const ChrFReferences& level, int maxOrder, size_t of
   // ABSENT for an n-gram that no reference has. Every longer n-gram at that place is absent too,
   // and so is the one at the place before: an order looks up only the places still alive.
   std::vector<uint32_t>& ids = work.prefixes;
-  ids.assign(length, NgramNumbers::ROOT);
   std::vector<uint32_t>& alive = work.alive;
   std::vector<uint32_t>& found = work.ids;  // the numbers at the places alive
+  ids.resize(length);
   alive.resize(length);
   found.resize(length);
-  size_t aliveCount = length;
-  for (size_t i = 0; i < length; ++i) alive[i] = static_cast<uint32_t>(i);
+  size_t aliveCount = 0;  // order 1 looks up every place
   work.used.resize(level.numbers.size(), 0);
   const size_t width = statisticsSize();
   for (int n = 1; n <= maxOrder; ++n) {
     const size_t candTotal = length >= static_cast<size_t>(n) ? length - n + 1 : 0;
     size_t kept = 0;
-    for (size_t k = 0; k < aliveCount; ++k) {
+    if (n == 1) {
+      for (uint32_t i = 0; i < length; ++i) {
+        const uint32_t unit = units[i];
+        const uint32_t id = unit < ChrFReferences::SMALL_UNITS
+                                ? level.smallUnigrams[unit]
+                                : level.numbers.find(NgramNumbers::ROOT, unit);
+        ids[i] = id;
+        alive[kept] = i;
+        found[kept] = id;
+        kept += id != NgramNumbers::ABSENT ? 1 : 0;
+      }
+    }
+    for (size_t k = 0; n > 1 && k < aliveCount; ++k) {
       const uint32_t i = alive[k];
       // The n-gram's last n-1 units are a reference's (n-1)-gram when the place after is alive.
-      const bool gone = i >= candTotal || (n > 1 && ids[i + 1] == NgramNumbers::ABSENT);
+      const bool gone = i >= candTotal || ids[i + 1] == NgramNumbers::ABSENT;
       const uint32_t id = level.numbers.findUnless(gone, ids[i], gone ? 0 : units[i + n - 1]);
       ids[i] = id;
       alive[kept] = i;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -19,6 +20,10 @@ struct ChrFReferences {
   // for the next segment's.
   std::vector<std::vector<uint32_t>> counts;
   std::vector<size_t> lengths;  // per reference, in units
+  // The numbers of the 1-grams of units below SMALL_UNITS (ASCII characters, the first words),
+  // which a candidate finds without a search.
+  static constexpr uint32_t SMALL_UNITS = 128;
+  std::array<uint32_t, SMALL_UNITS> smallUnigrams{};
 
   void clear();
   size_t bytes() const;
