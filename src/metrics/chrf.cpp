@@ -53,8 +53,8 @@ string_T nameOf(int charOrder, int wordOrder, int beta) {
 // A buffer beyond this is given back after its segment rather than kept for the next one.
 constexpr size_t OUTSIZED_BYTES = size_t{4} << 20;
 
-// A longer candidate has its characters counted in passes: a candidate in one table takes 16
-// bytes per character.
+// A longer candidate is counted in passes: compared with one table, a candidate takes 16 bytes
+// per character.
 constexpr size_t PASS_CANDIDATE_BYTES = size_t{1} << 16;
 
 // Gives back the memory of a buffer that one long segment made large.

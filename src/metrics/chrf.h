@@ -49,11 +49,11 @@ struct ChrFScratch : MetricScratch {
   std::vector<uint32_t> units;
   std::vector<uint32_t> prefixes;
   std::vector<uint32_t> ids;
-  std::vector<uint32_t> alive;   // places of the candidate whose n-gram a reference has
-  std::vector<uint32_t> used;    // per number
-  std::vector<double> refStats;  // per reference, the statistics
-  std::vector<std::string_view> refTexts;
-  ChrFPasses passes;  // for segments too long for one table
+  std::vector<uint32_t> alive;             // places of the candidate whose n-gram a reference has
+  std::vector<uint32_t> used;              // per number
+  std::vector<double> refStats;            // per reference, the statistics
+  std::vector<std::string_view> refTexts;  // for the passes
+  ChrFPasses passes;                       // for segments too long for one table
 };
 
 // chrF: the F-score of character n-grams of orders 1..c and, when w > 0 (chrF++), word n-grams of
