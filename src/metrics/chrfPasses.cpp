@@ -126,23 +126,22 @@ size_t forEachPlace(Units units, int maxOrder, std::vector<typename Units::Unit>
   return places;
 }
 
-// The orders of a place's n-grams that one pass of passes owns: owned[n - 1] for the first
-// OWNING_UNITS, the last of them for longer ones; last is the longest order to walk to.
+// The orders of a place's n-grams whose hashes fall in a pass's range: owned[n - 1] for the
+// first OWNING_UNITS, the last of them for longer ones; last is the longest order to walk to.
 template <class Units>
 struct Ownership {
   bool owned[OWNING_UNITS] = {};
   int last = 0;
 
-  Ownership(const typename Units::Unit* window, size_t available, int maxOrder, size_t passes,
-            size_t pass) {
+  Ownership(const typename Units::Unit* window, size_t available, int maxOrder,
+            const ChrFPasses::HashRange& range) {
     const int top = static_cast<int>(std::min<size_t>(available, static_cast<size_t>(maxOrder)));
     const int owning = std::min(top, OWNING_UNITS);
     uint64_t h = 0;
     for (int n = 1; n <= owning; ++n) {
       h = (h + Units::hashOf(window[n - 1]) + 1) * 0x9E3779B97F4A7C15ull;
-      const auto share =
-          static_cast<size_t>((static_cast<unsigned __int128>(mixed(h)) * passes) >> 64);
-      owned[n - 1] = share == pass;
+      const uint64_t value = mixed(h);
+      owned[n - 1] = value - range.first <= range.last - range.first;
       if (owned[n - 1]) last = n;
     }
     if (owning == OWNING_UNITS && owned[OWNING_UNITS - 1]) last = top;
@@ -207,17 +206,30 @@ void ChrFPasses::count(const std::vector<std::string_view>& refs, std::string_vi
                        double* stats, size_t width) {
   references = refs.size();
   std::vector<size_t> refLengths(references);
-  const size_t numbersMet = estimate<Units>(refs, refLengths);
-  const size_t passes = std::max<size_t>(1, (numbersMet + numbersPerPass - 1) / numbersPerPass);
+  // The passes own consecutive ranges of the hash values. The first range is as wide as the
+  // bound on the numbers allows; each next one as wide as the numbers that the range before gave
+  // suggest, but never narrower than the first nor more than four times the one before.
+  const double narrowest = std::min(
+      1.0, static_cast<double>(numbersPerPass) /
+               static_cast<double>(std::max<size_t>(estimate<Units>(refs, refLengths), 1)));
+  double share = narrowest;  // of all hash values
   matches.assign(static_cast<size_t>(maxOrder) * references, 0);
   size_t candLength = 0;
-  for (size_t pass = 0; pass < passes; ++pass) {
+  for (HashRange range{0, 0};; range.first = range.last + 1) {
+    const double width = share * 0x1p64;
+    range.last = width >= static_cast<double>(UINT64_MAX - range.first)
+                     ? UINT64_MAX
+                     : range.first + std::max<uint64_t>(static_cast<uint64_t>(width), 1) - 1;
     numbers.clear();
     wordPaths.clear();
     refCounts.clear();
-    for (size_t r = 0; r < references; ++r) countReference<Units>(refs[r], r, passes, pass);
+    for (size_t r = 0; r < references; ++r) countReference<Units>(refs[r], r, range);
     used.assign(numbers.size(), 0);
-    candLength = matchCandidate<Units>(cand, passes, pass);
+    candLength = matchCandidate<Units>(cand, range);
+    if (range.last == UINT64_MAX) break;
+    const double wanted = static_cast<double>(numbersPerPass) /
+                          static_cast<double>(std::max<uint32_t>(numbers.size(), 1)) * share;
+    share = std::clamp(wanted, narrowest, std::min(1.0, 4 * share));
   }
   for (size_t r = 0; r < references; ++r) {
     for (int n = 1; n <= maxOrder; ++n) {
@@ -236,10 +248,10 @@ void ChrFPasses::count(const std::vector<std::string_view>& refs, std::string_vi
 }
 
 template <class Units>
-size_t ChrFPasses::countReference(std::string_view text, size_t r, size_t passes, size_t pass) {
+size_t ChrFPasses::countReference(std::string_view text, size_t r, const HashRange& range) {
   return forEachPlace(Units(text, keepWhiteSpace), maxOrder, ringOf<Units>(charRing, wordRing),
                       [&](const typename Units::Unit* window, size_t available) {
-                        const Ownership<Units> ownership(window, available, maxOrder, passes, pass);
+                        const Ownership<Units> ownership(window, available, maxOrder, range);
                         uint32_t prefix = NgramNumbers::ROOT;
                         for (int n = 1; n <= ownership.last; ++n) {
                           prefix =
@@ -253,10 +265,10 @@ size_t ChrFPasses::countReference(std::string_view text, size_t r, size_t passes
 }
 
 template <class Units>
-size_t ChrFPasses::matchCandidate(std::string_view text, size_t passes, size_t pass) {
+size_t ChrFPasses::matchCandidate(std::string_view text, const HashRange& range) {
   return forEachPlace(Units(text, keepWhiteSpace), maxOrder, ringOf<Units>(charRing, wordRing),
                       [&](const typename Units::Unit* window, size_t available) {
-                        const Ownership<Units> ownership(window, available, maxOrder, passes, pass);
+                        const Ownership<Units> ownership(window, available, maxOrder, range);
                         uint32_t prefix = NgramNumbers::ROOT;
                         for (int n = 1; n <= ownership.last; ++n) {
                           prefix = numbers.find(prefix, Units::findOf(window[n - 1], wordPaths));

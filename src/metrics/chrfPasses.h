@@ -10,7 +10,7 @@
 namespace quorvan {
 
 // chrF's counts of a segment too long for one n-gram table, in passes over its texts: each pass
-// numbers and counts only the n-grams that its share of hash values owns, so that no table holds
+// numbers and counts only the n-grams that its range of hash values owns, so that no table holds
 // more than about numbersPerPass numbers and no text is held as code points. An n-gram of order
 // n is owned by the hash of its first min(n, 3) units: every occurrence of it is counted in the
 // same pass, and a pass walks each place only as far as it owns orders.
@@ -37,6 +37,11 @@ class ChrFPasses {
     uint64_t hash;
     std::string_view text;
   };
+  // The hash values whose n-grams one pass owns, both ends included.
+  struct HashRange {
+    uint64_t first;
+    uint64_t last;
+  };
 
  private:
   template <class Units>
@@ -45,12 +50,12 @@ class ChrFPasses {
   // The numbers that one pass would give the references, at most; their lengths in units.
   template <class Units>
   size_t estimate(const std::vector<std::string_view>& refs, std::vector<size_t>& refLengths);
-  // Numbers and counts reference r's n-grams that pass owns; its length in units.
+  // Numbers and counts reference r's n-grams that the range owns; its length in units.
   template <class Units>
-  size_t countReference(std::string_view text, size_t r, size_t passes, size_t pass);
-  // Adds the candidate's matches of the n-grams that pass owns; its length in units.
+  size_t countReference(std::string_view text, size_t r, const HashRange& range);
+  // Adds the candidate's matches of the n-grams that the range owns; its length in units.
   template <class Units>
-  size_t matchCandidate(std::string_view text, size_t passes, size_t pass);
+  size_t matchCandidate(std::string_view text, const HashRange& range);
 
   size_t numbersPerPass;
   int maxOrder = 0;
