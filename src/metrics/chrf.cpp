@@ -1,5 +1,6 @@
 #include "metrics/chrf.h"
 
+#include "metrics/chrfCodePoints.h"
 #include "metrics/chrfSmoothing.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace quorvan {
 
 void ChrFReferences::clear() {
   numbers.clear();
-  counts.clear();
   lengths.clear();
 }
 
@@ -39,11 +39,6 @@ int orderOf(std::string_view text) {
   return text.empty() || value > ChrF::MAX_ORDER ? -1 : value;
 }
 
-bool isAsciiPunctuation(char_T c) {
-  return (c >= U'!' && c <= U'/') || (c >= U':' && c <= U'@') || (c >= U'[' && c <= U'`') ||
-         (c >= U'{' && c <= U'~');
-}
-
 string_T nameOf(int charOrder, int wordOrder, int beta) {
   string_T name = U"chrF" + adjustType(std::to_string(beta));
   if (wordOrder == 2) {
@@ -57,6 +52,10 @@ string_T nameOf(int charOrder, int wordOrder, int beta) {
 
 // A buffer beyond this is given back after its segment rather than kept for the next one.
 constexpr size_t OUTSIZED_BYTES = size_t{4} << 20;
+
+// A longer candidate is counted in passes: compared with one table, a candidate takes 16 bytes
+// per character.
+constexpr size_t PASS_CANDIDATE_BYTES = size_t{1} << 16;
 
 // Gives back the memory of a buffer that one long segment made large.
 template <class T>
@@ -114,19 +113,13 @@ ChrF::ChrF(const char* settingsText) {
 
 std::unique_ptr<MetricScratch> ChrF::newScratch() const { return std::make_unique<ChrFScratch>(); }
 
-void ChrF::charUnits(stringView_T chars, ChrFScratch& work) const {
+void ChrF::charUnits(std::string_view text, ChrFScratch& work) const {
   std::vector<uint32_t>& units = work.units;
-  units.clear();
-  if (keepWhiteSpace) {
-    // Only the end of a line loses its white space, as a reader that strips lines does.
-    size_t end = chars.size();
-    while (end > 0 && unicode::isWhiteSpace(chars[end - 1])) --end;
-    units.assign(chars.begin(), chars.begin() + static_cast<std::ptrdiff_t>(end));
-    return;
-  }
-  for (char_T c : chars) {
-    if (!unicode::isWhiteSpace(c)) units.push_back(c);
-  }
+  units.resize(text.size());
+  size_t count = 0;
+  ChrFCodePoints chars(text, keepWhiteSpace);
+  for (uint32_t c; chars.next(c);) units[count++] = c;
+  units.resize(count);
 }
 
 void ChrF::wordUnits(stringView_T chars, NgramNumbers& wordNumbers, ChrFScratch& work) const {
@@ -161,7 +154,9 @@ void ChrF::numberReference(ChrFReferences& level, int maxOrder, ChrFScratch& wor
       work.ids.push_back(id);
     }
   }
-  std::vector<uint32_t>& counts = level.counts.emplace_back(level.numbers.size(), 0);
+  if (level.counts.size() < level.lengths.size()) level.counts.emplace_back();
+  std::vector<uint32_t>& counts = level.counts[level.lengths.size() - 1];
+  counts.assign(level.numbers.size(), 0);
   for (uint32_t id : work.ids) ++counts[id];
 }
 
@@ -180,16 +175,21 @@ void ChrF::numberReferences(const vectSb& refs, ChrFSegmentReferences& numbered,
   }
   for (const SentenceBlock<SimpleWord>* ref : refs) {
     numbered.texts.push_back(ref->text);
-    const stringView_T chars = decoded(ref->text, work);
-    charUnits(chars, work);
+    charUnits(ref->text, work);
     numberReference(numbered.chars, charOrder, work);
     if (wordOrder == 0) continue;
-    wordUnits(chars, numbered.wordNumbers, work);
+    wordUnits(decoded(ref->text, work), numbered.wordNumbers, work);
     numberReference(numbered.words, wordOrder, work);
   }
   // Every reference counts every number, so that a candidate may look any of them up.
-  for (auto& counts : numbered.chars.counts) counts.resize(numbered.chars.numbers.size(), 0);
-  for (auto& counts : numbered.words.counts) counts.resize(numbered.words.numbers.size(), 0);
+  for (ChrFReferences* level : {&numbered.chars, &numbered.words}) {
+    for (size_t r = 0; r < level->lengths.size(); ++r) {
+      level->counts[r].resize(level->numbers.size(), 0);
+    }
+    for (uint32_t unit = 0; unit < ChrFReferences::SMALL_UNITS; ++unit) {
+      level->smallUnigrams[unit] = level->numbers.find(NgramNumbers::ROOT, unit);
+    }
+  }
 }
 
 // Every system's candidate of a segment comes before the next segment's: the references
@@ -199,25 +199,63 @@ const ChrFSegmentReferences& ChrF::referencesOf(const vectSb& refs, ChrFScratch&
   return work.references;
 }
 
+namespace {
+
+// The matches of the candidate's n-grams of one order (their numbers) with a reference's counts;
+// used is 0 for every number before and after.
+uint32_t matchesOf(const uint32_t* ids, size_t count, const std::vector<uint32_t>& refCounts,
+                   std::vector<uint32_t>& used) {
+  uint32_t matches = 0;
+  for (size_t k = 0; k < count; ++k) matches += ++used[ids[k]] <= refCounts[ids[k]] ? 1 : 0;
+  for (size_t k = 0; k < count; ++k) used[ids[k]] = 0;
+  return matches;
+}
+
+}  // namespace
+
 void ChrF::compareCandidate(const ChrFReferences& level, int maxOrder, size_t offset,
                             ChrFScratch& work) const {
   const std::vector<uint32_t>& units = work.units;
   const size_t length = units.size();
-  // The candidate's n-gram numbers of one order at a time, in place of those of the order before;
-  // an n-gram that no reference has is ABSENT, and so is every longer n-gram that begins with it.
-  work.prefixes.assign(length, NgramNumbers::ROOT);
-  work.used.resize(level.numbers.size(), 0);  // every count is back to 0 after its order
+  // The candidate's n-gram numbers of one order at a time, in place of those of the order before,
+  // ABSENT for an n-gram that no reference has. Every longer n-gram at that place is absent too,
+  // and so is the one at the place before: an order looks up only the places still alive.
+  std::vector<uint32_t>& ids = work.prefixes;
+  std::vector<uint32_t>& alive = work.alive;
+  std::vector<uint32_t>& found = work.ids;  // the numbers at the places alive
+  ids.resize(length);
+  alive.resize(length);
+  found.resize(length);
+  size_t aliveCount = 0;  // order 1 looks up every place
+  work.used.resize(level.numbers.size(), 0);
   const size_t width = statisticsSize();
   for (int n = 1; n <= maxOrder; ++n) {
     const size_t candTotal = length >= static_cast<size_t>(n) ? length - n + 1 : 0;
-    // An n-gram whose last n-1 units are no reference's (n-1)-gram, the number still at i + 1,
-    // is no reference's n-gram either.
-    for (size_t i = 0; i < candTotal; ++i) {
-      const bool suffixAbsent = n > 1 && work.prefixes[i + 1] == NgramNumbers::ABSENT;
-      work.prefixes[i] = suffixAbsent ? NgramNumbers::ABSENT
-                                      : level.numbers.find(work.prefixes[i], units[i + n - 1]);
+    size_t kept = 0;
+    if (n == 1) {
+      for (uint32_t i = 0; i < length; ++i) {
+        const uint32_t unit = units[i];
+        const uint32_t id = unit < ChrFReferences::SMALL_UNITS
+                                ? level.smallUnigrams[unit]
+                                : level.numbers.find(NgramNumbers::ROOT, unit);
+        ids[i] = id;
+        alive[kept] = i;
+        found[kept] = id;
+        kept += id != NgramNumbers::ABSENT ? 1 : 0;
+      }
     }
-    for (size_t r = 0; r < level.counts.size(); ++r) {
+    for (size_t k = 0; n > 1 && k < aliveCount; ++k) {
+      const uint32_t i = alive[k];
+      // The n-gram's last n-1 units are a reference's (n-1)-gram when the place after is alive.
+      const bool gone = i >= candTotal || ids[i + 1] == NgramNumbers::ABSENT;
+      const uint32_t id = level.numbers.findUnless(gone, ids[i], gone ? 0 : units[i + n - 1]);
+      ids[i] = id;
+      alive[kept] = i;
+      found[kept] = id;
+      kept += id != NgramNumbers::ABSENT ? 1 : 0;
+    }
+    aliveCount = kept;
+    for (size_t r = 0; r < level.lengths.size(); ++r) {
       double* order = work.refStats.data() + r * width + offset + 3 * (n - 1);
       const size_t refLength = level.lengths[r];
       if (refLength < static_cast<size_t>(n)) {
@@ -225,19 +263,9 @@ void ChrF::compareCandidate(const ChrFReferences& level, int maxOrder, size_t of
         std::fill_n(order, 3, 0.0);
         continue;
       }
-      const std::vector<uint32_t>& refCounts = level.counts[r];
-      uint32_t matches = 0;
-      for (size_t i = 0; i < candTotal; ++i) {
-        const uint32_t id = work.prefixes[i];
-        if (id != NgramNumbers::ABSENT && ++work.used[id] <= refCounts[id]) ++matches;
-      }
-      for (size_t i = 0; i < candTotal; ++i) {
-        const uint32_t id = work.prefixes[i];
-        if (id != NgramNumbers::ABSENT) work.used[id] = 0;
-      }
       order[0] = static_cast<double>(candTotal);
       order[1] = static_cast<double>(refLength - n + 1);
-      order[2] = matches;
+      order[2] = matchesOf(found.data(), kept, level.counts[r], work.used);
     }
   }
 }
@@ -249,15 +277,31 @@ void ChrF::computeStatistics(const SegmentInput& segment, MetricScratch* scratch
   const size_t width = statisticsSize();
   std::fill_n(stats, width, 0.0);
   if (refs.empty()) return;
-  const ChrFSegmentReferences& numbered = referencesOf(refs, work);
-
+  // A long segment is counted in passes, which hold neither its n-grams at once nor its text as
+  // code points.
+  size_t refBytes = 0;
+  for (const SentenceBlock<SimpleWord>* ref : refs) refBytes += ref->text.size();
+  const bool inPasses = refBytes * static_cast<size_t>(orders()) > ChrFPasses::NUMBERS_PER_PASS ||
+                        segment.cand->text.size() > PASS_CANDIDATE_BYTES;
   work.refStats.assign(width * refs.size(), 0.0);
-  const stringView_T chars = decoded(segment.cand->text, work);
-  charUnits(chars, work);
-  compareCandidate(numbered.chars, charOrder, 0, work);
-  if (wordOrder > 0) {
-    wordUnits(chars, numbered.wordNumbers, work);
-    compareCandidate(numbered.words, wordOrder, 3 * static_cast<size_t>(charOrder), work);
+  const size_t wordOffset = 3 * static_cast<size_t>(charOrder);
+  if (inPasses) {
+    work.refTexts.clear();
+    for (const SentenceBlock<SimpleWord>* ref : refs) work.refTexts.push_back(ref->text);
+    work.passes.countChars(work.refTexts, segment.cand->text, charOrder, keepWhiteSpace,
+                           work.refStats.data(), width);
+    if (wordOrder > 0) {
+      work.passes.countWords(work.refTexts, segment.cand->text, wordOrder,
+                             work.refStats.data() + wordOffset, width);
+    }
+  } else {
+    const ChrFSegmentReferences& numbered = referencesOf(refs, work);
+    charUnits(segment.cand->text, work);
+    compareCandidate(numbered.chars, charOrder, 0, work);
+    if (wordOrder > 0) {
+      wordUnits(decoded(segment.cand->text, work), numbered.wordNumbers, work);
+      compareCandidate(numbered.words, wordOrder, wordOffset, work);
+    }
   }
   size_t best = 0;
   double bestScore = -1;
@@ -270,10 +314,12 @@ void ChrF::computeStatistics(const SegmentInput& segment, MetricScratch* scratch
   }
   std::copy_n(work.refStats.data() + best * width, width, stats);
   if (work.references.bytes() > OUTSIZED_BYTES) work.references = ChrFSegmentReferences();
+  if (work.passes.bytes() > OUTSIZED_BYTES) work.passes = ChrFPasses();
   releaseOutsized(work.units);
   releaseOutsized(work.prefixes);
   releaseOutsized(work.ids);
   releaseOutsized(work.used);
+  releaseOutsized(work.alive);
   if (work.decoded.capacity() * sizeof(char_T) > OUTSIZED_BYTES) string_T().swap(work.decoded);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#include "metrics/chrfPasses.h"
 #include "metrics/metric.h"
 #include "metrics/ngramNumbers.h"
 
@@ -14,8 +16,14 @@ namespace quorvan {
 // numbers and, per reference, how often each number occurs.
 struct ChrFReferences {
   NgramNumbers numbers;
-  std::vector<std::vector<uint32_t>> counts;  // per reference, per number
-  std::vector<size_t> lengths;                // per reference, in units
+  // Per reference, per number; the first lengths.size() are the segment's, and the rest are kept
+  // for the next segment's.
+  std::vector<std::vector<uint32_t>> counts;
+  std::vector<size_t> lengths;  // per reference, in units
+  // The numbers of the 1-grams of units below SMALL_UNITS (ASCII characters, the first words),
+  // which a candidate finds without a search.
+  static constexpr uint32_t SMALL_UNITS = 128;
+  std::array<uint32_t, SMALL_UNITS> smallUnigrams{};
 
   void clear();
   size_t bytes() const;
@@ -41,8 +49,11 @@ struct ChrFScratch : MetricScratch {
   std::vector<uint32_t> units;
   std::vector<uint32_t> prefixes;
   std::vector<uint32_t> ids;
-  std::vector<uint32_t> used;    // per number
-  std::vector<double> refStats;  // per reference, the statistics
+  std::vector<uint32_t> alive;             // places of the candidate whose n-gram a reference has
+  std::vector<uint32_t> used;              // per number
+  std::vector<double> refStats;            // per reference, the statistics
+  std::vector<std::string_view> refTexts;  // for the passes
+  ChrFPasses passes;                       // for segments too long for one table
 };
 
 // chrF: the F-score of character n-grams of orders 1..c and, when w > 0 (chrF++), word n-grams of
@@ -86,8 +97,8 @@ class ChrF : public Metric {
   // there is no such order.
   bool averages(const double* sums, double& precision, double& recall) const;
 
-  // The text's units in work.units.
-  void charUnits(stringView_T chars, ChrFScratch& work) const;
+  // The code points of the UTF-8 text that count as characters, in work.units.
+  void charUnits(std::string_view text, ChrFScratch& work) const;
   // Words new to wordNumbers get numbers.
   void wordUnits(stringView_T chars, NgramNumbers& wordNumbers, ChrFScratch& work) const;
   // Words new to wordNumbers are ABSENT.

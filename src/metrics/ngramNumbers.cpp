@@ -7,40 +7,55 @@ namespace quorvan {
 
 void NgramNumbers::clear() {
   count = 0;
-  std::fill(slots.begin(), slots.end(), Slot{});
+  keys.clear();
+  values.clear();
+  shift = 64;
 }
 
 // At most three slots in four are used: the table stays small, and a probe is still short.
 bool NgramNumbers::fits(size_t numbers, size_t slotCount) { return 4 * numbers <= 3 * slotCount; }
 
 void NgramNumbers::reserve(size_t expected) {
-  while (!fits(std::min(expected, MOST_RESERVED), slots.size())) grow();
+  size_t slotCount = std::max(FIRST_SLOTS, keys.size());
+  while (!fits(std::min(expected, MOST_RESERVED), slotCount)) slotCount *= 2;
+  if (slotCount != keys.size()) resize(slotCount);
 }
 
 uint32_t NgramNumbers::number(uint32_t prefix, uint32_t unit) {
-  if (!fits(static_cast<size_t>(count) + 1, slots.size())) grow();
-  const size_t mask = slots.size() - 1;
-  for (size_t i = slotOf(prefix, unit);; i = (i + 1) & mask) {
-    Slot& slot = slots[i];
-    if (slot.prefix == prefix && slot.unit == unit) return slot.value;
-    if (slot.prefix == ABSENT) {
-      slot = Slot{prefix, unit, count};
+  if (!fits(static_cast<size_t>(count) + 1, keys.size())) {
+    resize(std::max(FIRST_SLOTS, 2 * keys.size()));
+  }
+  const uint64_t key = keyOf(prefix, unit);
+  const size_t mask = keys.size() - 1;
+  for (size_t i = slotOf(key);; i = (i + 1) & mask) {
+    if (keys[i] == key) return values[i];
+    if (keys[i] == FREE) {
+      keys[i] = key;
+      values[i] = count;
       return count++;
     }
   }
 }
 
-// Twice the slots, the entries moved to their new places.
-void NgramNumbers::grow() {
-  std::vector<Slot> old(std::max(FIRST_SLOTS, 2 * slots.size()));
-  old.swap(slots);
-  shift = 64 - std::countr_zero(slots.size());
-  const size_t mask = slots.size() - 1;
-  for (const Slot& entry : old) {
-    if (entry.prefix == ABSENT) continue;
-    size_t i = slotOf(entry.prefix, entry.unit);
-    while (slots[i].prefix != ABSENT) i = (i + 1) & mask;
-    slots[i] = entry;
+void NgramNumbers::resize(size_t slotCount) {
+  shift = 64 - std::countr_zero(slotCount);
+  if (count == 0) {
+    // An empty table (as every segment's starts) fills the memory it kept.
+    keys.assign(slotCount, FREE);
+    values.resize(slotCount);
+  } else {
+    std::vector<uint64_t> oldKeys(slotCount, FREE);
+    std::vector<uint32_t> oldValues(slotCount);
+    oldKeys.swap(keys);
+    oldValues.swap(values);
+    const size_t mask = slotCount - 1;
+    for (size_t k = 0; k < oldKeys.size(); ++k) {
+      if (oldKeys[k] == FREE) continue;
+      size_t i = slotOf(oldKeys[k]);
+      while (keys[i] != FREE) i = (i + 1) & mask;
+      keys[i] = oldKeys[k];
+      values[i] = oldValues[k];
+    }
   }
 }
 

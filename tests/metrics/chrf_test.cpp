@@ -99,6 +99,7 @@ TEST(ChrFTest, SegmentStatistics) {
       {"3,0,2", false, "ab", {"abc"}, {2, 3, 2, 1, 2, 1, 0, 1, 0}},
       // Word n-grams follow the character orders.
       {"1,2,2", false, "the cat", {"cat the"}, {6, 6, 6, 2, 2, 2, 1, 1, 0}},
+      {"0,2,2", false, "a b a", {"a b"}, {3, 2, 2, 2, 1, 1}},
       // One punctuation mark is split off each word, the last character first.
       {"1,1,2", false, "hello.", {"hello ."}, {6, 6, 6, 2, 2, 2}},
       {"1,1,2", false, "(hi) \"x", {"( hi ) \" x"}, {6, 6, 6, 4, 5, 3}},
