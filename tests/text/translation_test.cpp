@@ -128,7 +128,7 @@ TEST(TranslationSentences, IndexAndIterationAgreeAcrossGrownAndAdoptedBlocks) {
   auto fill = [&](TranslationSentences<int*>& list, size_t count) {
     for (size_t k = 0; k < count; ++k) {
       const size_t id = ids.size();
-      placed.push_back(&list.push_back(SentenceBlock<int*>{{words.data(), id}}));
+      placed.push_back(&list.push_back(SentenceBlock<int*>{{words.data(), id}, {}}));
       ids.push_back(id);
     }
   };
