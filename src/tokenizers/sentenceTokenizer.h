@@ -25,13 +25,16 @@ class SentenceTokenizer {
   template <class IsSpace>
   SentenceBlock<SimpleWord>& splitWords(stringView_T line, Translation<SimpleWord>& into,
                                         IsSpace isSpace) {
+    batch.clear();
     size_t i = 0;
     while (i < line.size()) {
       while (i < line.size() && isSpace(line[i])) ++i;
       size_t start = i;
       while (i < line.size() && !isSpace(line[i])) ++i;
-      if (i > start) into.addWord(internWord(line.substr(start, i - start)));
+      if (i > start) batch.add(line.substr(start, i - start), !caseSensitive);
     }
+    wordStorage->addWords(batch);
+    for (SimpleWord word : batch.words()) into.addWord(word);
     return into.finishSentence();
   }
 
@@ -40,6 +43,7 @@ class SentenceTokenizer {
  private:
   bool caseSensitive;
   string_T foldBuffer;
+  WordBatch batch;
 };
 
 class WhiteSpaceTokenizer : public SentenceTokenizer {
