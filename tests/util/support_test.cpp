@@ -135,6 +135,31 @@ TEST(WordStorage, InterningGivesOnePointerPerText) {
   EXPECT_EQ(storage.size(), 2u);
 }
 
+// A batch interns as addWord does, also a word new to the storage that comes twice in it.
+TEST(WordStorage, BatchInternsAsWordByWord) {
+  WordStorage storage;
+  SimpleWord haus = storage.addWord(U"haus");
+  WordBatch batch;
+  for (int round = 0; round < 2; ++round) {
+    batch.clear();
+    for (const char32_t* word : {U"Haus", U"neu", U"HAUS", U"Neu", U"Ärger", U"ÄRGER"}) {
+      batch.add(word, true);
+    }
+    batch.add(U"Haus", false);
+    storage.addWords(batch);
+    const std::span<const SimpleWord> words = batch.words();
+    ASSERT_EQ(words.size(), 7u);
+    EXPECT_EQ(words[0], haus);
+    EXPECT_EQ(words[2], haus);
+    EXPECT_EQ(words[1], storage.addWord(U"neu"));
+    EXPECT_EQ(words[3], words[1]);
+    EXPECT_EQ(*words[4], U"Ärger");  // A-Z only: Ä stays
+    EXPECT_EQ(*words[5], U"Ärger");
+    EXPECT_EQ(words[6], storage.addWord(U"Haus"));
+    EXPECT_EQ(storage.size(), 4u);
+  }
+}
+
 // Threads that intern overlapping words at once, with the tables growing meanwhile, get
 // one pointer per text between them.
 TEST(WordStorage, ThreadsInterningAtOnceShareThePointers) {
