@@ -1,19 +1,18 @@
 #include "text/wordStorage.h"
 
-#include <bit>
-#include <cstring>
-
-#include "util/support.h"
-
 namespace quorvan {
 
 namespace {
 
 constexpr size_t FIRST_TABLE_SIZE = 64;
 
+// Words are short: a loop beats a call to memcmp.
 bool sameText(const string_T& stored, stringView_T word) {
-  return stored.size() == word.size() &&
-         std::memcmp(stored.data(), word.data(), word.size() * sizeof(char_T)) == 0;
+  if (stored.size() != word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (stored[i] != word[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -25,16 +24,7 @@ void WordBatch::clear() {
 }
 
 void WordBatch::add(stringView_T word, bool fold) {
-  const size_t start = chars.size();
-  chars.resize(start + word.size());
-  char_T* text = chars.data() + start;
-  if (fold) {
-    for (size_t i = 0; i < word.size(); ++i) text[i] = toLower(word[i]);
-  } else {
-    std::memcpy(text, word.data(), word.size() * sizeof(char_T));
-  }
-  ends.push_back(chars.size());
-  hashes.push_back(WordStorage::hashOf(stringView_T(text, word.size())));
+  split(word, fold, [](char_T) { return false; });
 }
 
 WordStorage::Table::Table(size_t size)
@@ -58,19 +48,10 @@ WordStorage::WordStorage() {
 
 WordStorage::~WordStorage() = default;
 
-// Two characters at a time; the final steps spread every bit over the whole hash, whose
-// top bits choose the shard and whose low bits the slot.
 uint64_t WordStorage::hashOf(stringView_T word) {
-  uint64_t hash = 0x9E3779B97F4A7C15ull ^ word.size();
-  size_t i = 0;
-  for (; i + 2 <= word.size(); i += 2) {
-    uint64_t pair = 0;
-    std::memcpy(&pair, word.data() + i, sizeof pair);
-    hash = std::rotl((hash ^ pair) * 0x100000001B3ull, 29);
-  }
-  if (i < word.size()) hash = (hash ^ word[i]) * 0x100000001B3ull;
-  hash = (hash ^ (hash >> 32)) * 0xBF58476D1CE4E5B9ull;
-  return hash ^ (hash >> 29);
+  WordHash hash;
+  for (char_T c : word) hash.add(c);
+  return hash.value(word.size());
 }
 
 SimpleWord WordStorage::addWord(stringView_T word) { return add(hashOf(word), word); }
@@ -80,8 +61,10 @@ SimpleWord WordStorage::add(uint64_t hash, stringView_T word) {
   if (SimpleWord found = shard.table.load(std::memory_order_acquire)->find(hash, word)) {
     return found;
   }
+  // Copied before the lock, which other threads may be waiting for.
+  string_T text(word);
   std::lock_guard<std::mutex> guard(shard.lock);
-  return insert(shard, hash, word);
+  return insert(shard, hash, std::move(text));
 }
 
 // Each pass only fetches what the next one reads: the first slot of each word, the entry
@@ -109,12 +92,12 @@ void WordStorage::addWords(WordBatch& batch) {
 }
 
 // Under the shard's lock; another thread may have stored the word since the first look.
-SimpleWord WordStorage::insert(Shard& shard, uint64_t hash, stringView_T word) {
+SimpleWord WordStorage::insert(Shard& shard, uint64_t hash, string_T&& word) {
   const Table& table = *shard.table.load(std::memory_order_relaxed);
   for (size_t i = hash & table.mask;; i = (i + 1) & table.mask) {
     const Entry* entry = table.slots[i].load(std::memory_order_relaxed);
     if (entry == nullptr) {
-      const Entry& stored = shard.entries.emplace_back(Entry{hash, string_T(word)});
+      const Entry& stored = shard.entries.emplace_back(Entry{hash, std::move(word)});
       table.slots[i].store(&stored, std::memory_order_release);
       if (shard.entries.size() * 2 > table.mask + 1) grow(shard);
       return &stored.text;

@@ -9,16 +9,56 @@
 #include <span>
 #include <vector>
 
+#include "util/support.h"
 #include "util/typedef.h"
 
 namespace quorvan {
+
+// The hash of a word, taken character by character as the word is read.
+class WordHash {
+ public:
+  void add(char_T c) { hash = (hash ^ c) * 0x100000001B3ull; }
+  // Spreads every bit over the whole hash, whose top bits choose a shard and whose low bits
+  // a slot.
+  uint64_t value(size_t length) const {
+    const uint64_t mixed = (hash ^ length ^ (hash >> 32)) * 0xBF58476D1CE4E5B9ull;
+    return mixed ^ (mixed >> 29);
+  }
+
+ private:
+  uint64_t hash = 0x9E3779B97F4A7C15ull;
+};
 
 // The words of one line on their way into a WordStorage: their texts one after another, each
 // with its hash. Reused from line to line, so that a line allocates nothing.
 class WordBatch {
  public:
   void clear();
-  // Appends word, with A-Z lowered when fold is set.
+  // Appends the words of line between the characters for which isSpace holds, with A-Z
+  // lowered when fold is set: one pass over the line, which splits, folds and hashes.
+  template <class IsSpace>
+  void split(stringView_T line, bool fold, IsSpace isSpace) {
+    const size_t first = chars.size();
+    chars.resize(first + line.size());  // the words never hold more than the line
+    char_T* out = chars.data();
+    size_t end = first;
+    size_t start = first;
+    WordHash hash;
+    for (char_T c : line) {
+      if (!isSpace(c)) {
+        if (fold) c = toLower(c);
+        out[end++] = c;
+        hash.add(c);
+      } else if (end != start) {
+        finishWord(end, hash.value(end - start));
+        start = end;
+        hash = WordHash();
+      }
+    }
+    if (end != start) finishWord(end, hash.value(end - start));
+    chars.resize(end);
+  }
+  // Appends one word, with A-Z lowered when fold is set.
   void add(stringView_T word, bool fold);
   size_t size() const { return hashes.size(); }
   stringView_T text(size_t k) const {
@@ -30,6 +70,11 @@ class WordBatch {
 
  private:
   friend class WordStorage;
+  void finishWord(size_t end, uint64_t hash) {
+    ends.push_back(end);
+    hashes.push_back(hash);
+  }
+
   string_T chars;
   std::vector<size_t> ends;  // per word, where its text ends in chars
   std::vector<uint64_t> hashes;
@@ -76,11 +121,11 @@ class WordStorage {
     // Every table the shard has had: a reader may still probe an older one.
     std::vector<std::unique_ptr<Table>> tables;
   };
-  static constexpr int SHARD_BITS = 6;
+  static constexpr int SHARD_BITS = 8;
 
   Shard& shardOf(uint64_t hash) { return shards[hash >> (64 - SHARD_BITS)]; }
   SimpleWord add(uint64_t hash, stringView_T word);
-  static SimpleWord insert(Shard& shard, uint64_t hash, stringView_T word);
+  static SimpleWord insert(Shard& shard, uint64_t hash, string_T&& word);
   static void grow(Shard& shard);
 
   std::array<Shard, size_t{1} << SHARD_BITS> shards;

@@ -26,13 +26,7 @@ class SentenceTokenizer {
   SentenceBlock<SimpleWord>& splitWords(stringView_T line, Translation<SimpleWord>& into,
                                         IsSpace isSpace) {
     batch.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-      while (i < line.size() && isSpace(line[i])) ++i;
-      size_t start = i;
-      while (i < line.size() && !isSpace(line[i])) ++i;
-      if (i > start) batch.add(line.substr(start, i - start), !caseSensitive);
-    }
+    batch.split(line, !caseSensitive, isSpace);
     wordStorage->addWords(batch);
     for (SimpleWord word : batch.words()) into.addWord(word);
     return into.finishSentence();
