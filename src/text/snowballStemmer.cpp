@@ -1,7 +1,5 @@
 #include "text/snowballStemmer.h"
 
-#include <optional>
-
 #include "util/diagnostics.h"
 #include "util/support.h"
 
@@ -36,17 +34,12 @@ struct StemmerFunctions {
 
 // Null when the library cannot be loaded.
 const StemmerFunctions* stemmerFunctions() {
-  static const SharedLibrary library(QUORVAN_STEMMER_SONAME);
-  static const std::optional<StemmerFunctions> bound = []() -> std::optional<StemmerFunctions> {
-    StemmerFunctions f;
-    if (library.bind(f.list, "sb_stemmer_list") && library.bind(f.create, "sb_stemmer_new") &&
-        library.bind(f.destroy, "sb_stemmer_delete") && library.bind(f.stem, "sb_stemmer_stem") &&
-        library.bind(f.length, "sb_stemmer_length")) {
-      return f;
-    }
-    return std::nullopt;
-  }();
-  return bound ? &*bound : nullptr;
+  return boundOnce<StemmerFunctions>(QUORVAN_STEMMER_SONAME, [](const SharedLibrary& library,
+                                                                StemmerFunctions& f) {
+    return library.bind(f.list, "sb_stemmer_list") && library.bind(f.create, "sb_stemmer_new") &&
+           library.bind(f.destroy, "sb_stemmer_delete") &&
+           library.bind(f.stem, "sb_stemmer_stem") && library.bind(f.length, "sb_stemmer_length");
+  });
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "tokenizers/tokenizerJaMecab.h"
 
-#include <optional>
-
 #include "util/diagnostics.h"
 #include "util/support.h"
 #include "util/unicodeText.h"
@@ -50,25 +48,20 @@ struct MecabFunctions {
 
 // Null when the library cannot be loaded.
 const MecabFunctions* mecabFunctions() {
-  static const SharedLibrary library(QUORVAN_MECAB_SONAME);
-  static const std::optional<MecabFunctions> bound = []() -> std::optional<MecabFunctions> {
-    MecabFunctions f;
-    if (library.bind(f.newModel, "mecab_model_new2") &&
-        library.bind(f.destroyModel, "mecab_model_destroy") &&
-        library.bind(f.dictionaryInfo, "mecab_model_dictionary_info") &&
-        library.bind(f.newTagger, "mecab_model_new_tagger") &&
-        library.bind(f.newLattice, "mecab_model_new_lattice") &&
-        library.bind(f.destroyTagger, "mecab_destroy") &&
-        library.bind(f.destroyLattice, "mecab_lattice_destroy") &&
-        library.bind(f.setSentence, "mecab_lattice_set_sentence") &&
-        library.bind(f.parse, "mecab_parse_lattice") &&
-        library.bind(f.toString, "mecab_lattice_tostr") &&
-        library.bind(f.lastError, "mecab_strerror") && library.bind(f.version, "mecab_version")) {
-      return f;
-    }
-    return std::nullopt;
-  }();
-  return bound ? &*bound : nullptr;
+  return boundOnce<MecabFunctions>(QUORVAN_MECAB_SONAME, [](const SharedLibrary& library,
+                                                            MecabFunctions& f) {
+    return library.bind(f.newModel, "mecab_model_new2") &&
+           library.bind(f.destroyModel, "mecab_model_destroy") &&
+           library.bind(f.dictionaryInfo, "mecab_model_dictionary_info") &&
+           library.bind(f.newTagger, "mecab_model_new_tagger") &&
+           library.bind(f.newLattice, "mecab_model_new_lattice") &&
+           library.bind(f.destroyTagger, "mecab_destroy") &&
+           library.bind(f.destroyLattice, "mecab_lattice_destroy") &&
+           library.bind(f.setSentence, "mecab_lattice_set_sentence") &&
+           library.bind(f.parse, "mecab_parse_lattice") &&
+           library.bind(f.toString, "mecab_lattice_tostr") &&
+           library.bind(f.lastError, "mecab_strerror") && library.bind(f.version, "mecab_version");
+  });
 }
 
 }  // namespace

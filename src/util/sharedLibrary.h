@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace quorvan {
 
 // An optional library that only a few features use, opened by its soname when one of them is
@@ -24,5 +26,18 @@ class SharedLibrary {
 
   void* handle;
 };
+
+// The functions of the library soname, bound once for the process by bindAll(library,
+// functions); null when the library or one of the functions is missing.
+template <class Functions, class BindAll>
+const Functions* boundOnce(const char* soname, BindAll bindAll) {
+  static const SharedLibrary library(soname);
+  static const std::optional<Functions> bound = [&]() -> std::optional<Functions> {
+    Functions functions;
+    if (bindAll(library, functions)) return functions;
+    return std::nullopt;
+  }();
+  return bound ? &*bound : nullptr;
+}
 
 }  // namespace quorvan
