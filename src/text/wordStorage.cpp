@@ -1,5 +1,7 @@
 #include "text/wordStorage.h"
 
+#include <algorithm>
+
 namespace quorvan {
 
 namespace {
@@ -18,13 +20,17 @@ bool sameText(const string_T& stored, stringView_T word) {
 }  // namespace
 
 void WordBatch::clear() {
-  chars.clear();
-  ends.clear();
+  foldedEnd = 0;
+  pieces.clear();
   hashes.clear();
 }
 
+void WordBatch::growFolded(size_t rest) {
+  folded.resize(foldedEnd + std::min(rest, std::max<size_t>(folded.size(), 256)));
+}
+
 void WordBatch::add(stringView_T word, bool fold) {
-  split(word, fold, [](char_T) { return false; });
+  split(word, 0, fold, [](char_T) { return false; });
 }
 
 WordStorage::Table::Table(size_t size)

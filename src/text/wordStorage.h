@@ -29,54 +29,76 @@ class WordHash {
   uint64_t hash = 0x9E3779B97F4A7C15ull;
 };
 
-// The words of one line on their way into a WordStorage: their texts one after another, each
-// with its hash. Reused from line to line, so that a line allocates nothing.
+// The words of a line on their way into a WordStorage, each with its hash. A long line goes
+// in batches of at most MOST_WORDS words, and the buffers are reused from batch to batch, so
+// that a batch allocates nothing and holds little.
 class WordBatch {
  public:
+  static constexpr size_t MOST_WORDS = 512;
+
   void clear();
-  // Appends the words of line between the characters for which isSpace holds, with A-Z
-  // lowered when fold is set: one pass over the line, which splits, folds and hashes.
+  // Appends the words of line from position from on, between the characters for which isSpace
+  // holds, until the batch holds MOST_WORDS; returns where the rest of the line begins. One
+  // pass splits and hashes, and with fold set lowers A-Z into a copy; unfolded words stay views
+  // into line, which must outlive the batch's interning.
   template <class IsSpace>
-  void split(stringView_T line, bool fold, IsSpace isSpace) {
-    const size_t first = chars.size();
-    chars.resize(first + line.size());  // the words never hold more than the line
-    char_T* out = chars.data();
-    size_t end = first;
-    size_t start = first;
+  size_t split(stringView_T line, size_t from, bool fold, IsSpace isSpace) {
+    size_t start = from;
+    size_t foldedStart = foldedEnd;
     WordHash hash;
-    for (char_T c : line) {
+    for (size_t i = from; i < line.size(); ++i) {
+      char_T c = line[i];
       if (!isSpace(c)) {
-        if (fold) c = toLower(c);
-        out[end++] = c;
+        if (fold) {
+          if (foldedEnd == folded.size()) growFolded(line.size() - i);
+          c = toLower(c);
+          folded[foldedEnd++] = c;
+        }
         hash.add(c);
-      } else if (end != start) {
-        finishWord(end, hash.value(end - start));
-        start = end;
+        continue;
+      }
+      if (i > start) {
+        finishWord(line, start, i, fold, foldedStart, hash);
+        if (size() == MOST_WORDS) return i + 1;
+        foldedStart = foldedEnd;
         hash = WordHash();
       }
+      start = i + 1;
     }
-    if (end != start) finishWord(end, hash.value(end - start));
-    chars.resize(end);
+    if (line.size() > start) finishWord(line, start, line.size(), fold, foldedStart, hash);
+    return line.size();
   }
   // Appends one word, with A-Z lowered when fold is set.
   void add(stringView_T word, bool fold);
   size_t size() const { return hashes.size(); }
   stringView_T text(size_t k) const {
-    const size_t start = k == 0 ? 0 : ends[k - 1];
-    return stringView_T(chars).substr(start, ends[k] - start);
+    const Piece& piece = pieces[k];
+    return {piece.unfolded != nullptr ? piece.unfolded : folded.data() + piece.start, piece.length};
   }
   // After WordStorage::addWords, the interned words in the order added.
   std::span<const SimpleWord> words() const { return interned; }
 
  private:
   friend class WordStorage;
-  void finishWord(size_t end, uint64_t hash) {
-    ends.push_back(end);
-    hashes.push_back(hash);
+  // Where a word's text is: in line, or at start in folded.
+  struct Piece {
+    const char_T* unfolded;
+    size_t start;
+    size_t length;
+  };
+  void finishWord(stringView_T line, size_t start, size_t end, bool fold, size_t foldedStart,
+                  const WordHash& hash) {
+    pieces.push_back(fold ? Piece{nullptr, foldedStart, end - start}
+                          : Piece{line.data() + start, 0, end - start});
+    hashes.push_back(hash.value(end - start));
   }
 
-  string_T chars;
-  std::vector<size_t> ends;  // per word, where its text ends in chars
+  // Room for at least one more character, and for no more than the rest of the line.
+  void growFolded(size_t rest);
+
+  string_T folded;  // the folded words one after another, up to foldedEnd
+  size_t foldedEnd = 0;
+  std::vector<Piece> pieces;
   std::vector<uint64_t> hashes;
   std::vector<const void*> ahead;  // per word, what the next pass of addWords fetches
   std::vector<SimpleWord> interned;
@@ -100,8 +122,6 @@ class WordStorage {
   void addWords(WordBatch& batch);
   size_t size() const;
 
-  static uint64_t hashOf(stringView_T word);
-
  private:
   struct Entry {
     uint64_t hash;
@@ -122,6 +142,8 @@ class WordStorage {
     std::vector<std::unique_ptr<Table>> tables;
   };
   static constexpr int SHARD_BITS = 8;
+
+  static uint64_t hashOf(stringView_T word);
 
   Shard& shardOf(uint64_t hash) { return shards[hash >> (64 - SHARD_BITS)]; }
   SimpleWord add(uint64_t hash, stringView_T word);

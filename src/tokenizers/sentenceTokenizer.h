@@ -25,10 +25,13 @@ class SentenceTokenizer {
   template <class IsSpace>
   SentenceBlock<SimpleWord>& splitWords(stringView_T line, Translation<SimpleWord>& into,
                                         IsSpace isSpace) {
-    batch.clear();
-    batch.split(line, !caseSensitive, isSpace);
-    wordStorage->addWords(batch);
-    for (SimpleWord word : batch.words()) into.addWord(word);
+    size_t from = 0;
+    while (from < line.size()) {
+      batch.clear();
+      from = batch.split(line, from, !caseSensitive, isSpace);
+      wordStorage->addWords(batch);
+      for (SimpleWord word : batch.words()) into.addWord(word);
+    }
     return into.finishSentence();
   }
 
