@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "text/wordStorage.h"
+#include "tokenizers/sentenceTokenizer.h"
 
 namespace quorvan {
 
@@ -157,6 +158,31 @@ TEST(WordStorage, BatchInternsAsWordByWord) {
     EXPECT_EQ(*words[5], U"Ärger");
     EXPECT_EQ(words[6], storage.addWord(U"Haus"));
     EXPECT_EQ(storage.size(), 4u);
+  }
+}
+
+// A line longer than a batch is split across batches without losing, doubling or merging the
+// words at their seams, folded or not.
+TEST(WordStorage, LongLineSplitsAsAShortOne) {
+  for (bool caseSensitive : {false, true}) {
+    WordStorage storage;
+    WhiteSpaceTokenizer tokenizer(&storage, caseSensitive);
+    string_T line = U"  ";
+    std::vector<string_T> expected;
+    for (size_t k = 0; k < 3 * WordBatch::MOST_WORDS + 7; ++k) {
+      const string_T word = adjustType("W" + std::to_string(k % 700));
+      line += word + (k % 3 == 0 ? U"  \t" : U" ");
+      expected.push_back(caseSensitive ? word : U"w" + word.substr(1));
+    }
+    line += U"Ende";
+    expected.push_back(caseSensitive ? U"Ende" : U"ende");
+    Translation<SimpleWord> translation;
+    const auto& words = tokenizer.parseSentence(line, translation).words;
+    ASSERT_EQ(words.size(), expected.size()) << caseSensitive;
+    for (size_t k = 0; k < expected.size(); ++k) {
+      ASSERT_EQ(words[k], storage.addWord(expected[k])) << k;
+    }
+    EXPECT_EQ(storage.size(), 701u);
   }
 }
 
