@@ -14,6 +14,17 @@ using namespace quorvan;
 
 namespace {
 
+// A finished run's memory goes back with the process's: freeing a large corpus word by word
+// costs a tenth of the run, most of it in cache misses. Under a leak checker it is freed, so
+// that every allocation still shows its owner.
+void letGoAtExit(std::unique_ptr<Run> run) {
+#ifdef QUORVAN_LEAK_CHECKED
+  run.reset();
+#else
+  static_cast<void>(run.release());
+#endif
+}
+
 int evaluate(int argc, char** argv) {
   Quorvan quorvan;
   if (int scan = quorvan.getParameters(argc, argv); scan != 0) return scan == 3 ? 0 : 1;
@@ -41,7 +52,9 @@ int evaluate(int argc, char** argv) {
   progress.finish();
   if (quorvan.refusedByStrict()) return 1;
   std::time_t end = std::time(nullptr);
-  return quorvan.outputRatings(*run, start, end, analysis ? &*analysis : nullptr) ? 0 : 1;
+  const bool written = quorvan.outputRatings(*run, start, end, analysis ? &*analysis : nullptr);
+  letGoAtExit(std::move(run));
+  return written ? 0 : 1;
 }
 
 }  // namespace

@@ -242,6 +242,12 @@ namespace {
 
 struct NistScratch : MetricScratch {
   std::vector<NgramInfoTable::Node> patternNodes;  // per pattern, its node in the table
+  // Per node of the references' n-grams, its node in the table once looked up: the
+  // candidates of one segment share most of their patterns, whose lookups miss the cache.
+  static constexpr NgramInfoTable::Node UNKNOWN = NgramInfoTable::NONE - 1;
+  std::vector<NgramInfoTable::Node> tableNodeOf;
+  const SegmentDispatch* dispatch = nullptr;
+  uint64_t entered = 0;
 };
 
 }  // namespace
@@ -279,10 +285,17 @@ std::unique_ptr<MetricScratch> Nist::newScratch() const { return std::make_uniqu
 // earlier in the list: its node is known by then.
 void Nist::computeStatistics(const SegmentInput& segment, MetricScratch* scratch,
                              double* stats) const {
-  std::vector<NgramInfoTable::Node>& patternNodes =
-      static_cast<NistScratch*>(scratch)->patternNodes;
-  const std::vector<NgramPattern>& patterns = segment.counts->getPatterns();
-  const std::vector<int>& clipCount = segment.counts->getClipCount();
+  auto& own = *static_cast<NistScratch*>(scratch);
+  const SegmentDispatch& counts = *segment.counts;
+  if (own.dispatch != &counts || own.entered != counts.referencesEntered()) {
+    own.dispatch = &counts;
+    own.entered = counts.referencesEntered();
+    own.tableNodeOf.assign(counts.referenceNodes(), NistScratch::UNKNOWN);
+  }
+  std::vector<NgramInfoTable::Node>& patternNodes = own.patternNodes;
+  const std::vector<NgramPattern>& patterns = counts.getPatterns();
+  const std::vector<int>& clipCount = counts.getClipCount();
+  const std::vector<unsigned>& referenceNodes = counts.getPatternNodes();
   std::fill_n(stats, statisticsSize(), 0.0);
   patternNodes.resize(patterns.size());
   for (size_t k = 0; k < patterns.size(); ++k) {
@@ -290,9 +303,14 @@ void Nist::computeStatistics(const SegmentInput& segment, MetricScratch* scratch
     if (pattern.length > static_cast<unsigned>(maxNgramLength)) break;  // sorted by length
     NgramInfoTable::Node node = NgramInfoTable::NONE;
     if (clipCount[k] != 0) {
-      const NgramInfoTable::Node prefix =
-          pattern.prefix < 0 ? NgramInfoTable::ROOT : patternNodes[pattern.prefix];
-      if (prefix != NgramInfoTable::NONE) node = ngramInfo.find(prefix, pattern.word);
+      NgramInfoTable::Node& known = own.tableNodeOf[referenceNodes[k]];
+      if (known == NistScratch::UNKNOWN) {
+        const NgramInfoTable::Node prefix =
+            pattern.prefix < 0 ? NgramInfoTable::ROOT : patternNodes[pattern.prefix];
+        known = prefix == NgramInfoTable::NONE ? NgramInfoTable::NONE
+                                               : ngramInfo.find(prefix, pattern.word);
+      }
+      node = known;
       if (node != NgramInfoTable::NONE) {
         stats[infoAt(static_cast<int>(pattern.length))] += clipCount[k] * ngramInfo.weight(node);
       }

@@ -84,7 +84,10 @@ void ReferenceNgrams::enterLevel(std::span<const SimpleWord> own, size_t n,
 
 void SegmentDispatch::count(const SentenceBlock<SimpleWord>& cand, const vectSb& refs,
                             int maxNgramLength) {
-  if (!references.holds(refs, maxNgramLength)) references.build(refs, maxNgramLength);
+  if (!references.holds(refs, maxNgramLength)) {
+    references.build(refs, maxNgramLength);
+    ++entered;
+  }
   findPatterns(cand.words, maxNgramLength);
   refPatternCount.resize(patterns.size());
   cCount.resize(patterns.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "metrics/trieEdges.h"
@@ -73,6 +74,12 @@ class SegmentDispatch {
   const std::vector<int>& getRefPatternCount() const { return refPatternCount; }
   // Per pattern, min(candidate count, largest reference count).
   const std::vector<int>& getClipCount() const { return cCount; }
+  // Per pattern, its node among the references' n-grams: the same n-gram has the same node
+  // for every candidate of a segment, until the references change.
+  const std::vector<unsigned>& getPatternNodes() const { return patternNodes; }
+  size_t referenceNodes() const { return references.nodes(); }
+  // Changes whenever the references' n-grams are entered anew.
+  uint64_t referencesEntered() const { return entered; }
   const UnigramMatches& getUnigramMatches() const { return unigramMatches; }
 
  private:
@@ -83,6 +90,7 @@ class SegmentDispatch {
   void chooseReference(int candLength, int refLength, int clipped);
 
   ReferenceNgrams references;
+  uint64_t entered = 0;
   std::vector<NgramPattern> patterns;
   std::vector<int> candPatternCount;
   std::vector<int> refPatternCount;

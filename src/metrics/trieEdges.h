@@ -21,6 +21,7 @@ class TrieEdges {
   // cost is proportional to expectedEdges, not to the largest table ever used.
   void clear(size_t expectedEdges) {
     capacity = std::bit_ceil(std::max<size_t>(2 * expectedEdges + 2, 16));
+    shift = 64 - std::countr_zero(capacity);
     if (slots.size() < capacity) slots.resize(capacity);
     std::fill_n(slots.begin(), capacity, Slot{});
     used = 0;
@@ -63,12 +64,10 @@ class TrieEdges {
     unsigned child = 0;
   };
 
+  // Multiplicative hashing: the product's top bits, which every bit of the key reaches.
   size_t slotOf(unsigned node, W word) const {
-    uint64_t x = reinterpret_cast<uintptr_t>(word) ^ (uint64_t{node} * 0x9E3779B97F4A7C15ULL);
-    x ^= x >> 31;
-    x *= 0xBF58476D1CE4E5B9ULL;
-    x ^= x >> 29;
-    return static_cast<size_t>(x) & (capacity - 1);
+    const uint64_t key = reinterpret_cast<uintptr_t>(word) + uint64_t{node} * 0x9E3779B97F4A7C15ULL;
+    return static_cast<size_t>((key * 0xBF58476D1CE4E5B9ULL) >> shift);
   }
 
   void grow() {
@@ -83,6 +82,7 @@ class TrieEdges {
 
   std::vector<Slot> slots;
   size_t capacity = 0;
+  int shift = 64;  // 64 - log2(capacity)
   size_t used = 0;
 };
 

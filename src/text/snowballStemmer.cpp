@@ -5,28 +5,68 @@
 
 #ifdef QUORVAN_HAVE_STEMMER
 #include <libstemmer.h>
+
+#include "util/sharedLibrary.h"
 #endif
 
 namespace quorvan {
 
+namespace {
+
+constexpr const char* NO_STEMMERS =
+    "ERROR: METEOR on plain text needs the Snowball stemmers: install libstemmer-dev and "
+    "rebuild\n";
+
+}  // namespace
+
 #ifdef QUORVAN_HAVE_STEMMER
 
-struct SnowballStemmer::Library {
-  sb_stemmer* stemmer = nullptr;
-  ~Library() { sb_stemmer_delete(stemmer); }
+namespace {
+
+// libstemmer's functions, bound when a stemmer is first asked for.
+struct StemmerFunctions {
+  decltype(&sb_stemmer_list) list = nullptr;
+  decltype(&sb_stemmer_new) create = nullptr;
+  decltype(&sb_stemmer_delete) destroy = nullptr;
+  decltype(&sb_stemmer_stem) stem = nullptr;
+  decltype(&sb_stemmer_length) length = nullptr;
 };
 
-bool SnowballStemmer::available() { return true; }
+// Null when the library cannot be loaded.
+const StemmerFunctions* stemmerFunctions() {
+  return boundOnce<StemmerFunctions>(QUORVAN_STEMMER_SONAME, [](const SharedLibrary& library,
+                                                                StemmerFunctions& f) {
+    return library.bind(f.list, "sb_stemmer_list") && library.bind(f.create, "sb_stemmer_new") &&
+           library.bind(f.destroy, "sb_stemmer_delete") &&
+           library.bind(f.stem, "sb_stemmer_stem") && library.bind(f.length, "sb_stemmer_length");
+  });
+}
+
+}  // namespace
+
+struct SnowballStemmer::Library {
+  const StemmerFunctions* functions = nullptr;
+  sb_stemmer* stemmer = nullptr;
+  ~Library() {
+    if (stemmer != nullptr) functions->destroy(stemmer);
+  }
+};
+
+bool SnowballStemmer::available() { return stemmerFunctions() != nullptr; }
 
 std::vector<std::string> SnowballStemmer::languages() {
   std::vector<std::string> names;
-  for (const char** name = sb_stemmer_list(); *name != nullptr; ++name) names.emplace_back(*name);
+  const StemmerFunctions* functions = stemmerFunctions();
+  if (functions == nullptr) return names;
+  for (const char** name = functions->list(); *name != nullptr; ++name) names.emplace_back(*name);
   return names;
 }
 
 SnowballStemmer::SnowballStemmer(const std::string& language)
     : library(std::make_unique<Library>()), name(language) {
-  library->stemmer = sb_stemmer_new(language.c_str(), "UTF_8");
+  library->functions = stemmerFunctions();
+  if (library->functions == nullptr) throw Refusal(NO_STEMMERS);
+  library->stemmer = library->functions->create(language.c_str(), "UTF_8");
   if (library->stemmer == nullptr) {
     std::string known;
     for (const std::string& option : languages()) known += (known.empty() ? "" : ", ") + option;
@@ -39,8 +79,8 @@ void SnowballStemmer::stem(stringView_T word, string_T& out) {
   utf8.clear();
   appendUtf8(utf8, word);
   const sb_symbol* stemmed =
-      sb_stemmer_stem(library->stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()),
-                      static_cast<int>(utf8.size()));
+      library->functions->stem(library->stemmer, reinterpret_cast<const sb_symbol*>(utf8.data()),
+                               static_cast<int>(utf8.size()));
   out.clear();
   if (stemmed == nullptr) {
     // Out of memory inside libstemmer: the word stays its own stem.
@@ -48,7 +88,7 @@ void SnowballStemmer::stem(stringView_T word, string_T& out) {
     return;
   }
   const std::string_view bytes(reinterpret_cast<const char*>(stemmed),
-                               static_cast<size_t>(sb_stemmer_length(library->stemmer)));
+                               static_cast<size_t>(library->functions->length(library->stemmer)));
   if (!decodeUtf8(bytes, out)) out.assign(word);
 }
 
@@ -61,9 +101,7 @@ bool SnowballStemmer::available() { return false; }
 std::vector<std::string> SnowballStemmer::languages() { return {}; }
 
 SnowballStemmer::SnowballStemmer(const std::string& language) : name(language) {
-  throw Refusal(
-      "ERROR: METEOR on plain text needs the Snowball stemmers: install libstemmer-dev and "
-      "rebuild\n");
+  throw Refusal(NO_STEMMERS);
 }
 
 void SnowballStemmer::stem(stringView_T word, string_T& out) { out.assign(word); }

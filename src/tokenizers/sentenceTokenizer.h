@@ -25,12 +25,12 @@ class SentenceTokenizer {
   template <class IsSpace>
   SentenceBlock<SimpleWord>& splitWords(stringView_T line, Translation<SimpleWord>& into,
                                         IsSpace isSpace) {
-    size_t i = 0;
-    while (i < line.size()) {
-      while (i < line.size() && isSpace(line[i])) ++i;
-      size_t start = i;
-      while (i < line.size() && !isSpace(line[i])) ++i;
-      if (i > start) into.addWord(internWord(line.substr(start, i - start)));
+    size_t from = 0;
+    while (from < line.size()) {
+      batch.clear();
+      from = batch.split(line, from, !caseSensitive, isSpace);
+      wordStorage->addWords(batch);
+      for (SimpleWord word : batch.words()) into.addWord(word);
     }
     return into.finishSentence();
   }
@@ -40,6 +40,7 @@ class SentenceTokenizer {
  private:
   bool caseSensitive;
   string_T foldBuffer;
+  WordBatch batch;
 };
 
 class WhiteSpaceTokenizer : public SentenceTokenizer {

@@ -6,11 +6,17 @@
 
 #ifdef QUORVAN_HAVE_MECAB
 #include <mecab.h>
+
+#include "util/sharedLibrary.h"
 #endif
 
 namespace quorvan {
 
 namespace {
+
+constexpr const char* NO_MECAB =
+    "ERROR: --tokenizer ja-mecab needs MeCab, which this build of quorvan lacks; install "
+    "libmecab-dev and mecab-ipadic-utf8, then build quorvan again\n";
 
 stringView_T stripped(stringView_T text) {
   while (!text.empty() && unicode::isWhiteSpace(text.front())) text.remove_prefix(1);
@@ -22,34 +28,78 @@ stringView_T stripped(stringView_T text) {
 
 #ifdef QUORVAN_HAVE_MECAB
 
+namespace {
+
+// MeCab's C functions, bound when the tokenizer is first asked for.
+struct MecabFunctions {
+  decltype(&mecab_model_new2) newModel = nullptr;
+  decltype(&mecab_model_destroy) destroyModel = nullptr;
+  decltype(&mecab_model_dictionary_info) dictionaryInfo = nullptr;
+  decltype(&mecab_model_new_tagger) newTagger = nullptr;
+  decltype(&mecab_model_new_lattice) newLattice = nullptr;
+  decltype(&mecab_destroy) destroyTagger = nullptr;
+  decltype(&mecab_lattice_destroy) destroyLattice = nullptr;
+  decltype(&mecab_lattice_set_sentence) setSentence = nullptr;
+  decltype(&mecab_parse_lattice) parse = nullptr;
+  decltype(&mecab_lattice_tostr) toString = nullptr;
+  decltype(&mecab_strerror) lastError = nullptr;
+  decltype(&mecab_version) version = nullptr;
+};
+
+// Null when the library cannot be loaded.
+const MecabFunctions* mecabFunctions() {
+  return boundOnce<MecabFunctions>(QUORVAN_MECAB_SONAME, [](const SharedLibrary& library,
+                                                            MecabFunctions& f) {
+    return library.bind(f.newModel, "mecab_model_new2") &&
+           library.bind(f.destroyModel, "mecab_model_destroy") &&
+           library.bind(f.dictionaryInfo, "mecab_model_dictionary_info") &&
+           library.bind(f.newTagger, "mecab_model_new_tagger") &&
+           library.bind(f.newLattice, "mecab_model_new_lattice") &&
+           library.bind(f.destroyTagger, "mecab_destroy") &&
+           library.bind(f.destroyLattice, "mecab_lattice_destroy") &&
+           library.bind(f.setSentence, "mecab_lattice_set_sentence") &&
+           library.bind(f.parse, "mecab_parse_lattice") &&
+           library.bind(f.toString, "mecab_lattice_tostr") &&
+           library.bind(f.lastError, "mecab_strerror") && library.bind(f.version, "mecab_version");
+  });
+}
+
+}  // namespace
+
 struct TokenizerJaMecab::Dictionary {
-  explicit Dictionary(MeCab::Model* model) : model(model) {}
-  ~Dictionary() { delete model; }
-  MeCab::Model* model;
+  Dictionary(const MecabFunctions& mecab, mecab_model_t* model) : mecab(mecab), model(model) {}
+  ~Dictionary() { mecab.destroyModel(model); }
+  const MecabFunctions& mecab;
+  mecab_model_t* model;
   unsigned entries = 0;
 };
 
 struct TokenizerJaMecab::Tagger {
   explicit Tagger(const Dictionary& dictionary)
-      : tagger(dictionary.model->createTagger()), lattice(dictionary.model->createLattice()) {}
+      : mecab(dictionary.mecab),
+        tagger(mecab.newTagger(dictionary.model)),
+        lattice(mecab.newLattice(dictionary.model)) {}
   ~Tagger() {
-    delete lattice;
-    delete tagger;
+    mecab.destroyLattice(lattice);
+    mecab.destroyTagger(tagger);
   }
-  MeCab::Tagger* tagger;
-  MeCab::Lattice* lattice;
+  const MecabFunctions& mecab;
+  mecab_t* tagger;
+  mecab_lattice_t* lattice;
 };
 
 namespace {
 
 std::shared_ptr<const TokenizerJaMecab::Dictionary> loadDictionary() {
-  MeCab::Model* model = MeCab::createModel("-Owakati");
+  const MecabFunctions* mecab = mecabFunctions();
+  if (mecab == nullptr) throw Refusal(NO_MECAB);
+  mecab_model_t* model = mecab->newModel("-Owakati");
   if (model == nullptr) {
     throw Refusal("ERROR: MeCab cannot load its dictionary for --tokenizer ja-mecab (" +
-                  std::string(MeCab::getLastError()) + "); install mecab-ipadic-utf8\n");
+                  std::string(mecab->lastError(nullptr)) + "); install mecab-ipadic-utf8\n");
   }
-  auto dictionary = std::make_shared<TokenizerJaMecab::Dictionary>(model);
-  const MeCab::DictionaryInfo* info = model->dictionary_info();
+  auto dictionary = std::make_shared<TokenizerJaMecab::Dictionary>(*mecab, model);
+  const mecab_dictionary_info_t* info = mecab->dictionaryInfo(model);
   dictionary->entries = info == nullptr ? 0 : info->size;
   if (dictionary->entries != TokenizerJaMecab::DEBIAN_IPA_ENTRIES &&
       dictionary->entries != TokenizerJaMecab::PYTHON_IPA_ENTRIES) {
@@ -72,13 +122,15 @@ TokenizerJaMecab::TokenizerJaMecab(std::shared_ptr<const Dictionary> dictionary)
 
 void TokenizerJaMecab::tokenize(stringView_T text, string_T& out) {
   line = toUtf8(stripped(text));
-  tagger->lattice->set_sentence(line.c_str());
-  const char* words = tagger->tagger->parse(tagger->lattice) ? tagger->lattice->toString() : "";
+  const MecabFunctions& mecab = tagger->mecab;
+  mecab.setSentence(tagger->lattice, line.c_str());
+  const char* words =
+      mecab.parse(tagger->tagger, tagger->lattice) != 0 ? mecab.toString(tagger->lattice) : "";
   out = adjustType(words);
 }
 
 std::string TokenizerJaMecab::signatureName() const {
-  return "ja-mecab-" + std::string(MeCab::Model::version()) + "-IPA-" +
+  return "ja-mecab-" + std::string(dictionary->mecab.version()) + "-IPA-" +
          std::to_string(dictionary->entries);
 }
 
@@ -87,11 +139,7 @@ std::string TokenizerJaMecab::signatureName() const {
 struct TokenizerJaMecab::Dictionary {};
 struct TokenizerJaMecab::Tagger {};
 
-TokenizerJaMecab::TokenizerJaMecab() {
-  throw Refusal(
-      "ERROR: --tokenizer ja-mecab needs MeCab, which this build of quorvan lacks; install "
-      "libmecab-dev and mecab-ipadic-utf8, then build quorvan again\n");
-}
+TokenizerJaMecab::TokenizerJaMecab() { throw Refusal(NO_MECAB); }
 
 TokenizerJaMecab::TokenizerJaMecab(std::shared_ptr<const Dictionary> dictionary)
     : dictionary(std::move(dictionary)) {}

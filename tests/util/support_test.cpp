@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "text/wordStorage.h"
+#include "tokenizers/sentenceTokenizer.h"
 
 namespace quorvan {
 
@@ -133,6 +134,56 @@ TEST(WordStorage, InterningGivesOnePointerPerText) {
   EXPECT_NE(storage.addWord(U"haus"), haus);
   EXPECT_EQ(*haus, U"Haus");
   EXPECT_EQ(storage.size(), 2u);
+}
+
+// A batch interns as addWord does, also a word new to the storage that comes twice in it.
+TEST(WordStorage, BatchInternsAsWordByWord) {
+  WordStorage storage;
+  SimpleWord haus = storage.addWord(U"haus");
+  WordBatch batch;
+  for (int round = 0; round < 2; ++round) {
+    batch.clear();
+    for (const char32_t* word : {U"Haus", U"neu", U"HAUS", U"Neu", U"Ärger", U"ÄRGER"}) {
+      batch.add(word, true);
+    }
+    batch.add(U"Haus", false);
+    storage.addWords(batch);
+    const std::span<const SimpleWord> words = batch.words();
+    ASSERT_EQ(words.size(), 7u);
+    EXPECT_EQ(words[0], haus);
+    EXPECT_EQ(words[2], haus);
+    EXPECT_EQ(words[1], storage.addWord(U"neu"));
+    EXPECT_EQ(words[3], words[1]);
+    EXPECT_EQ(*words[4], U"Ärger");  // A-Z only: Ä stays
+    EXPECT_EQ(*words[5], U"Ärger");
+    EXPECT_EQ(words[6], storage.addWord(U"Haus"));
+    EXPECT_EQ(storage.size(), 4u);
+  }
+}
+
+// A line longer than a batch is split across batches without losing, doubling or merging the
+// words at their seams, folded or not.
+TEST(WordStorage, LongLineSplitsAsAShortOne) {
+  for (bool caseSensitive : {false, true}) {
+    WordStorage storage;
+    WhiteSpaceTokenizer tokenizer(&storage, caseSensitive);
+    string_T line = U"  ";
+    std::vector<string_T> expected;
+    for (size_t k = 0; k < 3 * WordBatch::MOST_WORDS + 7; ++k) {
+      const string_T word = adjustType("W" + std::to_string(k % 700));
+      line += word + (k % 3 == 0 ? U"  \t" : U" ");
+      expected.push_back(caseSensitive ? word : U"w" + word.substr(1));
+    }
+    line += U"Ende";
+    expected.push_back(caseSensitive ? U"Ende" : U"ende");
+    Translation<SimpleWord> translation;
+    const auto& words = tokenizer.parseSentence(line, translation).words;
+    ASSERT_EQ(words.size(), expected.size()) << caseSensitive;
+    for (size_t k = 0; k < expected.size(); ++k) {
+      ASSERT_EQ(words[k], storage.addWord(expected[k])) << k;
+    }
+    EXPECT_EQ(storage.size(), 701u);
+  }
 }
 
 // Threads that intern overlapping words at once, with the tables growing meanwhile, get
