@@ -28,6 +28,16 @@ constexpr size_t SEGMENT_BYTES = 128;
 // The largest line buffer kept for the lines after a long one.
 constexpr size_t LARGEST_KEPT_BUFFER = 4 * InputFile::BLOCK;
 
+// Whether a line holds an SGML set's start tag. One pass over the line, which may be a whole
+// file.
+bool holdsSetTag(stringView_T line) {
+  for (size_t at = line.find(U'<'); at != stringView_T::npos; at = line.find(U'<', at + 1)) {
+    const stringView_T name = line.substr(at + 1, 6);
+    if (name == U"tstset" || name == U"refset") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string InputFile::invalidDetail(size_t line, size_t byte) {
@@ -291,9 +301,7 @@ bool NormalInputParser::readLines(InputFile& stream, Translation<SimpleWord>& in
                                   SentenceTokenizer* sTokenizer, bool firstOfFile) {
   bool firstLine = true;
   stream.forEachLine([&](stringView_T line) {
-    if (firstLine && firstOfFile &&
-        (line.find(U"<tstset") != stringView_T::npos ||
-         line.find(U"<refset") != stringView_T::npos)) {
+    if (firstLine && firstOfFile && holdsSetTag(line)) {
       stream.warnings() += "WARNING: Input file (probably) does not have correct input format\n";
       stream.warnings() += "  in '" + stream.getName() + "' (use -M for SGML input)\n";
     }
