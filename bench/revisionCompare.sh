@@ -37,8 +37,9 @@ build() {
 }
 
 # Runs one command in a folder of its own with copies of the fixtures; the source tree's
-# path and the build folder's, which a message may name, are replaced by <tree> and <build>
-# so that the two sides compare.
+# path and the build folder's, which a message may name, are replaced by <tree> and <build>,
+# and the side's folder (where the program looks for files beside its build) by <side>, so
+# that the two sides compare.
 runCommand() {
   local side=$1 name=$2
   shift 2
@@ -56,7 +57,8 @@ runCommand() {
   echo "$status" >"$out/status"
   local source
   source=$(cat "$work/$side/source")
-  sed -i "s|$source|<tree>|g; s|$work/$side/build|<build>|g" "$out/stdout" "$out/stderr"
+  sed -i "s|$source|<tree>|g; s|$work/$side/build|<build>|g; s|$work/$side|<side>|g" \
+    "$out/stdout" "$out/stderr"
 }
 
 mkdir -p "$work/a" "$work/b"

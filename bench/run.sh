@@ -298,11 +298,11 @@ fi
 # The one-core targets over wmt17-en-de's 16 systems, each as a ratio: to wc -w over the same
 # files, and for chrF to sacrebleu's chrF as measured beside us (0.50 s then was 12-14 times
 # faster than sacrebleu, about 6.5 s; sacrebleu is not installed here). Then one line without a
-# line end of 100 MB and of 200 MB: the time must grow with the bytes.
+# line end of 100 MB and of 200 MB: the time and the peak memory must grow with the bytes.
 sacrebleuChrfSeconds=${SACREBLEU_CHRF_SECONDS:-6.5}
 if wanted targets && [ -d "$corpora/wmt17-en-de" ]; then
   echo
-  printf '%-28s %9s %9s %12s\n' target seconds "x wc -w" "x sacrebleu"
+  printf '%-28s %9s %9s %12s %10s\n' target seconds "x wc -w" "x sacrebleu" peak-MB
   cands=("$corpora"/wmt17-en-de/systems/*)
   refs=("$corpora"/wmt17-en-de/ref.de)
   wcTime=$(bestSeconds wc -w "${cands[@]}" "${refs[@]}")
@@ -335,9 +335,11 @@ for megabytes, name in ((100, sys.argv[1]), (200, sys.argv[2])):
 " "$work/line100" "$work/line200"
   line100=$(bestSeconds "$bin" -c "$work/line100" -r "$work/line100" -p)
   line200=$(bestSeconds "$bin" -c "$work/line200" -r "$work/line200" -p)
-  printf '%-28s %9.3f %9s\n' "one 100 MB line, PER" "$line100" -
-  printf '%-28s %9.3f %9s %12s\n' "one 200 MB line, PER" "$line200" - \
-    "$(printf 'x%.2f of 100' "$(echo "$line200 / $line100" | bc -l)")"
+  peak100=$(peakMB "$bin" -c "$work/line100" -r "$work/line100" -p)
+  peak200=$(peakMB "$bin" -c "$work/line200" -r "$work/line200" -p)
+  printf '%-28s %9.3f %9s %12s %10.1f\n' "one 100 MB line, PER" "$line100" - - "$peak100"
+  printf '%-28s %9.3f %9s %12s %10.1f\n' "one 200 MB line, PER" "$line200" - \
+    "$(printf 'x%.2f of 100' "$(echo "$line200 / $line100" | bc -l)")" "$peak200"
   rm -f "$work/line100" "$work/line200"
 fi
 

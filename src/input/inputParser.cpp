@@ -25,6 +25,19 @@ size_t unsizedInputLimit() { return usableMemory() / 8; }
 // many times the bound.
 constexpr size_t SEGMENT_BYTES = 128;
 
+// The largest line buffer kept for the lines after a long one.
+constexpr size_t LARGEST_KEPT_BUFFER = 4 * InputFile::BLOCK;
+
+// Whether a line holds an SGML set's start tag. One pass over the line, which may be a whole
+// file.
+bool holdsSetTag(stringView_T line) {
+  for (size_t at = line.find(U'<'); at != stringView_T::npos; at = line.find(U'<', at + 1)) {
+    const stringView_T name = line.substr(at + 1, 6);
+    if (name == U"tstset" || name == U"refset") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string InputFile::invalidDetail(size_t line, size_t byte) {
@@ -214,7 +227,8 @@ bool InputFile::skipToFirstLine() {
 
 void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
   string_T line;
-  auto take = [&](std::string_view bytes) {
+  // Decodes one line into line; false when it is not to be handed on.
+  auto decode = [&](std::string_view bytes) {
     ++lines;
     if (!sized && offset + lines * SEGMENT_BYTES > limit) {
       throw InputReadError("more than " + std::to_string(lines - 1) +
@@ -222,38 +236,56 @@ void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
                            "memory, at " +
                            std::to_string(SEGMENT_BYTES) + " bytes a segment and its bytes)");
     }
-    if (invalidAtLine != 0) return;
+    if (invalidAtLine != 0) return false;
     line.clear();
     if (!decodeUtf8(bytes, line)) {
       invalidAtLine = lines;
       invalidAtByte = firstInvalidUtf8(bytes) + 1;
-      return;
+      return false;
     }
-    onLine(line);
+    return true;
   };
   // A piece takes the lines that start before its end, however far they run.
   auto inPiece = [&](size_t start) { return !piece || contentStart + start < pieceEnd; };
+  auto dropBefore = [&](size_t start) {
+    content.erase(0, start);
+    contentStart += start;
+  };
+  // After a line that made the buffer grow, the buffer is given back: the line's bytes and its
+  // words are then not held at once, nor the buffer kept for the lines after it.
+  auto releaseBefore = [&](size_t start) {
+    dropBefore(start);
+    content.shrink_to_fit();
+  };
   if (piece && pieceBegin > 0 && !skipToFirstLine()) return;
   size_t start = 0;
   // Where the search for the next line feed goes on: a long line is searched once, not once
   // for every block it spans.
   size_t searched = 0;
   for (;;) {
-    for (size_t end; (end = content.find('\n', std::max(start, searched))) != std::string::npos;
-         start = end + 1) {
+    for (size_t end; (end = content.find('\n', std::max(start, searched))) != std::string::npos;) {
       if (!inPiece(start)) break;
-      take(std::string_view(content).substr(start, end - start));
+      const bool decoded = decode(std::string_view(content).substr(start, end - start));
+      start = end + 1;
+      if (content.capacity() > LARGEST_KEPT_BUFFER) {
+        releaseBefore(start);
+        start = searched = 0;
+      }
+      if (decoded) onLine(line);
     }
     if (finished || !inPiece(start)) break;
     // The rest of the buffer begins the next line; a read failure wins over an invalid
     // sequence before it, as when the whole file is read first.
-    content.erase(0, start);
-    contentStart += start;
+    dropBefore(start);
     start = 0;
     searched = content.size();
     if (!readBlock()) throw InputReadError(failureDetail);
   }
-  if (start < content.size() && inPiece(start)) take(std::string_view(content).substr(start));
+  if (start < content.size() && inPiece(start)) {
+    const bool decoded = decode(std::string_view(content).substr(start));
+    releaseBefore(content.size());
+    if (decoded) onLine(line);
+  }
   if (invalidAtLine != 0) throw InputReadError(invalidDetail(invalidAtLine, invalidAtByte));
 }
 
@@ -269,9 +301,7 @@ bool NormalInputParser::readLines(InputFile& stream, Translation<SimpleWord>& in
                                   SentenceTokenizer* sTokenizer, bool firstOfFile) {
   bool firstLine = true;
   stream.forEachLine([&](stringView_T line) {
-    if (firstLine && firstOfFile &&
-        (line.find(U"<tstset") != stringView_T::npos ||
-         line.find(U"<refset") != stringView_T::npos)) {
+    if (firstLine && firstOfFile && holdsSetTag(line)) {
       stream.warnings() += "WARNING: Input file (probably) does not have correct input format\n";
       stream.warnings() += "  in '" + stream.getName() + "' (use -M for SGML input)\n";
     }

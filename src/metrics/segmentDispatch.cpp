@@ -5,6 +5,15 @@
 
 namespace quorvan {
 
+namespace {
+
+// The edges a segment's table is first sized for. Beyond it the table grows with the
+// distinct n-grams met: a long segment of few distinct words would otherwise spread them
+// over a table as large as its positions, and each lookup would miss the cache.
+constexpr size_t MOST_EXPECTED_EDGES = size_t{1} << 16;
+
+}  // namespace
+
 // The words are compared, not their views: a view's memory may hold other words by now.
 bool ReferenceNgrams::holds(const vectSb& refs, int maxNgramLength) const {
   if (maxNgramLength != order || refs.size() != lengths.size()) return false;
@@ -35,7 +44,7 @@ void ReferenceNgrams::build(const vectSb& refs, int maxNgramLength) {
       expected += ref->words.size() - n + 1;
     }
   }
-  edges.clear(expected);
+  edges.clear(std::min(expected, MOST_EXPECTED_EDGES));
   largestCount.assign(1, 0);
   unigramCounts.resize(refs.size());
   if (longest == 0) {

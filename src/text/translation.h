@@ -57,6 +57,8 @@ class SentenceWords {
   }
   // Ends the open sentence; the next word opens another.
   std::span<const W> close() {
+    // An empty sentence points into no block, which may then go when it is outgrown.
+    if (used == open) return {};
     std::span<const W> sentence(current + open, used - open);
     closed += sentence.size();
     open = used;
@@ -81,8 +83,15 @@ class SentenceWords {
     const size_t size = std::max(next, 2 * length + 1);
     auto block = std::make_unique_for_overwrite<W[]>(size);
     std::copy(current + open, current + used, block.get());
+    // A block that holds only the open sentence is no closed sentence's: it goes, or a long
+    // sentence would keep every block it outgrew.
+    const bool onlyOpen = open == 0 && !blocks.empty() && blocks.back().get() == current;
     current = block.get();
-    blocks.push_back(std::move(block));
+    if (onlyOpen) {
+      blocks.back() = std::move(block);
+    } else {
+      blocks.push_back(std::move(block));
+    }
     open = 0;
     used = length;
     capacity = size;

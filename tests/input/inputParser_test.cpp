@@ -116,12 +116,13 @@ TEST(InputFile, InvalidUtf8IsPlaced) {
 }
 
 // A stream is read a block at a time; lines that cross blocks, and lines longer than a
-// block, come out whole and in order, and an invalid sequence far into the file is
-// placed by its line.
+// block (long enough for the buffer to be given back after them), come out whole and in
+// order, and an invalid sequence far into the file is placed by its line.
 TEST(InputFile, StreamedLinesCrossBlocks) {
   std::vector<std::string> lines;
-  for (size_t length : {size_t{0}, size_t{5}, InputFile::BLOCK - 3, size_t{1},
-                        2 * InputFile::BLOCK + 17, size_t{0}, size_t{300}}) {
+  for (size_t length :
+       {size_t{0}, size_t{5}, InputFile::BLOCK - 3, size_t{1}, 2 * InputFile::BLOCK + 17, size_t{0},
+        size_t{300}, 9 * InputFile::BLOCK + 5, size_t{2}}) {
     std::string line;
     for (size_t k = 0; k < length; ++k) line += k % 7 == 6 ? "\xC3\xA9" : "x";
     lines.push_back(line);
@@ -129,7 +130,8 @@ TEST(InputFile, StreamedLinesCrossBlocks) {
   std::string content;
   for (const std::string& line : lines) content += line + "\n";
   const std::string dir = makeTempDir();
-  for (const std::string& last : {std::string(), std::string("tail")}) {
+  for (const std::string& last :
+       {std::string(), std::string("tail"), std::string(9 * InputFile::BLOCK, 'z')}) {
     writeFile(dir + "/in.txt", content + last);
     InputFile file;
     ASSERT_EQ(file.openStream(dir + "/in.txt", true), InputFile::Opening::OPENED);
@@ -147,7 +149,8 @@ TEST(InputFile, StreamedLinesCrossBlocks) {
     file.forEachLine([&](stringView_T) { ++seen; });
     ADD_FAILURE() << "invalid UTF-8 read";
   } catch (const InputReadError& error) {
-    EXPECT_EQ(error.detail(), "not valid UTF-8 at line 9, byte 5");
+    EXPECT_EQ(error.detail(),
+              "not valid UTF-8 at line " + std::to_string(lines.size() + 2) + ", byte 5");
   }
   EXPECT_EQ(seen, lines.size() + 1);
 }
@@ -157,6 +160,7 @@ TEST(InputFile, StreamedLinesCrossBlocks) {
 // the pieces in its middle start no line at all.
 TEST(InputFile, PiecesGiveEveryLineOnce) {
   const std::string longLine(InputFile::BLOCK + 11, 'x');
+  const std::string longerLine(9 * InputFile::BLOCK + 3, 'w');
   struct Case {
     std::vector<std::string> lines;
     std::vector<uint64_t> pieceBytes;
@@ -164,6 +168,7 @@ TEST(InputFile, PiecesGiveEveryLineOnce) {
   const Case cases[] = {
       {{"a b", "", "c", "dd"}, {1, 2, 3, 5}},
       {{"a", longLine, "b", longLine + "y", "c"}, {1000, InputFile::BLOCK + 1}},
+      {{"a", longerLine, "b", longerLine, longerLine, "c"}, {4 * InputFile::BLOCK + 1}},
   };
   const std::string dir = makeTempDir();
   for (const Case& c : cases) {

@@ -168,6 +168,33 @@ TEST(SegmentDispatch, MatchesBruteForceOnRandomSegments) {
   }
 }
 
+// Segments with more n-grams than the table is first sized for: it grows while the
+// references' n-grams are entered, whether they are distinct or repeat.
+TEST(SegmentDispatch, LongSegmentsGrowTheTable) {
+  std::string distinct;
+  for (int k = 0; k < 30000; ++k) distinct += "w" + std::to_string(k) + " ";
+  std::string repeated;
+  for (int k = 0; k < 40000; ++k) repeated += "a b ";
+  struct Case {
+    const std::string& text;
+    int words;
+    size_t patterns;
+    int firstCount;
+  };
+  const Case cases[] = {{distinct, 30000, 30000 + 29999 + 29998 + 29997, 1},
+                        {repeated, 80000, 2 + 2 + 2 + 2, 40000}};
+  for (const Case& c : cases) {
+    Dispatch d;
+    d.count(c.text.c_str(), {c.text.c_str()}, 4);
+    ASSERT_EQ(d.dispatch.getPatterns().size(), c.patterns) << c.words;
+    EXPECT_EQ(d.dispatch.getRefPatternCount()[0], c.firstCount);
+    EXPECT_EQ(d.dispatch.getClipCount(), d.dispatch.getCandPatternCount());
+    const UnigramMatches& got = d.dispatch.getUnigramMatches();
+    EXPECT_EQ(got.clipCount, c.words);
+    EXPECT_EQ(got.distCount, 0);
+  }
+}
+
 TEST(SegmentDispatch, EmptyCandidateHasNoClippedCounts) {
   Dispatch d;
   d.count("", {"a b"}, 4);

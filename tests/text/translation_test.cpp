@@ -95,6 +95,23 @@ TEST(Translation, AppendingShortTranslationsHoldsLittleMoreThanTheirWords) {
     EXPECT_EQ(Words(words.begin(), words.end()), expected[i]) << i;
   }
 }
+
+// One line of a whole document moves block after block as it grows: only the block it
+// ends in stays, which here just holds it (the blocks it outgrew would take as much again).
+TEST(Translation, ALongSentenceKeepsOneBlock) {
+  constexpr size_t WORDS = 1 << 20;
+  Vocabulary vocabulary;
+  const size_t before = allocatedBytes();
+  Translation<int*> translation;
+  translation.addSentence(sentenceOf(vocabulary, 3, 1));
+  for (size_t k = 0; k < WORDS; ++k) translation.addWord(vocabulary.word(k));
+  translation.finishSentence();
+  EXPECT_LT(allocatedBytes() - before, WORDS * sizeof(int*) * 3 / 2);
+  EXPECT_EQ(translation.sentences[1].words.size(), WORDS);
+  EXPECT_EQ(translation.sentences[1].words.back(), vocabulary.word(WORDS - 1));
+  EXPECT_EQ(translation.sentences[0].words.size(), 3u);
+  EXPECT_EQ(translation.sentences[0].words[2], vocabulary.word(33));
+}
 #endif
 
 // A later file of a directory continues a translation: its sentences come after, and
@@ -152,6 +169,22 @@ TEST(TranslationSentences, IndexAndIterationAgreeAcrossGrownAndAdoptedBlocks) {
   }
   EXPECT_EQ(i, ids.size());
   EXPECT_THROW(all.at(ids.size()), std::out_of_range);
+}
+
+// A translation that took another's blocks before it had any of its own keeps them when its
+// own first sentence outgrows block after block.
+TEST(Translation, AppendedBlocksOutliveTheNextLongSentence) {
+  Vocabulary vocabulary;
+  Translation<int*> first;
+  Translation<int*> second;
+  const Words earlier = sentenceOf(vocabulary, 20, 1);
+  second.addSentence(earlier);
+  first.append(std::move(second));
+  const Words later = sentenceOf(vocabulary, 40000, 2);
+  first.addSentence(later);
+  ASSERT_EQ(first.sentences.size(), 2u);
+  EXPECT_EQ(Words(first.sentences[0].words.begin(), first.sentences[0].words.end()), earlier);
+  EXPECT_EQ(Words(first.sentences[1].words.begin(), first.sentences[1].words.end()), later);
 }
 
 // A run's segments hold one sentence per translation; a table of uneven segments (as
