@@ -39,6 +39,15 @@ class ReferenceNgrams {
   void build(const vectSb& refs, int maxNgramLength);
 
   unsigned find(unsigned node, SimpleWord word) const { return edges.find(node, word); }
+  // The longest n-gram, up to the order, that starts at position p of words and that some
+  // reference holds: its length, with place set to where it begins in the references' words.
+  unsigned longestMatch(std::span<const SimpleWord> words, size_t p, unsigned& place) const;
+  // The node of the n words at place in the references' words, for n up to what the
+  // reference holds from there and up to the order.
+  unsigned nodeAt(unsigned place, unsigned n) const {
+    return ngramNodes[size_t{place} * static_cast<size_t>(order) + n - 1];
+  }
+  SimpleWord wordAt(unsigned place) const { return words[place]; }
   size_t nodes() const { return largestCount.size(); }
   int largestCountOf(unsigned node) const { return largestCount[node]; }
   int unigramCount(size_t ref, unsigned node) const { return unigramCounts[ref][node - 1]; }
@@ -46,7 +55,8 @@ class ReferenceNgrams {
 
  private:
   // Enters the n-grams of length n of a reference whose (n-1)-grams' nodes are in at.
-  void enterLevel(std::span<const SimpleWord> words, size_t n, std::vector<unsigned>& at);
+  void enterLevel(std::span<const SimpleWord> words, size_t offset, size_t n,
+                  std::vector<unsigned>& at);
 
   int order = 0;
   std::vector<SimpleWord> words;  // every reference's words, one after another
@@ -56,6 +66,12 @@ class ReferenceNgrams {
   std::vector<std::vector<int>> unigramCounts;  // per reference, per unigram node
   std::vector<int> refCount;                    // per node, while one reference is counted
   std::vector<unsigned> at;
+  // Matches are found from the places of their first word, by comparing words: cheaper than
+  // a lookup per word of a match.
+  std::vector<unsigned> ngramNodes;  // per place in words, per length up to the order
+  std::vector<unsigned> room;        // per place, the words up to its reference's end or the order
+  std::vector<unsigned> firstPlace;  // per unigram node
+  std::vector<unsigned> nextPlace;   // per place, the next place of its word, or NONE
 };
 
 // Counts the n-grams of one candidate sentence in itself and in each of its references
@@ -100,7 +116,9 @@ class SegmentDispatch {
   std::vector<unsigned> patternOfNode;
   std::vector<unsigned> nodeStamp;
   unsigned stamp = 0;
-  std::vector<unsigned> reached;  // per candidate position, the node of its n-gram
+  // Per candidate position, its longest match among the references and where that begins.
+  std::vector<unsigned> matchLength;
+  std::vector<unsigned> matchPlace;
   UnigramMatches unigramMatches;
 };
 
