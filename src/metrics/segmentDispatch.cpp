@@ -97,25 +97,6 @@ void ReferenceNgrams::enterLevel(std::span<const SimpleWord> own, size_t offset,
   }
 }
 
-unsigned ReferenceNgrams::longestMatch(std::span<const SimpleWord> cand, size_t p,
-                                       unsigned& place) const {
-  const unsigned unigram = edges.find(0, cand[p]);
-  if (unigram == NONE) return 0;
-  const size_t limit = std::min(static_cast<size_t>(order), cand.size() - p);
-  unsigned best = 0;
-  for (unsigned q = firstPlace[unigram - 1]; q != NONE; q = nextPlace[q]) {
-    const size_t most = std::min<size_t>(limit, room[q]);
-    unsigned length = 1;
-    while (length < most && words[q + length] == cand[p + length]) ++length;
-    if (length > best) {
-      best = length;
-      place = q;
-      if (best == limit) break;
-    }
-  }
-  return best;
-}
-
 void SegmentDispatch::count(const SentenceBlock<SimpleWord>& cand, const vectSb& refs,
                             int maxNgramLength) {
   if (!references.holds(refs, maxNgramLength)) {
@@ -151,18 +132,19 @@ void SegmentDispatch::findPatterns(std::span<const SimpleWord> words, int maxNgr
     patternOfNode.resize(references.nodes());
   }
   const size_t m = words.size();
-  matchLength.assign(m, 0);
+  matchLength.resize(m);
   matchPlace.resize(m);
-  unsigned longest = 0;
+  live.clear();
   if (maxNgramLength > 0) {
     for (size_t p = 0; p < m; ++p) {
       matchLength[p] = references.longestMatch(words, p, matchPlace[p]);
-      longest = std::max(longest, matchLength[p]);
+      if (matchLength[p] != 0) live.push_back(static_cast<unsigned>(p));
     }
   }
-  for (unsigned n = 1; n <= longest; ++n) {
-    for (size_t p = 0; p + n <= m; ++p) {
-      if (matchLength[p] < n) continue;
+  for (unsigned n = 1; !live.empty(); ++n) {
+    size_t kept = 0;
+    for (const unsigned p : live) {
+      if (matchLength[p] > n) live[kept++] = p;
       const unsigned node = references.nodeAt(matchPlace[p], n);
       if (nodeStamp[node] != stamp) {
         nodeStamp[node] = stamp;
@@ -176,6 +158,7 @@ void SegmentDispatch::findPatterns(std::span<const SimpleWord> words, int maxNgr
       }
       ++candPatternCount[patternOfNode[node]];
     }
+    live.resize(kept);
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "metrics/trieEdges.h"
@@ -74,6 +76,25 @@ class ReferenceNgrams {
   std::vector<unsigned> nextPlace;   // per place, the next place of its word, or NONE
 };
 
+inline unsigned ReferenceNgrams::longestMatch(std::span<const SimpleWord> cand, size_t p,
+                                              unsigned& place) const {
+  const unsigned unigram = edges.find(0, cand[p]);
+  if (unigram == NONE) return 0;
+  const size_t limit = std::min(static_cast<size_t>(order), cand.size() - p);
+  unsigned best = 0;
+  for (unsigned q = firstPlace[unigram - 1]; q != NONE; q = nextPlace[q]) {
+    const size_t most = std::min<size_t>(limit, room[q]);
+    unsigned length = 1;
+    while (length < most && words[q + length] == cand[p + length]) ++length;
+    if (length > best) {
+      best = length;
+      place = q;
+      if (best == limit) break;
+    }
+  }
+  return best;
+}
+
 // Counts the n-grams of one candidate sentence in itself and in each of its references
 // and clips them, once for all n-gram and unigram metrics. One object serves every
 // segment of a thread. Every system's candidate of a segment meets the same references:
@@ -119,6 +140,7 @@ class SegmentDispatch {
   // Per candidate position, its longest match among the references and where that begins.
   std::vector<unsigned> matchLength;
   std::vector<unsigned> matchPlace;
+  std::vector<unsigned> live;  // the positions whose match reaches the length at hand
   UnigramMatches unigramMatches;
 };
 
