@@ -141,22 +141,25 @@ void SegmentDispatch::findPatterns(std::span<const SimpleWord> words, int maxNgr
       if (matchLength[p] != 0) live.push_back(static_cast<unsigned>(p));
     }
   }
+  // Held apart from the vectors that grow in the loop, so that they stay in registers.
+  unsigned* const stampOf = nodeStamp.data();
+  unsigned* const patternOf = patternOfNode.data();
   for (unsigned n = 1; !live.empty(); ++n) {
     size_t kept = 0;
     for (const unsigned p : live) {
       if (matchLength[p] > n) live[kept++] = p;
       const unsigned node = references.nodeAt(matchPlace[p], n);
-      if (nodeStamp[node] != stamp) {
-        nodeStamp[node] = stamp;
-        patternOfNode[node] = static_cast<unsigned>(patterns.size());
+      if (stampOf[node] != stamp) {
+        stampOf[node] = stamp;
+        patternOf[node] = static_cast<unsigned>(patterns.size());
         const int prefixPattern =
-            n == 1 ? -1 : static_cast<int>(patternOfNode[references.nodeAt(matchPlace[p], n - 1)]);
+            n == 1 ? -1 : static_cast<int>(patternOf[references.nodeAt(matchPlace[p], n - 1)]);
         patterns.push_back(NgramPattern{words[p + n - 1], prefixPattern, static_cast<unsigned>(n),
                                         static_cast<unsigned>(p)});
         candPatternCount.push_back(0);
         patternNodes.push_back(node);
       }
-      ++candPatternCount[patternOfNode[node]];
+      ++candPatternCount[patternOf[node]];
     }
     live.resize(kept);
   }
