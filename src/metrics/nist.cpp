@@ -16,26 +16,20 @@ NgramInfoTable::Node nodeOf(unsigned shard, unsigned x) {
   return (NgramInfoTable::Node{shard} << 32) | x;
 }
 
-size_t positionsUpTo(size_t words, size_t maxLength) {
-  size_t count = 0;
-  for (size_t n = 1; n <= std::min(maxLength, words); ++n) count += words - n + 1;
-  return count;
-}
-
 }  // namespace
 
-// One thread's trie of the n-grams of one segment's references; the candidates' walks
-// through it mark what they share.
+// One thread's n-grams of one segment's references; the candidates' matches among them
+// mark what they share.
 struct NgramInfoTable::Marker {
   struct Local {
     unsigned parent;
     SimpleWord word;
     unsigned shard;
-    bool marked;
     unsigned global;  // its node in the shard, once entered
   };
-  TrieEdges<SimpleWord> edges;
-  std::vector<Local> nodes;
+  ReferenceNgrams references;
+  std::vector<char> marked;  // per node of references
+  std::vector<Local> nodes;  // per node of references, once marked
   std::vector<std::vector<unsigned>> byShard;
 };
 
@@ -71,42 +65,31 @@ void NgramInfoTable::build(const Corpus& corpus, int maxLength, int refWords, un
 }
 
 void NgramInfoTable::mark(const Corpus& corpus, size_t segment, int maxLength, Marker& marker) {
-  const auto longest = static_cast<size_t>(std::max(maxLength, 0));
-  size_t expected = 0;
-  for (const auto* ref : corpus.references[segment])
-    expected += positionsUpTo(ref->words.size(), longest);
-  marker.edges.clear(expected);
-  marker.nodes.assign(1, Marker::Local{0, nullptr, 0, false, 0});
-  for (const auto* ref : corpus.references[segment]) {
-    const auto& words = ref->words;
-    for (size_t p = 0; p < words.size(); ++p) {
-      unsigned node = 0;
-      for (size_t i = p; i < std::min(words.size(), p + longest); ++i) {
-        const auto fresh = static_cast<unsigned>(marker.nodes.size());
-        const unsigned child = marker.edges.insert(node, words[i], fresh);
-        if (child == fresh) {
-          const unsigned shard = node == 0 ? shardOf(words[i]) : marker.nodes[node].shard;
-          marker.nodes.push_back(Marker::Local{node, words[i], shard, false, 0});
-        }
-        node = child;
-      }
-    }
-  }
+  if (maxLength <= 0) return;
+  const ReferenceNgrams& references = marker.references;
+  marker.references.build(corpus.references[segment], maxLength);
+  marker.marked.assign(references.nodes(), 0);
+  marker.nodes.resize(references.nodes());
   for (const auto* cand : corpus.candidates[segment]) {
-    const auto& words = cand->words;
+    const std::span<const SimpleWord> words = cand->words;
     for (size_t p = 0; p < words.size(); ++p) {
-      unsigned node = 0;
-      for (size_t i = p; i < std::min(words.size(), p + longest); ++i) {
-        node = marker.edges.find(node, words[i]);
-        if (node == TrieEdges<SimpleWord>::NONE) break;
-        marker.nodes[node].marked = true;
+      unsigned place = 0;
+      const unsigned length = references.longestMatch(words, p, place);
+      for (unsigned n = 1; n <= length; ++n) {
+        const unsigned node = references.nodeAt(place, n);
+        if (marker.marked[node] != 0) continue;
+        marker.marked[node] = 1;
+        const SimpleWord word = references.wordAt(place + n - 1);
+        const unsigned parent = n == 1 ? 0 : references.nodeAt(place, n - 1);
+        const unsigned shard = n == 1 ? shardOf(word) : marker.nodes[parent].shard;
+        marker.nodes[node] = Marker::Local{parent, word, shard, 0};
       }
     }
   }
   // A node comes after its parent, and a marked node's parent is marked.
   marker.byShard.resize(size_t{1} << SHARD_BITS);
   for (unsigned x = 1; x < marker.nodes.size(); ++x) {
-    if (marker.nodes[x].marked) marker.byShard[marker.nodes[x].shard].push_back(x);
+    if (marker.marked[x] != 0) marker.byShard[marker.nodes[x].shard].push_back(x);
   }
   for (unsigned s = 0; s < marker.byShard.size(); ++s) {
     std::vector<unsigned>& locals = marker.byShard[s];

@@ -58,6 +58,11 @@ void ReferenceNgrams::build(const vectSb& refs, int maxNgramLength) {
     }
   }
   const auto unigrams = static_cast<unsigned>(largestCount.size() - 1);
+  ngramNodes.resize(words.size() * longest);
+  room.resize(words.size());
+  nextPlace.resize(words.size());
+  firstPlace.assign(unigrams, NONE);
+  size_t offset = 0;
   for (size_t r = 0; r < refs.size(); ++r) {
     const std::span<const SimpleWord> own = refs[r]->words;
     std::vector<int>& counts = unigramCounts[r];
@@ -66,21 +71,31 @@ void ReferenceNgrams::build(const vectSb& refs, int maxNgramLength) {
     for (size_t p = 0; p < own.size(); ++p) {
       at[p] = edges.find(0, own[p]);
       ++counts[at[p] - 1];
+      ngramNodes[(offset + p) * longest] = at[p];
+      room[offset + p] = static_cast<unsigned>(std::min(longest, own.size() - p));
     }
     for (unsigned node = 1; node <= unigrams; ++node) {
       largestCount[node] = std::max(largestCount[node], counts[node - 1]);
     }
-    for (size_t n = 2; n <= std::min(longest, own.size()); ++n) enterLevel(own, n, at);
+    for (size_t n = 2; n <= std::min(longest, own.size()); ++n) enterLevel(own, offset, n, at);
+    offset += own.size();
+  }
+  for (size_t place = words.size(); place-- > 0;) {
+    unsigned& first = firstPlace[ngramNodes[place * longest] - 1];
+    nextPlace[place] = first;
+    first = static_cast<unsigned>(place);
   }
 }
 
-void ReferenceNgrams::enterLevel(std::span<const SimpleWord> own, size_t n,
+void ReferenceNgrams::enterLevel(std::span<const SimpleWord> own, size_t offset, size_t n,
                                  std::vector<unsigned>& at) {
   const size_t ngrams = own.size() - n + 1;
+  const auto longest = static_cast<size_t>(order);
   for (size_t p = 0; p < ngrams; ++p) {
     const auto fresh = static_cast<unsigned>(largestCount.size());
     at[p] = edges.insert(at[p], own[p + n - 1], fresh);
     if (at[p] == fresh) largestCount.push_back(0);
+    ngramNodes[(offset + p) * longest + n - 1] = at[p];
   }
   refCount.resize(largestCount.size(), 0);
   for (size_t p = 0; p < ngrams; ++p) ++refCount[at[p]];
@@ -111,8 +126,8 @@ void SegmentDispatch::count(const SentenceBlock<SimpleWord>& cand, const vectSb&
   }
 }
 
-// An n-gram a reference holds extends one it holds: a position whose n-gram no reference
-// holds is done with.
+// A position holds an n-gram of every length up to its longest match; the patterns are
+// then taken length by length.
 void SegmentDispatch::findPatterns(std::span<const SimpleWord> words, int maxNgramLength) {
   patterns.clear();
   candPatternCount.clear();
@@ -126,26 +141,36 @@ void SegmentDispatch::findPatterns(std::span<const SimpleWord> words, int maxNgr
     patternOfNode.resize(references.nodes());
   }
   const size_t m = words.size();
-  const size_t longest = std::min(m, static_cast<size_t>(std::max(maxNgramLength, 0)));
-  reached.assign(m, 0);
-  for (size_t n = 1; n <= longest; ++n) {
-    for (size_t p = 0; p + n <= m; ++p) {
-      const unsigned prefix = reached[p];
-      if (prefix == ReferenceNgrams::NONE) continue;
-      const unsigned node = references.find(prefix, words[p + n - 1]);
-      reached[p] = node;
-      if (node == ReferenceNgrams::NONE) continue;
-      if (nodeStamp[node] != stamp) {
-        nodeStamp[node] = stamp;
-        patternOfNode[node] = static_cast<unsigned>(patterns.size());
-        const int prefixPattern = n == 1 ? -1 : static_cast<int>(patternOfNode[prefix]);
+  matchLength.resize(m);
+  matchPlace.resize(m);
+  live.clear();
+  if (maxNgramLength > 0) {
+    for (size_t p = 0; p < m; ++p) {
+      matchLength[p] = references.longestMatch(words, p, matchPlace[p]);
+      if (matchLength[p] != 0) live.push_back(static_cast<unsigned>(p));
+    }
+  }
+  // Held apart from the vectors that grow in the loop, so that they stay in registers.
+  unsigned* const stampOf = nodeStamp.data();
+  unsigned* const patternOf = patternOfNode.data();
+  for (unsigned n = 1; !live.empty(); ++n) {
+    size_t kept = 0;
+    for (const unsigned p : live) {
+      if (matchLength[p] > n) live[kept++] = p;
+      const unsigned node = references.nodeAt(matchPlace[p], n);
+      if (stampOf[node] != stamp) {
+        stampOf[node] = stamp;
+        patternOf[node] = static_cast<unsigned>(patterns.size());
+        const int prefixPattern =
+            n == 1 ? -1 : static_cast<int>(patternOf[references.nodeAt(matchPlace[p], n - 1)]);
         patterns.push_back(NgramPattern{words[p + n - 1], prefixPattern, static_cast<unsigned>(n),
                                         static_cast<unsigned>(p)});
         candPatternCount.push_back(0);
         patternNodes.push_back(node);
       }
-      ++candPatternCount[patternOfNode[node]];
+      ++candPatternCount[patternOf[node]];
     }
+    live.resize(kept);
   }
 }
 

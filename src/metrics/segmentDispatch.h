@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "metrics/trieEdges.h"
@@ -39,6 +41,15 @@ class ReferenceNgrams {
   void build(const vectSb& refs, int maxNgramLength);
 
   unsigned find(unsigned node, SimpleWord word) const { return edges.find(node, word); }
+  // The longest n-gram, up to the order, that starts at position p of words and that some
+  // reference holds: its length, with place set to where it begins in the references' words.
+  unsigned longestMatch(std::span<const SimpleWord> words, size_t p, unsigned& place) const;
+  // The node of the n words at place in the references' words, for n up to what the
+  // reference holds from there and up to the order.
+  unsigned nodeAt(unsigned place, unsigned n) const {
+    return ngramNodes[size_t{place} * static_cast<size_t>(order) + n - 1];
+  }
+  SimpleWord wordAt(unsigned place) const { return words[place]; }
   size_t nodes() const { return largestCount.size(); }
   int largestCountOf(unsigned node) const { return largestCount[node]; }
   int unigramCount(size_t ref, unsigned node) const { return unigramCounts[ref][node - 1]; }
@@ -46,7 +57,8 @@ class ReferenceNgrams {
 
  private:
   // Enters the n-grams of length n of a reference whose (n-1)-grams' nodes are in at.
-  void enterLevel(std::span<const SimpleWord> words, size_t n, std::vector<unsigned>& at);
+  void enterLevel(std::span<const SimpleWord> words, size_t offset, size_t n,
+                  std::vector<unsigned>& at);
 
   int order = 0;
   std::vector<SimpleWord> words;  // every reference's words, one after another
@@ -56,7 +68,32 @@ class ReferenceNgrams {
   std::vector<std::vector<int>> unigramCounts;  // per reference, per unigram node
   std::vector<int> refCount;                    // per node, while one reference is counted
   std::vector<unsigned> at;
+  // Matches are found from the places of their first word, by comparing words: cheaper than
+  // a lookup per word of a match.
+  std::vector<unsigned> ngramNodes;  // per place in words, per length up to the order
+  std::vector<unsigned> room;        // per place, the words up to its reference's end or the order
+  std::vector<unsigned> firstPlace;  // per unigram node
+  std::vector<unsigned> nextPlace;   // per place, the next place of its word, or NONE
 };
+
+inline unsigned ReferenceNgrams::longestMatch(std::span<const SimpleWord> cand, size_t p,
+                                              unsigned& place) const {
+  const unsigned unigram = edges.find(0, cand[p]);
+  if (unigram == NONE) return 0;
+  const size_t limit = std::min(static_cast<size_t>(order), cand.size() - p);
+  unsigned best = 0;
+  for (unsigned q = firstPlace[unigram - 1]; q != NONE; q = nextPlace[q]) {
+    const size_t most = std::min<size_t>(limit, room[q]);
+    unsigned length = 1;
+    while (length < most && words[q + length] == cand[p + length]) ++length;
+    if (length > best) {
+      best = length;
+      place = q;
+      if (best == limit) break;
+    }
+  }
+  return best;
+}
 
 // Counts the n-grams of one candidate sentence in itself and in each of its references
 // and clips them, once for all n-gram and unigram metrics. One object serves every
@@ -100,7 +137,10 @@ class SegmentDispatch {
   std::vector<unsigned> patternOfNode;
   std::vector<unsigned> nodeStamp;
   unsigned stamp = 0;
-  std::vector<unsigned> reached;  // per candidate position, the node of its n-gram
+  // Per candidate position, its longest match among the references and where that begins.
+  std::vector<unsigned> matchLength;
+  std::vector<unsigned> matchPlace;
+  std::vector<unsigned> live;  // the positions whose match reaches the length at hand
   UnigramMatches unigramMatches;
 };
 

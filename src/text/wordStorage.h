@@ -58,14 +58,16 @@ class WordBatch {
         continue;
       }
       if (i > start) {
-        finishWord(line, start, i, fold, foldedStart, hash);
+        finishWord(line, start, i, fold, foldedStart, hash.value(i - start));
         if (size() == MOST_WORDS) return i + 1;
         foldedStart = foldedEnd;
         hash = WordHash();
       }
       start = i + 1;
     }
-    if (line.size() > start) finishWord(line, start, line.size(), fold, foldedStart, hash);
+    if (line.size() > start) {
+      finishWord(line, start, line.size(), fold, foldedStart, hash.value(line.size() - start));
+    }
     return line.size();
   }
   // Appends one word, with A-Z lowered when fold is set.
@@ -86,11 +88,12 @@ class WordBatch {
     size_t start;
     size_t length;
   };
+  // The hash comes as a value: a hash whose address escapes stays in memory while it is taken.
   void finishWord(stringView_T line, size_t start, size_t end, bool fold, size_t foldedStart,
-                  const WordHash& hash) {
+                  uint64_t hash) {
     pieces.push_back(fold ? Piece{nullptr, foldedStart, end - start}
                           : Piece{line.data() + start, 0, end - start});
-    hashes.push_back(hash.value(end - start));
+    hashes.push_back(hash);
   }
 
   // Room for at least one more character, and for no more than the rest of the line.

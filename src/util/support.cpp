@@ -50,6 +50,14 @@ bool decodeUtf8(std::string_view bytes, string_T& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
+    // Eight bytes at a time while they are ASCII, as most of most text is.
+    uint64_t chunk = 0;
+    while (end - p >= 8 && (std::memcpy(&chunk, p, 8), (chunk & 0x8080808080808080ull) == 0)) {
+      for (int k = 0; k < 8; ++k) target[k] = p[k];
+      target += 8;
+      p += 8;
+    }
+    if (p == end) break;
     unsigned char lead = *p;
     if (lead < 0x80) {
       *target++ = lead;

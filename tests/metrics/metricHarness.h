@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -38,6 +39,18 @@ struct Segment {
   const char* cand;
   std::vector<const char*> refs;
 };
+
+inline std::vector<SimpleWord> ngramOf(std::span<const SimpleWord> words, size_t start, size_t n) {
+  return {words.begin() + static_cast<long>(start), words.begin() + static_cast<long>(start + n)};
+}
+
+inline int occurrences(std::span<const SimpleWord> text, const std::vector<SimpleWord>& ngram) {
+  int count = 0;
+  for (size_t i = 0; i + ngram.size() <= text.size(); ++i) {
+    count += ngramOf(text, i, ngram.size()) == ngram;
+  }
+  return count;
+}
 
 // What a metric may ask of a run before its first segment: no synonyms.
 class TestResources : public RunResources {

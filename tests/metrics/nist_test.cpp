@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,6 +46,70 @@ TEST(NistTest, InformationWeights) {
     EXPECT_EQ(weight("q"), 0.0);
     // w, x, w x, w2, v, w2 v
     EXPECT_EQ(table.size(), 6u) << threads;
+  }
+}
+
+// Random segments over three words, where n-grams repeat and overlap, with up to three
+// references: the table holds just the n-grams a candidate shares with its own references,
+// each weighed by the reference sentences of the whole corpus.
+TEST(NistTest, TableMatchesBruteForceOnRandomSegments) {
+  std::mt19937 random(11);
+  auto sentence = [&](size_t maxLength) {
+    std::string text;
+    for (size_t k = random() % (maxLength + 1); k > 0; --k) {
+      text += std::string(1, static_cast<char>('a' + random() % 3)) + (k > 1 ? " " : "");
+    }
+    return text;
+  };
+  for (int trial = 0; trial < 20; ++trial) {
+    const size_t refsPerSegment = 1 + random() % 3;
+    std::vector<std::string> texts;
+    for (int s = 0; s < 8; ++s) {
+      for (size_t r = 0; r <= refsPerSegment; ++r) texts.push_back(sentence(r == 0 ? 10 : 12));
+    }
+    std::vector<Segment> segments;
+    for (size_t s = 0; s < texts.size(); s += refsPerSegment + 1) {
+      segments.push_back({texts[s].c_str(), {}});
+      for (size_t r = 1; r <= refsPerSegment; ++r)
+        segments.back().refs.push_back(texts[s + r].c_str());
+    }
+    MetricRun run(segments);
+    const Corpus& corpus = run.corpus;
+    int refWords = 0;
+    for (const vectSb refs : corpus.references) {
+      for (const auto* ref : refs) refWords += static_cast<int>(ref->words.size());
+    }
+    const int longest = 1 + trial % 4;
+    NgramInfoTable table;
+    table.build(corpus, longest, refWords, 1 + trial % 3);
+
+    std::set<std::vector<SimpleWord>> held;
+    for (size_t s = 0; s < corpus.references.size(); ++s) {
+      const auto& words = corpus.candidates[s].front()->words;
+      for (size_t n = 1; n <= static_cast<size_t>(longest); ++n) {
+        for (size_t p = 0; p + n <= words.size(); ++p) {
+          const std::vector<SimpleWord> ngram = ngramOf(words, p, n);
+          for (const auto* ref : corpus.references[s]) {
+            if (occurrences(ref->words, ngram) > 0) held.insert(ngram);
+          }
+        }
+      }
+    }
+    auto sentencesHolding = [&](const std::vector<SimpleWord>& ngram) {
+      int count = 0;
+      for (const vectSb refs : corpus.references) {
+        for (const auto* ref : refs) count += occurrences(ref->words, ngram) > 0;
+      }
+      return count;
+    };
+    ASSERT_EQ(table.size(), held.size()) << "trial " << trial;
+    for (const std::vector<SimpleWord>& ngram : held) {
+      const int prefix =
+          ngram.size() == 1 ? refWords : sentencesHolding(ngramOf(ngram, 0, ngram.size() - 1));
+      EXPECT_NEAR(table.weight(ngram),
+                  std::log2(static_cast<double>(prefix) / sentencesHolding(ngram)), 1e-12)
+          << "trial " << trial;
+    }
   }
 }
 

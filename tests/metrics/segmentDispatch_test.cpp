@@ -67,18 +67,6 @@ TEST(SegmentDispatch, ChoosesTheReferencesForMatchingAndForDistance) {
   }
 }
 
-std::vector<SimpleWord> ngramOf(std::span<const SimpleWord> words, size_t start, size_t n) {
-  return {words.begin() + static_cast<long>(start), words.begin() + static_cast<long>(start + n)};
-}
-
-int occurrences(std::span<const SimpleWord> text, const std::vector<SimpleWord>& ngram) {
-  int count = 0;
-  for (size_t i = 0; i + ngram.size() <= text.size(); ++i) {
-    count += ngramOf(text, i, ngram.size()) == ngram;
-  }
-  return count;
-}
-
 // Against brute force on random sentences over three words, where n-grams repeat and overlap
 // heavily. One object serves every segment as in a run: the same references several times
 // in a row, then others, and sometimes the same words in fresh sentences.

@@ -50,6 +50,15 @@ TEST(Support, Utf8RoundTripAndRejections) {
   }
 }
 
+TEST(Support, Utf8AsciiRunsAroundLongerSequences) {
+  string_T decoded = U"x";
+  ASSERT_TRUE(decodeUtf8("abcdefghij\xC3\xA9klmnopqrstuvw\xF0\x9F\x98\x80yz012345", decoded));
+  EXPECT_EQ(decoded, U"xabcdefghij\u00E9klmnopqrstuvw\U0001F600yz012345");
+  string_T out = U"kept";
+  EXPECT_FALSE(decodeUtf8("abcdefghijklmnop\xC3(", out));
+  EXPECT_EQ(out, U"kept");
+}
+
 TEST(Support, AdjustTypeDecodesUtf8ElseWidensBytes) {
   EXPECT_EQ(adjustType("sys1.txt"), U"sys1.txt");
   EXPECT_EQ(adjustType("\xC3\xA9t\xC3\xA9"), U"été");
