@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "util/support.h"
+#include "writers/latexText.h"
 #include "writers/scoreTable.h"
 
 namespace quorvan {
@@ -798,29 +799,7 @@ std::string htmlEscape(std::string_view text) {
   return out;
 }
 
-std::string latexEscape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '\\': out += "\\textbackslash{}"; break;
-      case '&':
-      case '%':
-      case '$':
-      case '#':
-      case '_':
-      case '{':
-      case '}':
-        out += '\\';
-        out += c;
-        break;
-      case '~': out += "\\textasciitilde{}"; break;
-      case '^': out += "\\textasciicircum{}"; break;
-      default:
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) out += c;
-    }
-  }
-  return out;
-}
+std::string latexEscape(std::string_view text) { return latexEscape(text, LatexControls::DROP); }
 
 std::string HtmlReport::write(const RunResult& result, const Analysis& analysis,
                               const ReportHeader& header) const {

@@ -32,7 +32,7 @@ class HtmlReport {
 // Text for HTML content and attribute values: markup characters as references, control
 // characters (but tab and line feed) as U+FFFD.
 std::string htmlEscape(std::string_view text);
-// Text for a LaTeX table cell.
+// Text for a LaTeX snippet of the page, control characters left out.
 std::string latexEscape(std::string_view text);
 
 }  // namespace quorvan

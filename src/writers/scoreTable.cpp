@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "util/support.h"
+#include "writers/latexText.h"
 
 namespace quorvan {
 
@@ -29,29 +30,6 @@ std::optional<size_t> baselineOf(const RunResult& result) {
   return std::nullopt;
 }
 
-std::string latexEscaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '\\': out += "\\textbackslash{}"; break;
-      case '~': out += "\\textasciitilde{}"; break;
-      case '^': out += "\\textasciicircum{}"; break;
-      case '&':
-      case '%':
-      case '$':
-      case '#':
-      case '_':
-      case '{':
-      case '}':
-        out += '\\';
-        out += c;
-        break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 // Characters, not bytes, for the width of a column.
 size_t displayWidth(const std::string& text) {
   return static_cast<size_t>(
@@ -74,7 +52,7 @@ std::optional<double> runsPAgainstBaseline(const RunsResult& runs, size_t m, siz
 
 std::string ScoreTable::text(stringView_T name) const {
   const std::string plain = toUtf8(escapeControls(name));
-  if (style == TableStyle::LATEX) return latexEscaped(plain);
+  if (style == TableStyle::LATEX) return latexEscape(plain, LatexControls::KEEP);
   if (style == TableStyle::MARKDOWN) {
     std::string out;
     for (const char c : plain) {
