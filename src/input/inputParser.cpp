@@ -30,10 +30,14 @@ constexpr size_t LARGEST_KEPT_BUFFER = 4 * InputFile::BLOCK;
 
 // Whether a line holds an SGML set's start tag. One pass over the line, which may be a whole
 // file.
-bool holdsSetTag(stringView_T line) {
-  for (size_t at = line.find(U'<'); at != stringView_T::npos; at = line.find(U'<', at + 1)) {
-    const stringView_T name = line.substr(at + 1, 6);
-    if (name == U"tstset" || name == U"refset") return true;
+template <class Text>
+bool holdsSetTag(Text line) {
+  using Char = typename Text::value_type;
+  static constexpr Char tstset[] = {'t', 's', 't', 's', 'e', 't'};
+  static constexpr Char refset[] = {'r', 'e', 'f', 's', 'e', 't'};
+  for (size_t at = line.find(Char('<')); at != Text::npos; at = line.find(Char('<'), at + 1)) {
+    const Text name = line.substr(at + 1, 6);
+    if (name == Text(tstset, 6) || name == Text(refset, 6)) return true;
   }
   return false;
 }
@@ -225,10 +229,28 @@ bool InputFile::skipToFirstLine() {
   }
 }
 
+// The line is decoded before its bytes are given back and handed on after, so that a long
+// line's bytes and its words are not held at once.
 void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
   string_T line;
-  // Decodes one line into line; false when it is not to be handed on.
-  auto decode = [&](std::string_view bytes) {
+  walkLines(
+      [&](std::string_view bytes) {
+        line.clear();
+        return decodeUtf8(bytes, line);
+      },
+      [&] { onLine(line); });
+}
+
+void InputFile::forEachByteLine(const std::function<bool(std::string_view)>& onLine) {
+  walkLines(onLine, [] {});
+}
+
+// take(bytes) reads a line, false when it is not valid UTF-8; deliver() then hands it on, after
+// a long line's buffer is given back.
+template <class Take, class Deliver>
+void InputFile::walkLines(Take take, Deliver deliver) {
+  // Takes one line unless an invalid one came before; counts it either way.
+  auto taken = [&](std::string_view bytes) {
     ++lines;
     if (!sized && offset + lines * SEGMENT_BYTES > limit) {
       throw InputReadError("more than " + std::to_string(lines - 1) +
@@ -237,13 +259,10 @@ void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
                            std::to_string(SEGMENT_BYTES) + " bytes a segment and its bytes)");
     }
     if (invalidAtLine != 0) return false;
-    line.clear();
-    if (!decodeUtf8(bytes, line)) {
-      invalidAtLine = lines;
-      invalidAtByte = firstInvalidUtf8(bytes) + 1;
-      return false;
-    }
-    return true;
+    if (take(bytes)) return true;
+    invalidAtLine = lines;
+    invalidAtByte = firstInvalidUtf8(bytes) + 1;
+    return false;
   };
   // A piece takes the lines that start before its end, however far they run.
   auto inPiece = [&](size_t start) { return !piece || contentStart + start < pieceEnd; };
@@ -251,8 +270,8 @@ void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
     content.erase(0, start);
     contentStart += start;
   };
-  // After a line that made the buffer grow, the buffer is given back: the line's bytes and its
-  // words are then not held at once, nor the buffer kept for the lines after it.
+  // After a line that made the buffer grow, the buffer is given back, so that it is not kept
+  // for the lines after it.
   auto releaseBefore = [&](size_t start) {
     dropBefore(start);
     content.shrink_to_fit();
@@ -265,13 +284,13 @@ void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
   for (;;) {
     for (size_t end; (end = content.find('\n', std::max(start, searched))) != std::string::npos;) {
       if (!inPiece(start)) break;
-      const bool decoded = decode(std::string_view(content).substr(start, end - start));
+      const bool valid = taken(std::string_view(content).substr(start, end - start));
       start = end + 1;
       if (content.capacity() > LARGEST_KEPT_BUFFER) {
         releaseBefore(start);
         start = searched = 0;
       }
-      if (decoded) onLine(line);
+      if (valid) deliver();
     }
     if (finished || !inPiece(start)) break;
     // The rest of the buffer begins the next line; a read failure wins over an invalid
@@ -282,9 +301,9 @@ void InputFile::forEachLine(const std::function<void(stringView_T)>& onLine) {
     if (!readBlock()) throw InputReadError(failureDetail);
   }
   if (start < content.size() && inPiece(start)) {
-    const bool decoded = decode(std::string_view(content).substr(start));
+    const bool valid = taken(std::string_view(content).substr(start));
     releaseBefore(content.size());
-    if (decoded) onLine(line);
+    if (valid) deliver();
   }
   if (invalidAtLine != 0) throw InputReadError(invalidDetail(invalidAtLine, invalidAtByte));
 }
@@ -300,14 +319,25 @@ ReadOutcome NormalInputParser::read(const FileToRead& file, CollectedTranslation
 bool NormalInputParser::readLines(InputFile& stream, Translation<SimpleWord>& into,
                                   SentenceTokenizer* sTokenizer, bool firstOfFile) {
   bool firstLine = true;
-  stream.forEachLine([&](stringView_T line) {
+  auto checkFirst = [&](auto line) {
     if (firstLine && firstOfFile && holdsSetTag(line)) {
       stream.warnings() += "WARNING: Input file (probably) does not have correct input format\n";
       stream.warnings() += "  in '" + stream.getName() + "' (use -M for SGML input)\n";
     }
     firstLine = false;
-    sTokenizer->parseSentence(line, into);
-  });
+  };
+  if (sTokenizer->readsBytes()) {
+    stream.forEachByteLine([&](std::string_view line) {
+      if (!sTokenizer->parseBytes(line, into)) return false;
+      checkFirst(line);
+      return true;
+    });
+  } else {
+    stream.forEachLine([&](stringView_T line) {
+      checkFirst(line);
+      sTokenizer->parseSentence(line, into);
+    });
+  }
   return !firstLine;
 }
 

@@ -64,6 +64,9 @@ class InputFile {
   // decoded. Throws InputReadError when the bytes cannot be read (whatever came before)
   // or are not valid UTF-8; onLine sees no line after an invalid one.
   void forEachLine(const std::function<void(stringView_T)>& onLine);
+  // The same with every line as its bytes, which onLine checks as it reads them: it returns
+  // false when they are not valid UTF-8. No line is held decoded.
+  void forEachByteLine(const std::function<bool(std::string_view)>& onLine);
   // Whole lines for the standard error stream that reading the file gave; the run
   // prints them when the file's turn comes.
   std::string& warnings() { return warningText; }
@@ -88,6 +91,8 @@ class InputFile {
   bool readBlock();
   bool readToEnd();
   void close();
+  template <class Take, class Deliver>
+  void walkLines(Take take, Deliver deliver);
 
   std::string name;
   std::string warningText;

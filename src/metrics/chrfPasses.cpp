@@ -227,8 +227,10 @@ void ChrFPasses::count(const std::vector<std::string_view>& refs, std::string_vi
     used.assign(numbers.size(), 0);
     candLength = matchCandidate<Units>(cand, range);
     if (range.last == UINT64_MAX) break;
+    // The words' paths count as well: a pass's words are those of the n-grams it owns.
+    const size_t held = size_t{numbers.size()} + wordPaths.size();
     const double wanted = static_cast<double>(numbersPerPass) /
-                          static_cast<double>(std::max<uint32_t>(numbers.size(), 1)) * share;
+                          static_cast<double>(std::max<size_t>(held, 1)) * share;
     share = std::clamp(wanted, narrowest, std::min(1.0, 4 * share));
   }
   for (size_t r = 0; r < references; ++r) {

@@ -1,6 +1,9 @@
 #include "text/textStore.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "util/support.h"
 
 namespace quorvan {
 
@@ -34,8 +37,41 @@ char* appendUtf8(char* out, char_T c) {
 }  // namespace
 
 std::string_view TextStore::keep(stringView_T text) {
+  return keepFolded(text, [](char_T c) { return c; });
+}
+
+std::string_view TextStore::keepLowered(stringView_T text) {
+  return keepFolded(text, [](char_T c) { return toLower(c); });
+}
+
+std::string_view TextStore::keepBytes(std::string_view text) {
+  if (text.empty()) return {};
+  char* start = room(text.size());
+  std::memcpy(start, text.data(), text.size());
+  return {start, text.size()};
+}
+
+std::string_view TextStore::keepBytesLowered(std::string_view text) {
+  if (text.empty()) return {};
+  char* start = room(text.size());
+  std::transform(text.begin(), text.end(), start, [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return {start, text.size()};
+}
+
+// Folding keeps every character's UTF-8 length.
+template <class Fold>
+std::string_view TextStore::keepFolded(stringView_T text, Fold fold) {
   if (text.empty()) return {};
   const size_t length = utf8Length(text);
+  char* start = room(length);
+  char* out = start;
+  for (char_T c : text) out = appendUtf8(out, fold(c));
+  return {start, length};
+}
+
+char* TextStore::room(size_t length) {
   if (capacity - used < length) {
     const size_t next = blocks.empty() ? FIRST_BLOCK : std::min(2 * capacity, LARGEST_BLOCK);
     capacity = std::max(next, length);
@@ -43,10 +79,8 @@ std::string_view TextStore::keep(stringView_T text) {
     used = 0;
   }
   char* start = blocks.back().get() + used;
-  char* out = start;
-  for (char_T c : text) out = appendUtf8(out, c);
   used += length;
-  return {start, length};
+  return start;
 }
 
 }  // namespace quorvan

@@ -22,6 +22,10 @@ class SegmentPreparer : public SentenceTokenizer {
   SegmentPreparer(WordStorage* wordStorage, Steps steps, std::unique_ptr<SentenceTokenizer> next);
   SentenceBlock<SimpleWord>& parseSentence(stringView_T line,
                                            Translation<SimpleWord>& into) override;
+  // When only the text is kept and no Unicode lowercasing is asked for: a long line then
+  // costs its bytes, not four times them.
+  bool readsBytes() const override;
+  bool parseBytes(std::string_view line, Translation<SimpleWord>& into) override;
 
  private:
   Steps steps;

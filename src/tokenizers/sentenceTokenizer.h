@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "text/translation.h"
 #include "text/wordStorage.h"
@@ -17,6 +18,12 @@ class SentenceTokenizer {
   // Appends the line's sentence to into and returns it.
   virtual SentenceBlock<SimpleWord>& parseSentence(stringView_T line,
                                                    Translation<SimpleWord>& into) = 0;
+  // Whether the tokenizer reads lines as their UTF-8 bytes, with parseBytes: a reader then
+  // never holds a line decoded.
+  virtual bool readsBytes() const { return false; }
+  // Appends the sentence of a line given as bytes; false, appending nothing, when they are
+  // not valid UTF-8.
+  virtual bool parseBytes(std::string_view line, Translation<SimpleWord>& into);
 
  protected:
   // Folds the word unless the run is case-sensitive, then interns it.

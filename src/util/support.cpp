@@ -43,24 +43,26 @@ int parseIndex(std::string_view text) {
   return strToInt(text);
 }
 
-bool decodeUtf8(std::string_view bytes, string_T& out) {
-  const size_t base = out.size();
-  out.resize(base + bytes.size());
-  char_T* target = out.data() + base;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+namespace {
+
+// Walks UTF-8, handing every code point to the sink; the offset of the first invalid
+// sequence's first byte, or the size when there is none.
+template <class Sink>
+size_t walkUtf8(std::string_view bytes, Sink& sink) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* p = begin;
   const auto* end = p + bytes.size();
   while (p < end) {
     // Eight bytes at a time while they are ASCII, as most of most text is.
     uint64_t chunk = 0;
     while (end - p >= 8 && (std::memcpy(&chunk, p, 8), (chunk & 0x8080808080808080ull) == 0)) {
-      for (int k = 0; k < 8; ++k) target[k] = p[k];
-      target += 8;
+      sink.ascii8(p);
       p += 8;
     }
     if (p == end) break;
     unsigned char lead = *p;
     if (lead < 0x80) {
-      *target++ = lead;
+      sink.put(lead);
       ++p;
       continue;
     }
@@ -74,8 +76,7 @@ bool decodeUtf8(std::string_view bytes, string_T& out) {
     } else if (lead >= 0xF0 && lead <= 0xF4) {
       length = 4, code = lead & 0x07, minimum = 0x10000;
     } else {
-      out.resize(base);
-      return false;
+      return static_cast<size_t>(p - begin);
     }
     bool valid = end - p >= length;
     for (int k = 1; valid && k < length; ++k) {
@@ -84,28 +85,45 @@ bool decodeUtf8(std::string_view bytes, string_T& out) {
       code = (code << 6) | (next & 0x3F);
     }
     if (!valid || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      out.resize(base);
-      return false;
+      return static_cast<size_t>(p - begin);
     }
-    *target++ = code;
+    sink.put(code);
     p += length;
   }
-  out.resize(static_cast<size_t>(target - out.data()));
+  return bytes.size();
+}
+
+struct Decoding {
+  char_T* target;
+  void ascii8(const unsigned char* p) {
+    for (int k = 0; k < 8; ++k) target[k] = p[k];
+    target += 8;
+  }
+  void put(char_T c) { *target++ = c; }
+};
+
+struct Checking {
+  void ascii8(const unsigned char*) {}
+  void put(char_T) {}
+};
+
+}  // namespace
+
+bool decodeUtf8(std::string_view bytes, string_T& out) {
+  const size_t base = out.size();
+  out.resize(base + bytes.size());
+  Decoding sink{out.data() + base};
+  if (walkUtf8(bytes, sink) != bytes.size()) {
+    out.resize(base);
+    return false;
+  }
+  out.resize(static_cast<size_t>(sink.target - out.data()));
   return true;
 }
 
-// Rarely called (on a failure only): each sequence is checked on its own.
 size_t firstInvalidUtf8(std::string_view bytes) {
-  string_T scratch;
-  size_t offset = 0;
-  while (offset < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[offset]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    scratch.clear();
-    if (!decodeUtf8(bytes.substr(offset, length), scratch)) return offset;
-    offset += length;
-  }
-  return offset;
+  Checking sink;
+  return walkUtf8(bytes, sink);
 }
 
 string_T nameFromBytes(std::string_view bytes) {

@@ -4,6 +4,8 @@
 
 #include "support/runTool.h"
 #include "text/corpus.h"
+#include "text/textStore.h"
+#include "tokenizers/segmentPreparer.h"
 #include "util/support.h"
 
 namespace quorvan {
@@ -85,6 +87,65 @@ TEST(PlainReader, InvalidUtf8IsAReadFailure) {
   CollectedTranslations collected;
   EXPECT_THROW(parser.read({dir + "/bad.txt", Side::CANDIDATE, &file, &tokenizer}, collected),
                InputReadError);
+}
+
+// A run that keeps only the segments' texts reads them as bytes, never decoded: the texts,
+// the first line's SGML warning and the place of an invalid sequence are those of the
+// decoded reading that a run with words takes.
+TEST(PlainReader, TextsReadAsBytesAsWhenDecoded) {
+  struct Reading {
+    std::vector<std::string> texts;
+    std::string warnings;
+    std::string failure;
+  };
+  const std::string dir = makeTempDir();
+  auto read = [&dir](const std::string& content, bool caseSensitive, bool words) {
+    writeFile(dir + "/in.txt", content);
+    WordStorage storage;
+    WordRecords records;
+    const Placeholders placeholders;
+    const ReadContext context{storage, records, placeholders, PLAIN_WORDS, caseSensitive};
+    NormalInputParser parser(context);
+    TextStore store;
+    SegmentPreparer tokenizer(&storage, {false, caseSensitive, &store, words},
+                              std::make_unique<WhiteSpaceTokenizer>(&storage, caseSensitive));
+    EXPECT_EQ(tokenizer.readsBytes(), !words);
+    InputFile file;
+    EXPECT_EQ(file.openStream(dir + "/in.txt", true), InputFile::Opening::OPENED);
+    CollectedTranslations collected;
+    Reading reading;
+    try {
+      parser.read({dir + "/in.txt", Side::CANDIDATE, &file, &tokenizer}, collected);
+    } catch (const InputReadError& error) {
+      reading.failure = error.detail();
+    }
+    reading.warnings = file.warnings();
+    for (const auto& translation : collected.plain) {
+      for (const auto& sentence : translation->sentences) reading.texts.emplace_back(sentence.text);
+    }
+    return reading;
+  };
+  const std::string longLine = std::string(3 * InputFile::BLOCK, 'Q') + "\xC3\x89t\xC3\xA9";
+  const std::string contents[] = {
+      "<tstset setid=\"x\"> The CAT\r\n\nL\xC3\x89T \xF0\x9F\x98\x80 Zz\n" + longLine,
+      "ok\nAbc " + longLine + "\nbad \xC3( here\nNever\n",
+      "\xFF",
+  };
+  for (const std::string& content : contents) {
+    for (bool caseSensitive : {false, true}) {
+      const Reading bytes = read(content, caseSensitive, false);
+      const Reading decoded = read(content, caseSensitive, true);
+      EXPECT_EQ(bytes.texts, decoded.texts);
+      EXPECT_EQ(bytes.warnings, decoded.warnings);
+      EXPECT_EQ(bytes.failure, decoded.failure);
+    }
+  }
+  const Reading folded = read(contents[0], false, false);
+  ASSERT_EQ(folded.texts.size(), 4u);
+  EXPECT_EQ(folded.texts[0], "<tstset setid=\"x\"> the cat\r");
+  EXPECT_EQ(folded.texts[2], "l\xC3\x89t \xF0\x9F\x98\x80 zz");
+  EXPECT_NE(folded.warnings, "");
+  EXPECT_EQ(read(contents[1], false, false).failure, "not valid UTF-8 at line 3, byte 5");
 }
 
 // Lines and bytes count from 1; the byte is the first one of the invalid sequence,
