@@ -44,24 +44,55 @@ unsigned NgramInfoTable::shardOf(SimpleWord word) {
 // segment; then how many reference sentences of the corpus hold each.
 // No number depends on which thread entered a node first.
 void NgramInfoTable::build(const Corpus& corpus, int maxLength, int refWords, unsigned threads) {
+  clear();
+  markWindow(corpus, maxLength, threads);
+  countWindow(corpus, maxLength, threads);
+  weighAll(refWords, threads);
+}
+
+void NgramInfoTable::clear() {
   for (size_t s = 0; s < (size_t{1} << SHARD_BITS); ++s) {
     shards[s].edges.clear(0);
     shards[s].entries.assign(1, Entry{});
     shards[s].weights.assign(1, 0.0);
+    std::vector<uint32_t>().swap(shards[s].stamps);
   }
-  const size_t segments = corpus.references.size();
+  sentencesCounted = 0;
+}
+
+void NgramInfoTable::markWindow(const Corpus& window, int maxLength, unsigned threads) {
+  const size_t segments = window.references.size();
   const size_t grain = std::clamp<size_t>(segments / (size_t{threads} * 8), 1, 256);
   const size_t chunks = (segments + grain - 1) / grain;
   std::vector<Marker> markers(workersFor(threads, chunks));
   parallelForWorkers(threads, chunks, [&](size_t chunk, unsigned worker) {
     for (size_t i = chunk * grain; i < std::min(segments, (chunk + 1) * grain); ++i) {
-      mark(corpus, i, maxLength, markers[worker]);
+      mark(window, i, maxLength, markers[worker]);
     }
   });
-  markers.clear();
-  this->refWords = refWords;
-  const unsigned groups = workersFor(threads, size_t{1} << SHARD_BITS);
-  parallelFor(threads, groups, [&](size_t group) { count(corpus, maxLength, group, groups); });
+}
+
+unsigned NgramInfoTable::shardGroups(unsigned threads) {
+  return workersFor(threads, size_t{1} << SHARD_BITS);
+}
+
+void NgramInfoTable::countWindow(const Corpus& window, int maxLength, unsigned threads) {
+  const unsigned groups = shardGroups(threads);
+  parallelFor(threads, groups, [&](size_t group) { count(window, maxLength, group, groups); });
+  for (const vectSb& segment : window.references) {
+    sentencesCounted += static_cast<uint32_t>(segment.size());
+  }
+}
+
+void NgramInfoTable::weighAll(int referenceWords, unsigned threads) {
+  refWords = referenceWords;
+  const unsigned groups = shardGroups(threads);
+  parallelFor(threads, groups, [&](size_t group) {
+    for (size_t s = group; s < (size_t{1} << SHARD_BITS); s += groups) {
+      std::vector<uint32_t>().swap(shards[s].stamps);  // the weights take their place
+      weigh(shards[s]);
+    }
+  });
 }
 
 void NgramInfoTable::mark(const Corpus& corpus, size_t segment, int maxLength, Marker& marker) {
@@ -109,15 +140,16 @@ void NgramInfoTable::mark(const Corpus& corpus, size_t segment, int maxLength, M
 
 // One thread counts the shards of one group, so that only it touches their entries; it
 // stamps each node with the last sentence that held it, so that a sentence counts once.
-void NgramInfoTable::count(const Corpus& corpus, int maxLength, size_t group, size_t groups) {
+// Sentences are numbered on from the windows before.
+void NgramInfoTable::count(const Corpus& window, int maxLength, size_t group, size_t groups) {
   const auto longest = static_cast<size_t>(std::max(maxLength, 0));
-  std::vector<std::vector<uint32_t>> stamps(size_t{1} << SHARD_BITS);
-  for (size_t s = group; s < stamps.size(); s += groups) {
+  for (size_t s = group; s < (size_t{1} << SHARD_BITS); s += groups) {
+    if (shards[s].stamps.size() == shards[s].entries.size()) continue;
     shards[s].entries.shrink_to_fit();
-    stamps[s].assign(shards[s].entries.size(), 0);
+    shards[s].stamps.assign(shards[s].entries.size(), 0);
   }
-  uint32_t sentence = 0;
-  for (const vectSb segment : corpus.references) {
+  uint32_t sentence = sentencesCounted;
+  for (const vectSb segment : window.references) {
     for (const auto* ref : segment) {
       ++sentence;
       const auto& words = ref->words;
@@ -129,16 +161,12 @@ void NgramInfoTable::count(const Corpus& corpus, int maxLength, size_t group, si
         for (size_t i = p; i < std::min(words.size(), p + longest); ++i) {
           node = shard.edges.find(node, words[i]);
           if (node == TrieEdges<SimpleWord>::NONE) break;
-          if (stamps[s][node] == sentence) continue;
-          stamps[s][node] = sentence;
+          if (shard.stamps[node] == sentence) continue;
+          shard.stamps[node] = sentence;
           ++shard.entries[node].sentences;
         }
       }
     }
-  }
-  for (size_t s = group; s < stamps.size(); s += groups) {
-    std::vector<uint32_t>().swap(stamps[s]);  // the weights take their place
-    weigh(shards[s]);
   }
 }
 

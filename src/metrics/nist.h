@@ -29,6 +29,12 @@ class NgramInfoTable {
   // log2(sentences holding the prefix / sentences holding the n-gram), where the prefix of
   // a unigram counts as refWords.
   void build(const Corpus& corpus, int maxLength, int refWords, unsigned threads);
+  // The same in steps, for a corpus seen a window of segments at a time: the table cleared,
+  // then every window marked, then every window counted, then the weights.
+  void clear();
+  void markWindow(const Corpus& window, int maxLength, unsigned threads);
+  void countWindow(const Corpus& window, int maxLength, unsigned threads);
+  void weighAll(int refWords, unsigned threads);
 
   // One n-gram of a list of the table's n-grams, where its prefix comes before it: the
   // prefix's place in the list (NO_PREFIX for a unigram), the n-gram's last word and the
@@ -64,6 +70,8 @@ class NgramInfoTable {
     std::vector<Entry> entries = std::vector<Entry>(1);  // entry 0: the shard's root
     // Per entry, once the counts are known: every candidate segment looks weights up.
     std::vector<double> weights = std::vector<double>(1);
+    // Per entry while the counts grow: the last reference sentence that held it.
+    std::vector<uint32_t> stamps;
   };
   struct Marker;
   static constexpr int SHARD_BITS = 6;
@@ -73,11 +81,14 @@ class NgramInfoTable {
     return shards[node >> 32].entries[static_cast<unsigned>(node)];
   }
   void mark(const Corpus& corpus, size_t segment, int maxLength, Marker& marker);
-  void count(const Corpus& corpus, int maxLength, size_t group, size_t groups);
+  void count(const Corpus& window, int maxLength, size_t group, size_t groups);
+  // Threads that share the shards out between them, a group of shards each.
+  static unsigned shardGroups(unsigned threads);
   void weigh(Shard& shard) const;
 
   std::unique_ptr<Shard[]> shards;
   int refWords = 0;
+  uint32_t sentencesCounted = 0;  // by the windows counted so far
 };
 
 // NIST: the information of the clipped matches of each listed order over the number of

@@ -82,6 +82,22 @@ TEST(NistTest, TableMatchesBruteForceOnRandomSegments) {
     const int longest = 1 + trial % 4;
     NgramInfoTable table;
     table.build(corpus, longest, refWords, 1 + trial % 3);
+    // Built window by window, marked first and counted after, the weights are the same.
+    NgramInfoTable windowed;
+    windowed.clear();
+    const size_t windowSize = 1 + trial % 3;
+    std::vector<Corpus> windows;
+    for (size_t first = 0; first < corpus.references.size(); first += windowSize) {
+      Corpus& window = windows.emplace_back();
+      for (size_t i = first; i < std::min(first + windowSize, corpus.references.size()); ++i) {
+        window.references.add(corpus.references[i]);
+        window.candidates.add(corpus.candidates[i]);
+      }
+      windowed.markWindow(window, longest, 1 + trial % 3);
+    }
+    for (const Corpus& window : windows) windowed.countWindow(window, longest, 1 + trial % 3);
+    windowed.weighAll(refWords, 2);
+    ASSERT_EQ(windowed.size(), table.size());
 
     std::set<std::vector<SimpleWord>> held;
     for (size_t s = 0; s < corpus.references.size(); ++s) {
@@ -109,6 +125,7 @@ TEST(NistTest, TableMatchesBruteForceOnRandomSegments) {
       EXPECT_NEAR(table.weight(ngram),
                   std::log2(static_cast<double>(prefix) / sentencesHolding(ngram)), 1e-12)
           << "trial " << trial;
+      EXPECT_EQ(windowed.weight(ngram), table.weight(ngram));
     }
   }
 }
