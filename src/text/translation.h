@@ -277,6 +277,14 @@ class Translation {
     other.keptForms.clear();
   }
   string_T getSysName() const { return sysName; }
+  // Points the text of every sentence, in every form, at keep(text), so that the texts
+  // may move to another store.
+  template <class Keep>
+  void moveTexts(const Keep& keep) {
+    for (SentenceBlock<W>& sentence : sentences) sentence.text = keep(sentence.text);
+    for (auto& form : forms) form->moveTexts(keep);
+    for (auto& form : keptForms) form->moveTexts(keep);
+  }
 
   // Where the sentences of further text form k (from 0) are written while this translation is
   // read; they live as long as this translation, as its sentences point to them.
