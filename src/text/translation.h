@@ -227,7 +227,8 @@ class TranslationSentences {
 
 // Where one SGML document lies in a translation that joins several (--join-docs).
 struct DocumentSpan {
-  string_T docId;
+  // The docid as shown, in UTF-8: a short one needs no memory beside the span's own.
+  std::string docId;
   size_t first = 0;
   size_t count = 0;
 };
