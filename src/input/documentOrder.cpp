@@ -1,6 +1,7 @@
 #include "input/documentOrder.h"
 
 #include <algorithm>
+#include <deque>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -65,7 +66,7 @@ bool checkCandidate(const Translation<SimpleWord>& candidate, const Spans& own,
   return true;
 }
 
-bool inOrder(const std::vector<DocumentSpan>& documents, const std::vector<DocumentSpan>& order) {
+bool inOrder(const std::deque<DocumentSpan>& documents, const std::deque<DocumentSpan>& order) {
   return std::equal(documents.begin(), documents.end(), order.begin(), order.end(),
                     [](const auto& own, const auto& wanted) { return own.docId == wanted.docId; });
 }
@@ -73,10 +74,10 @@ bool inOrder(const std::vector<DocumentSpan>& documents, const std::vector<Docum
 // The translation's sentences rebuilt document after document in the given order; one
 // already in that order (the usual case) is left as it is, without a second copy.
 void reorder(Translation<SimpleWord>& translation, const Spans& spans,
-             const std::vector<DocumentSpan>& order) {
+             const std::deque<DocumentSpan>& order) {
   if (inOrder(translation.documents, order)) return;
   TranslationSentences<SimpleWord> sentences;
-  std::vector<DocumentSpan> documents;
+  std::deque<DocumentSpan> documents;
   for (const DocumentSpan& wanted : order) {
     const DocumentSpan& own = *spans.at(wanted.docId);
     documents.push_back({own.docId, sentences.size(), own.count});
@@ -117,7 +118,7 @@ int orderDocuments(vectTr& candidates, vectTr& references, std::ostream& message
     }
   }
   // The first candidate's order, which it keeps.
-  const std::vector<DocumentSpan>& order = candidates.front()->documents;
+  const std::deque<DocumentSpan>& order = candidates.front()->documents;
   for (size_t k = 1; k < candidates.size(); ++k) reorder(*candidates[k], candidateSpans[k], order);
   for (size_t k = 0; k < references.size(); ++k) reorder(*references[k], referenceSpans[k], order);
   return 0;

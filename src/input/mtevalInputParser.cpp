@@ -170,8 +170,6 @@ class SetReader {
   int read(vectTr& translations, InputFile& stream) {
     const int result = readSet(translations);
     text.finish();
-    // A joined system's list of documents grew by doubling; it stays for the run.
-    for (const auto& translation : translations) translation->documents.shrink_to_fit();
     for (const auto& [system, documents] : documentsPerSystem) {
       if (documents < 2) continue;
       stream.warnings() += "WARNING: '" + stream.getName() + "' has several documents of system '" +
@@ -191,40 +189,53 @@ class SetReader {
       skipSpace();
       if (!at("<doc")) return at("</tstset>") || at("</refset>") ? 0 : 1;
       std::string docId;
-      auto translation = std::make_unique<Translation<SimpleWord>>(readHeader(docId));
-      if (!readSegments(*translation)) return 1;
-      if (!at("</doc>")) return 1;
-      addDocument(translations, std::move(translation), std::move(docId));
+      string_T sysName = readHeader(docId);
+      const bool read = joinDocs
+                            ? readJoinedDocument(translations, std::move(sysName), std::move(docId))
+                            : readDocument(translations, std::move(sysName));
+      if (!read) return 1;
       pos += 6;
     }
   }
 
-  // A document is a translation of its own, or with --join-docs a part of its system's.
-  void addDocument(vectTr& translations, std::unique_ptr<Translation<SimpleWord>> document,
-                   std::string docId) {
-    if (!joinDocs) {
-      auto counted =
-          std::find_if(documentsPerSystem.begin(), documentsPerSystem.end(),
-                       [&](const auto& entry) { return entry.first == document->sysName; });
-      if (counted == documentsPerSystem.end()) {
-        documentsPerSystem.emplace_back(document->sysName, 1);
-      } else {
-        ++counted->second;
-      }
-      translations.push_back(std::move(document));
-      return;
+  // Without --join-docs a document is a translation of its own; false when it is unfinished.
+  bool readDocument(vectTr& translations, string_T sysName) {
+    auto document = std::make_unique<Translation<SimpleWord>>(std::move(sysName));
+    if (!readSegments(*document) || !at("</doc>")) return false;
+    auto counted =
+        std::find_if(documentsPerSystem.begin(), documentsPerSystem.end(),
+                     [&](const auto& entry) { return entry.first == document->sysName; });
+    if (counted == documentsPerSystem.end()) {
+      documentsPerSystem.emplace_back(document->sysName, 1);
+    } else {
+      ++counted->second;
     }
+    translations.push_back(std::move(document));
+    return true;
+  }
+
+  // With --join-docs a document is read straight into its system's translation, without a
+  // translation of its own to copy; an unfinished one is taken out again.
+  bool readJoinedDocument(vectTr& translations, string_T sysName, std::string docId) {
     auto joined = std::find_if(translations.begin(), translations.end(),
-                               [&](const auto& tr) { return tr->sysName == document->sysName; });
-    if (joined == translations.end()) {
-      document->documents.push_back({std::move(docId), 0, document->sentences.size()});
-      translations.push_back(std::move(document));
-      return;
+                               [&](const auto& tr) { return tr->sysName == sysName; });
+    const bool firstOfSystem = joined == translations.end();
+    if (firstOfSystem) {
+      translations.push_back(std::make_unique<Translation<SimpleWord>>(std::move(sysName)));
+      joined = std::prev(translations.end());
     }
     Translation<SimpleWord>& system = **joined;
-    system.documents.push_back(
-        {std::move(docId), system.sentences.size(), document->sentences.size()});
-    system.append(std::move(*document));
+    const size_t first = system.sentences.size();
+    if (readSegments(system) && at("</doc>")) {
+      system.documents.push_back({std::move(docId), first, system.sentences.size() - first});
+      return true;
+    }
+    if (firstOfSystem) {
+      translations.pop_back();
+    } else {
+      system.dropSentencesFrom(first);
+    }
+    return false;
   }
 
   bool at(std::string_view tag) {

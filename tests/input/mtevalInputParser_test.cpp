@@ -27,7 +27,7 @@ struct Parsed {
 };
 
 // Opened in full, the file reaches the parser in one piece; as a stream, a block at a time.
-Parsed parse(const std::string& content, bool streamed = false) {
+Parsed parse(const std::string& content, bool streamed = false, bool joinDocs = false) {
   std::string path = makeTempDir() + "/set.sgm";
   writeFile(path, content);
   InputFile file;
@@ -42,6 +42,7 @@ Parsed parse(const std::string& content, bool streamed = false) {
   // The parser keeps a reference to its context: it must outlive the parser's use.
   Placeholders placeholders;
   ReadContext context{storage, records, placeholders};
+  context.joinDocs = joinDocs;
   MTevalInputParser parser(context);
   CollectedTranslations collected;
   const vectTr& translations = collected.plain;
@@ -155,6 +156,37 @@ TEST(MTevalInputParser, BrokenSetsKeepTheDocumentsCompletedSoFar) {
     Parsed parsed = parse(c.content);
     EXPECT_EQ(parsed.result, c.result) << c.name;
     EXPECT_EQ(names(parsed), c.documents) << c.name;
+  }
+}
+
+// With --join-docs a document is read into its system's translation: one left unfinished is
+// taken out again, whether it began the system or continued it.
+TEST(MTevalInputParser, UnfinishedJoinedDocumentIsTakenOut) {
+  struct Case {
+    const char* name;
+    std::string rest;
+    ReadOutcome result;
+    std::vector<Document> documents;
+  };
+  const std::string first = "<tstset><doc docid=\"1\" sysid=\"a\"><seg>x</seg></doc>";
+  const Case cases[] = {
+      {"joined",
+       "<doc docid=\"2\" sysid=\"a\"><seg>y</seg></doc></tstset>",
+       READ,
+       {{U"a", {{U"x"}, {U"y"}}}}},
+      {"continuing",
+       "<doc docid=\"2\" sysid=\"a\"><seg>y</seg><seg>z</doc></tstset>",
+       BAD_SYNTAX,
+       {{U"a", {{U"x"}}}}},
+      {"beginning",
+       "<doc docid=\"2\" sysid=\"b\"><seg>y</seg></tstset>",
+       BAD_SYNTAX,
+       {{U"a", {{U"x"}}}}},
+  };
+  for (const Case& c : cases) {
+    const Parsed parsed = parse(first + c.rest, false, true);
+    EXPECT_EQ(parsed.result, c.result) << c.name;
+    EXPECT_EQ(parsed.documents, c.documents) << c.name;
   }
 }
 
