@@ -14,6 +14,12 @@ namespace {
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
+// The most bytes of a sequence that lead begins: a sequence cut shorter than this by a block's
+// end may still be valid.
+size_t sequenceLength(unsigned char lead) {
+  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
 // The lines of a file joined without their line feeds, read a block at a time: bytes
 // before the reader's place go once a block has been read past them, so that the file is
 // never held whole. The bytes are checked to be UTF-8 on the way in; the text ends before
@@ -115,7 +121,7 @@ class JoinedText {
         continue;
       }
       if (runEnd == bytes.size() &&
-          invalid + utf8LengthOf(static_cast<unsigned char>(bytes[invalid])) > bytes.size()) {
+          invalid + sequenceLength(static_cast<unsigned char>(bytes[invalid])) > bytes.size()) {
         return invalid;
       }
       invalidAt(invalid, bytes);

@@ -99,7 +99,8 @@ size_t firstInvalidUtf8(std::string_view bytes) {
   string_T scratch;
   size_t offset = 0;
   while (offset < bytes.size()) {
-    const size_t length = utf8LengthOf(static_cast<unsigned char>(bytes[offset]));
+    const auto lead = static_cast<unsigned char>(bytes[offset]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     scratch.clear();
     if (!decodeUtf8(bytes.substr(offset, length), scratch)) return offset;
     offset += length;

@@ -27,10 +27,6 @@ bool decodeUtf8(std::string_view bytes, string_T& out);
 // The offset of the first byte that does not begin a valid sequence; the size when every
 // sequence is valid.
 size_t firstInvalidUtf8(std::string_view bytes);
-// The bytes of the sequence that lead begins, as firstInvalidUtf8 steps: 1 to 4.
-inline size_t utf8LengthOf(unsigned char lead) {
-  return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
 // A name from outside (a file name, an attribute) as it is shown: its UTF-8 decoded, and
 // each byte that begins no valid sequence written as the text \xHH, so that names with
 // different bytes do not look alike ("\xFF" is not "\xC3\xBF", which is "ÿ").
