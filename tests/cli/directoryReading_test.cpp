@@ -47,12 +47,15 @@ std::string makeDirectories() {
 TEST(DirectoryReading, FilesMergeInTheirOrderAcrossReadAheadBatches) {
   const std::string dir = makeDirectories();
   for (const char* threads : {"1", "3"}) {
-    ToolRun result =
-        runTool({"-d", "-c", "cand", "-r", "refs", "-w", "-v", "--threads", threads}, dir);
+    ToolRun result = runTool(
+        {"-d", "-c", "cand", "-r", "refs", "-w", "--chrf", "-v", "--threads", threads}, dir);
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, listing() + listing()) << threads;
     EXPECT_NE(result.out.find("\ncand:\t       WER:\t0\n"), std::string::npos) << threads;
     EXPECT_NE(result.out.find("\ncand:\t300:\t       WER:\t0\n"), std::string::npos) << threads;
+    // chrF reads the segments' texts, which small files hand to a shared store.
+    EXPECT_NE(result.out.find("\ncand:\t     chrF2:\t1\n"), std::string::npos) << threads;
+    EXPECT_NE(result.out.find("\ncand:\t300:\t     chrF2:\t1\n"), std::string::npos) << threads;
   }
 }
 
