@@ -1,6 +1,10 @@
 #include "input/documentOrder.h"
 
+#include <algorithm>
+#include <deque>
 #include <ostream>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "text/translation.h"
@@ -10,10 +14,15 @@ namespace quorvan {
 
 namespace {
 
-using Spans = std::unordered_map<stringView_T, const DocumentSpan*>;
+using Spans = std::unordered_map<std::string_view, const DocumentSpan*>;
 
 // Names in messages escaped, so that a document or system name cannot break their lines.
 std::string quoted(stringView_T text) { return "'" + toUtf8(escapeControls(text)) + "'"; }
+std::string quoted(std::string_view utf8) {
+  string_T text;
+  decodeUtf8(utf8, text);
+  return quoted(text);
+}
 
 // The translation's documents by docid; false (after the error) on a repeated docid.
 bool indexDocuments(const Translation<SimpleWord>& translation, Spans& spans,
@@ -57,11 +66,18 @@ bool checkCandidate(const Translation<SimpleWord>& candidate, const Spans& own,
   return true;
 }
 
-// The translation's sentences rebuilt document after document in the given order.
+bool inOrder(const std::deque<DocumentSpan>& documents, const std::deque<DocumentSpan>& order) {
+  return std::equal(documents.begin(), documents.end(), order.begin(), order.end(),
+                    [](const auto& own, const auto& wanted) { return own.docId == wanted.docId; });
+}
+
+// The translation's sentences rebuilt document after document in the given order; one
+// already in that order (the usual case) is left as it is, without a second copy.
 void reorder(Translation<SimpleWord>& translation, const Spans& spans,
-             const std::vector<DocumentSpan>& order) {
+             const std::deque<DocumentSpan>& order) {
+  if (inOrder(translation.documents, order)) return;
   TranslationSentences<SimpleWord> sentences;
-  std::vector<DocumentSpan> documents;
+  std::deque<DocumentSpan> documents;
   for (const DocumentSpan& wanted : order) {
     const DocumentSpan& own = *spans.at(wanted.docId);
     documents.push_back({own.docId, sentences.size(), own.count});
@@ -101,9 +117,9 @@ int orderDocuments(vectTr& candidates, vectTr& references, std::ostream& message
       }
     }
   }
-  // The first candidate's order, copied: reordering the first candidate moves its spans.
-  const std::vector<DocumentSpan> order = candidates.front()->documents;
-  for (size_t k = 0; k < candidates.size(); ++k) reorder(*candidates[k], candidateSpans[k], order);
+  // The first candidate's order, which it keeps.
+  const std::deque<DocumentSpan>& order = candidates.front()->documents;
+  for (size_t k = 1; k < candidates.size(); ++k) reorder(*candidates[k], candidateSpans[k], order);
   for (size_t k = 0; k < references.size(); ++k) reorder(*references[k], referenceSpans[k], order);
   return 0;
 }

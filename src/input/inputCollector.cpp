@@ -128,9 +128,13 @@ void InputCollector::collect(CollectedInput& into) {
   std::vector<InputArgument> references = listInputs(Side::REFERENCE);
   // The reader has said why there is no converter.
   convertAhead(candidates, references);
-  readAhead(candidates, references);
+  planReadAhead(candidates, references);
   readSide(Side::CANDIDATE, candidates);
   readSide(Side::REFERENCE, references);
+  collected.texts.push_back(std::move(smallFileTexts));
+  // What the worker threads freed (their buffers, the files' reading state) stays with
+  // their allocator arenas; hand it back before the segments' statistics are allocated.
+  malloc_trim(0);
   std::ostringstream disorder;
   if (settings.joinDocs &&
       orderDocuments(collected.candidates.plain, collected.references.plain, disorder) != 0) {
@@ -140,26 +144,15 @@ void InputCollector::collect(CollectedInput& into) {
 }
 
 std::vector<InputCollector::InputArgument> InputCollector::listInputs(Side side) const {
-  const bool candidate = side == Side::CANDIDATE;
   const std::vector<std::string>& arguments =
-      candidate ? settings.candidateFile : settings.referenceFile;
+      side == Side::CANDIDATE ? settings.candidateFile : settings.referenceFile;
   std::vector<InputArgument> inputs(arguments.size());
   for (size_t k = 0; k < arguments.size(); ++k) {
     InputArgument& input = inputs[k];
     input.argument = arguments[k];
-    if (!settings.dirInput) {
-      FileReading& file = input.files.emplace_back();
-      file.path = input.argument;
-      file.side = side;
-      file.standardInput = candidate && file.path == "-";
-      continue;
-    }
-    input.listed = listDirectory(input.argument, input.entries);
-    for (const std::string& entry : input.entries) {
-      FileReading& file = input.files.emplace_back();
-      file.path = input.argument + "/" + entry;
-      file.side = side;
-    }
+    input.side = side;
+    input.directory = settings.dirInput;
+    if (input.directory) input.listed = listDirectory(input.argument, input.entries);
   }
   return inputs;
 }
@@ -172,7 +165,7 @@ void InputCollector::convertAhead(const std::vector<InputArgument>& candidates,
   std::vector<std::string> paths;
   for (const auto* side : {&candidates, &references}) {
     for (const InputArgument& input : *side) {
-      for (const FileReading& file : input.files) paths.push_back(file.path);
+      for (size_t k = 0; k < input.fileCount(); ++k) paths.push_back(input.path(k));
     }
   }
   ldr->convertAhead(paths, threadCount);
@@ -183,41 +176,74 @@ void InputCollector::convertAhead(const std::vector<InputArgument>& candidates,
 // their turn, as opening one may wait for a writer. Plain text is read in pieces of
 // about the same size, which keep every thread busy however many files there are and
 // however large, and each piece a block at a time.
-void InputCollector::readAhead(std::vector<InputArgument>& candidates,
-                               std::vector<InputArgument>& references) {
-  std::vector<FileReading*> files;
-  uint64_t pieceBytes = 0;
+void InputCollector::planReadAhead(std::vector<InputArgument>& candidates,
+                                   std::vector<InputArgument>& references) {
+  uint64_t totalBytes = 0;
   for (auto* side : {&candidates, &references}) {
     for (InputArgument& input : *side) {
-      for (FileReading& file : input.files) {
-        if (file.standardInput) continue;
-        files.push_back(&file);
+      queue.arguments.push_back(&input);
+      input.sizes.assign(input.fileCount(), 0);
+      if (settings.reader != ReaderKind::PLAIN || input.standardInput()) continue;
+      for (size_t k = 0; k < input.fileCount(); ++k) {
+        const std::string path = input.path(k);
         struct stat info {};
-        if (settings.reader == ReaderKind::PLAIN &&
-            refusalOf(file.path, settings.dirInput).empty() &&
-            ::stat(file.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-          file.size = static_cast<uint64_t>(info.st_size);
-          pieceBytes += file.size;
+        if (refusalOf(path, settings.dirInput).empty() && ::stat(path.c_str(), &info) == 0 &&
+            S_ISREG(info.st_mode) && info.st_size > 0) {
+          input.sizes[k] = static_cast<uint64_t>(info.st_size);
+          totalBytes += input.sizes[k];
         }
       }
     }
   }
   constexpr uint64_t SMALLEST_PIECE = uint64_t{1} << 16;
   constexpr uint64_t LARGEST_PIECE = uint64_t{1} << 23;
-  pieceBytes =
-      std::clamp<uint64_t>(pieceBytes / (uint64_t{threadCount} * 4), SMALLEST_PIECE, LARGEST_PIECE);
-  std::vector<std::pair<FileReading*, FilePiece*>> tasks;
-  for (FileReading* file : files) {
-    for (uint64_t begin = 0; begin < file->size; begin += pieceBytes) {
-      file->pieces.emplace_back().begin = begin;
-      file->pieces.back().end = std::min(file->size, begin + pieceBytes);
+  queue.pieceBytes =
+      std::clamp<uint64_t>(totalBytes / (uint64_t{threadCount} * 4), SMALLEST_PIECE, LARGEST_PIECE);
+  if (progress == nullptr) return;
+  size_t tasks = 0;
+  for (const InputArgument* input : queue.arguments) {
+    if (input->standardInput()) continue;
+    for (const uint64_t size : input->sizes) {
+      tasks += std::max<uint64_t>(1, (size + queue.pieceBytes - 1) / queue.pieceBytes);
     }
-    if (file->pieces.empty()) tasks.emplace_back(file, nullptr);
-    for (FilePiece& piece : file->pieces) tasks.emplace_back(file, &piece);
   }
   // A tree-layer file's turn waits for its conversion, the longer part.
-  if (progress != nullptr) {
-    progress->phase(settings.reader == ReaderKind::LDR ? "converting" : "reading", tasks.size());
+  progress->phase(settings.reader == ReaderKind::LDR ? "converting" : "reading", tasks);
+}
+
+InputCollector::FileReading InputCollector::nextFile() {
+  if (queue.ready.empty()) readBatch();
+  FileReading file = std::move(queue.ready.front());
+  queue.ready.pop_front();
+  return file;
+}
+
+// The next files in input order, as many as make a few tasks per thread: enough to keep
+// the threads busy, few enough that the reading state of thousands of small files never
+// lives at once.
+void InputCollector::readBatch() {
+  const size_t batchTasks = size_t{32} * std::max(1U, threadCount);
+  std::vector<std::pair<FileReading*, FilePiece*>> tasks;
+  while (tasks.size() < batchTasks && queue.argument < queue.arguments.size()) {
+    const InputArgument& input = *queue.arguments[queue.argument];
+    if (queue.file == input.fileCount()) {
+      ++queue.argument;
+      queue.file = 0;
+      continue;
+    }
+    FileReading& file = queue.ready.emplace_back();
+    file.path = input.path(queue.file);
+    file.side = input.side;
+    file.standardInput = input.standardInput();
+    file.size = input.sizes[queue.file];
+    ++queue.file;
+    if (file.standardInput) continue;
+    for (uint64_t begin = 0; begin < file.size; begin += queue.pieceBytes) {
+      file.pieces.emplace_back().begin = begin;
+      file.pieces.back().end = std::min(file.size, begin + queue.pieceBytes);
+    }
+    if (file.pieces.empty()) tasks.emplace_back(&file, nullptr);
+    for (FilePiece& piece : file.pieces) tasks.emplace_back(&file, &piece);
   }
   parallelFor(threadCount, tasks.size(), [&](size_t k) {
     auto [file, piece] = tasks[k];
@@ -228,12 +254,9 @@ void InputCollector::readAhead(std::vector<InputArgument>& candidates,
     }
     if (progress != nullptr) progress->advance();
   });
-  for (FileReading* file : files) {
-    if (!file->pieces.empty()) joinPieces(*file);
+  for (FileReading& file : queue.ready) {
+    if (!file.pieces.empty()) joinPieces(file);
   }
-  // What the worker threads freed (their buffers, the pieces' sentence lists) stays with
-  // their allocator arenas; hand it back before the segments' statistics are allocated.
-  malloc_trim(0);
 }
 
 void InputCollector::readPiece(const FileReading& file, FilePiece& piece) {
@@ -334,7 +357,8 @@ void InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
     }
     CollectedTranslations collection;
     const size_t namesBefore = collected.systemNames.names.size();
-    for (FileReading& file : input.files) {
+    for (size_t k = 0; k < input.fileCount(); ++k) {
+      FileReading file = nextFile();
       if (!file.done) readStreamForm(file, false);
       ReadOutcome code;
       try {
@@ -362,13 +386,36 @@ void InputCollector::readSide(Side side, std::vector<InputArgument>& inputs) {
       // A tree-layer file that gave nothing ends the run, as a plain file that cannot be read
       // does: dropped, it would change every score in silence. The reader said why.
       if (treeLayer && lostTreeLayerFile(code)) throw Refusal("");
+      keepTexts(file);
       mergeTranslations(collection, file.translations, messages);
-      for (TextStore& texts : file.texts) collected.texts.push_back(std::move(texts));
     }
     CollectedTranslations& target = candidate ? collected.candidates : collected.references;
     appendFrom(input.argument, target.plain, collection.plain);
     appendFrom(input.argument, target.meteor, collection.meteor);
     appendFrom(input.argument, target.nodes, collection.nodes);
+  }
+}
+
+// A store of its own would hold a small file's few texts in a block larger than they are,
+// for the whole run; a large file's store is about as full as a shared one.
+void InputCollector::keepTexts(FileReading& file) {
+  constexpr size_t COPIED_BYTES = size_t{1} << 16;
+  size_t bytes = 0;
+  for (const auto& translation : file.translations.plain) {
+    for (const SentenceBlock<SimpleWord>& sentence : translation->sentences) {
+      bytes += sentence.text.size();
+    }
+  }
+  if (bytes > COPIED_BYTES) {
+    for (TextStore& texts : file.texts) collected.texts.push_back(std::move(texts));
+    return;
+  }
+  for (const auto& translation : file.translations.plain) {
+    translation->moveTexts([&](std::string_view text) {
+      decodedText.clear();
+      decodeUtf8(text, decodedText);
+      return smallFileTexts.keep(decodedText);
+    });
   }
 }
 

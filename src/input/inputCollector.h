@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <iosfwd>
 #include <memory>
@@ -80,7 +81,8 @@ class InputCollector {
     size_t invalidLine = 0;  // the first invalid sequence, counted in the piece; 0: none
     size_t invalidByte = 0;
   };
-  // One input file and what the stream form of the reader made of it.
+  // One input file and what the stream form of the reader made of it. It lives from the
+  // batch that reads it until its turn is over.
   struct FileReading {
     std::string path;
     Side side = Side::CANDIDATE;
@@ -98,19 +100,40 @@ class InputCollector {
   // One input argument: a file, or a directory listed once before anything is read.
   struct InputArgument {
     std::string argument;
+    Side side = Side::CANDIDATE;
+    bool directory = false;
     bool listed = true;
     std::vector<std::string> entries;
-    std::vector<FileReading> files;
+    // Per file, the bytes of a regular plain-text file, which is read in pieces; else 0.
+    std::vector<uint64_t> sizes;
+    size_t fileCount() const { return directory ? entries.size() : 1; }
+    std::string path(size_t k) const { return directory ? argument + "/" + entries[k] : argument; }
+    bool standardInput() const { return !directory && side == Side::CANDIDATE && argument == "-"; }
+  };
+  // Where the files are read ahead of their turn, in input order: a batch at a time, so
+  // that what reading a file holds beside its segments lives only until its turn.
+  struct ReadAheadQueue {
+    std::vector<const InputArgument*> arguments;  // the candidates', then the references'
+    size_t argument = 0;                          // the next file to read
+    size_t file = 0;
+    uint64_t pieceBytes = 0;
+    std::deque<FileReading> ready;
   };
   std::vector<InputArgument> listInputs(Side side) const;
   // Throws a Refusal when tree-layer files have no converter to run.
   void convertAhead(const std::vector<InputArgument>& candidates,
                     const std::vector<InputArgument>& references);
-  void readAhead(std::vector<InputArgument>& candidates, std::vector<InputArgument>& references);
+  void planReadAhead(std::vector<InputArgument>& candidates,
+                     std::vector<InputArgument>& references);
+  // The next file in input order, read already unless it is read in its turn.
+  FileReading nextFile();
+  void readBatch();
   // Safe on several threads at once, each with its own file.
   void readStreamForm(FileReading& file, bool regularOnly);
   void readPiece(const FileReading& file, FilePiece& piece);
   static void joinPieces(FileReading& file);
+  // Keeps the texts that the file's translations point into for the run.
+  void keepTexts(FileReading& file);
   void readSide(Side side, std::vector<InputArgument>& inputs);
   ReadOutcome readCandTranslation(const std::string& fileName, FileReading& file, bool recordNames);
   ReadOutcome readRefTranslation(FileReading& file);
@@ -123,6 +146,10 @@ class InputCollector {
   ProgressLine* progress;
   std::unique_ptr<InputParser> inputParser;
   CollectedInput collected;
+  ReadAheadQueue queue;
+  // The texts of small files, copied here in their turn, so that no store per file stays.
+  TextStore smallFileTexts;
+  string_T decodedText;
   TextFormPlan plan;
   std::unique_ptr<TokenizerResources> resources;
 };

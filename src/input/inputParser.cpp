@@ -203,6 +203,16 @@ std::string InputFile::takeBytes() {
   return std::move(content);
 }
 
+bool InputFile::takeBlock(std::string& into) {
+  while (content.empty() && !finished) {
+    if (!readBlock()) throw InputReadError(failureDetail);
+  }
+  if (content.empty()) return false;
+  into.swap(content);
+  content.clear();
+  return true;
+}
+
 stringView_T InputFile::text() {
   if (!isDecoded) {
     requireUtf8(bytes());

@@ -56,6 +56,9 @@ class InputFile {
   const std::string& bytes();
   // The bytes, taken out of the file.
   std::string takeBytes();
+  // The bytes not handed out yet, a block or more at a time, in the place of into's; false
+  // at the end. Throws InputReadError when they cannot be read.
+  bool takeBlock(std::string& into);
   // The decoded text; throws InputReadError when the bytes cannot be read or are not
   // valid UTF-8.
   stringView_T text();

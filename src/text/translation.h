@@ -187,6 +187,13 @@ class TranslationSentences {
     blocks.clear();
     count = 0;
   }
+  // Drops the sentences from first on.
+  void truncate(size_t first) {
+    while (!blocks.empty() && blocks.back().first >= first) blocks.pop_back();
+    if (!blocks.empty())
+      blocks.back().used = std::min(blocks.back().used, first - blocks.back().first);
+    count = std::min(count, first);
+  }
 
   iterator begin() { return iterator(this, 0); }
   iterator end() { return iterator(this, blocks.size()); }
@@ -227,7 +234,8 @@ class TranslationSentences {
 
 // Where one SGML document lies in a translation that joins several (--join-docs).
 struct DocumentSpan {
-  string_T docId;
+  // The docid as shown, in UTF-8: a short one needs no memory beside the span's own.
+  std::string docId;
   size_t first = 0;
   size_t count = 0;
 };
@@ -241,8 +249,9 @@ class Translation {
   TranslationSentences<W> sentences;
   // The input argument it was read from, for messages.
   std::string source;
-  // The documents it joins, in order; empty when it is one document or none.
-  std::vector<DocumentSpan> documents;
+  // The documents it joins, in order; empty when it is one document or none. A deque grows
+  // without moving them, so a list of 100,000 documents leaves no freed arrays behind.
+  std::deque<DocumentSpan> documents;
 
   explicit Translation(string_T name = {}) : sysName(std::move(name)) {}
 
@@ -277,6 +286,17 @@ class Translation {
     other.keptForms.clear();
   }
   string_T getSysName() const { return sysName; }
+  // Drops the sentences from first on; their words and further forms stay unused until the
+  // translation goes.
+  void dropSentencesFrom(size_t first) { sentences.truncate(first); }
+  // Points the text of every sentence, in every form, at keep(text), so that the texts
+  // may move to another store.
+  template <class Keep>
+  void moveTexts(const Keep& keep) {
+    for (SentenceBlock<W>& sentence : sentences) sentence.text = keep(sentence.text);
+    for (auto& form : forms) form->moveTexts(keep);
+    for (auto& form : keptForms) form->moveTexts(keep);
+  }
 
   // Where the sentences of further text form k (from 0) are written while this translation is
   // read; they live as long as this translation, as its sentences point to them.

@@ -26,17 +26,23 @@ struct Parsed {
   std::vector<Document> documents;
 };
 
-Parsed parse(const std::string& content) {
+// Opened in full, the file reaches the parser in one piece; as a stream, a block at a time.
+Parsed parse(const std::string& content, bool streamed = false, bool joinDocs = false) {
   std::string path = makeTempDir() + "/set.sgm";
   writeFile(path, content);
   InputFile file;
-  EXPECT_TRUE(file.open(path));
+  if (streamed) {
+    EXPECT_EQ(file.openStream(path, false), InputFile::Opening::OPENED);
+  } else {
+    EXPECT_TRUE(file.open(path));
+  }
   WordStorage storage;
   WordRecords records;
   WhiteSpaceTokenizer tokenizer(&storage, false);
   // The parser keeps a reference to its context: it must outlive the parser's use.
   Placeholders placeholders;
   ReadContext context{storage, records, placeholders};
+  context.joinDocs = joinDocs;
   MTevalInputParser parser(context);
   CollectedTranslations collected;
   const vectTr& translations = collected.plain;
@@ -153,8 +159,88 @@ TEST(MTevalInputParser, BrokenSetsKeepTheDocumentsCompletedSoFar) {
   }
 }
 
+// With --join-docs a document is read into its system's translation: one left unfinished is
+// taken out again, whether it began the system or continued it.
+TEST(MTevalInputParser, UnfinishedJoinedDocumentIsTakenOut) {
+  struct Case {
+    const char* name;
+    std::string rest;
+    ReadOutcome result;
+    std::vector<Document> documents;
+  };
+  const std::string first = "<tstset><doc docid=\"1\" sysid=\"a\"><seg>x</seg></doc>";
+  const Case cases[] = {
+      {"joined",
+       "<doc docid=\"2\" sysid=\"a\"><seg>y</seg></doc></tstset>",
+       READ,
+       {{U"a", {{U"x"}, {U"y"}}}}},
+      {"continuing",
+       "<doc docid=\"2\" sysid=\"a\"><seg>y</seg><seg>z</doc></tstset>",
+       BAD_SYNTAX,
+       {{U"a", {{U"x"}}}}},
+      {"beginning",
+       "<doc docid=\"2\" sysid=\"b\"><seg>y</seg></tstset>",
+       BAD_SYNTAX,
+       {{U"a", {{U"x"}}}}},
+  };
+  for (const Case& c : cases) {
+    const Parsed parsed = parse(first + c.rest, false, true);
+    EXPECT_EQ(parsed.result, c.result) << c.name;
+    EXPECT_EQ(parsed.documents, c.documents) << c.name;
+  }
+}
+
 TEST(MTevalInputParser, InvalidUtf8IsAReadError) {
   EXPECT_THROW(parse("<tstset><doc sysid=\"a\"><seg>\xC3(</seg></doc></tstset>"), InputReadError);
+}
+
+// A set that begins with a segment as long as a read block, so that what follows it meets
+// the block's end at each of a few places.
+std::string longFirstSegment(size_t shift, const std::string& rest) {
+  const std::string head = "<tstset>\n<doc sysid=\"a\"><seg>";
+  return head + std::string(InputFile::BLOCK - head.size() - shift, 'x') + rest;
+}
+
+// A tag, a character or a line feed cut by a block's end reads as in the whole file.
+TEST(MTevalInputParser, BlockEndsInsideTagsAndCharacters) {
+  const std::string pieces[] = {"\xE6\x97\xA5", "\xF0\x9F\x98\x80", "</seg>", "<seg>", "\n"};
+  for (const std::string& piece : pieces) {
+    for (size_t shift = 0; shift < 7; ++shift) {
+      const std::string set =
+          longFirstSegment(shift, piece + " z</seg>\n<seg>\xC3\xA9t\xC3\xA9</seg></doc></tstset>");
+      const Parsed whole = parse(set);
+      const Parsed streamed = parse(set, true);
+      EXPECT_EQ(streamed.result, whole.result) << piece << " " << shift;
+      EXPECT_EQ(streamed.documents, whole.documents) << piece << " " << shift;
+    }
+  }
+  const Parsed parsed = parse(longFirstSegment(1, " \xE6\x97\xA5 z</seg></doc></tstset>"), true);
+  ASSERT_EQ(parsed.documents.size(), 1u);
+  EXPECT_EQ(parsed.documents[0].sentences[0].back(), U"z");
+  EXPECT_EQ(parsed.documents[0].sentences[0][1], U"\u65E5");
+}
+
+// Past the first block, an invalid sequence is still placed by its line and byte in the file,
+// and one cut short by the end of the file is invalid.
+TEST(MTevalInputParser, InvalidSequenceBeyondTheFirstBlock) {
+  struct Case {
+    std::string rest;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"</seg>\n<seg>ab\xFF</seg></doc></tstset>", "not valid UTF-8 at line 3, byte 8"},
+      {"\xFF</seg></doc></tstset>",
+       "not valid UTF-8 at line 2, byte " + std::to_string(InputFile::BLOCK - 8)},
+      {"</seg></doc></tstset>\n\xE6\x97", "not valid UTF-8 at line 3, byte 1"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse(longFirstSegment(0, c.rest), true);
+      ADD_FAILURE() << c.detail;
+    } catch (const InputReadError& error) {
+      EXPECT_EQ(error.detail(), c.detail);
+    }
+  }
 }
 
 }  // namespace quorvan
