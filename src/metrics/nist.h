@@ -93,6 +93,7 @@ class Nist : public NgramMetric {
   int getRefCount(int candCount, const vectSb& refs) const override;
   // Builds the information table from all references.
   void prepare(const Corpus& corpus, RunResources& resources) override;
+  bool preparesPerWindow() const override { return false; }
 
   size_t statisticsSize() const override { return 2 * static_cast<size_t>(maxNgramLength) + 1; }
   std::unique_ptr<MetricScratch> newScratch() const override;
