@@ -99,7 +99,7 @@ void Run::readInputFiles() {
 bool Run::streamsInput() const {
   if (settings.reader != ReaderKind::PLAIN || settings.dirInput || settings.joinDocs ||
       !settings.scores.empty() || !settings.importedScores.empty() || keepsSegmentStatistics() ||
-      settings.progress == ProgressLine::Mode::FORCED) {
+      settings.progress == ProgressLine::Mode::FORCED || settings.streamWindowItems == 0) {
     return false;
   }
   if ((settings.storeTransl() & ~PLAIN_SENTENCES) != 0) return false;

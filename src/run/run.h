@@ -67,6 +67,8 @@ class Run : private RunResources {
   PairwiseMatrix computePairwise();
 
   const RunSettings& getSettings() const { return settings; }
+  // The input was scored window by window as it was read; the corpus was never held.
+  bool scoredAsRead() const { return streamed; }
   const Corpus& getCorpus() const { return corpus; }
   const RunResult& getResult() const { return result; }
   // In report order.

@@ -146,7 +146,8 @@ struct RunSettings {
   std::vector<MetricSpec> metrics;
 
   // Where plain-text input is scored as it is read: the most segments, one of each
-  // candidate system an item, read and held at once. No option sets it.
+  // candidate system an item, read and held at once; 0 reads all input first. No option
+  // sets it.
   size_t streamWindowItems = size_t{1} << 16;
 
   // --strict: a run that warns ends with status 1 and no report.

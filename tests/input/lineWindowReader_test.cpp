@@ -1,0 +1,67 @@
+#include "input/lineWindowReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/runTool.h"
+
+namespace quorvan {
+
+namespace {
+
+// Every line of the file, read in windows of at most `lines` lines and about `bytes` bytes.
+std::vector<std::string> windowLines(const std::string& path, size_t lines, size_t bytes) {
+  LineWindowReader reader;
+  EXPECT_TRUE(reader.open(path));
+  std::vector<std::string> all;
+  size_t found = 0;
+  while (reader.look(lines, bytes, found) && found > 0) {
+    EXPECT_LE(found, lines);
+    // Only a part is taken: the rest is found again by the next look.
+    const size_t taken = (found + 1) / 2;
+    for (size_t k = 0; k < taken; ++k) all.emplace_back(reader.line(k));
+    reader.take(taken);
+  }
+  EXPECT_TRUE(reader.atEnd());
+  return all;
+}
+
+// Lines cut at line feeds only, a last line without one a line too, and lines that span the
+// blocks the file is read in.
+TEST(LineWindowReader, LinesAreThoseOfTheWholeFile) {
+  const std::string dir = makeTempDir();
+  std::string large;
+  for (size_t k = 0; large.size() < 2 * LineWindowReader::BLOCK + 100; ++k) {
+    large += std::string(k % 7 == 0 ? 300000 : k % 50, static_cast<char>('a' + k % 26)) + '\n';
+  }
+  const std::string texts[] = {"a",    "a\n",       "a\n\nb", "\n",
+                               "\n\n", "x\r\ny \n", large,    large + "tail"};
+  for (const std::string& text : texts) {
+    writeFile(dir + "/f", text);
+    std::vector<std::string> expected;
+    for (size_t from = 0; from < text.size();) {
+      const size_t feed = std::min(text.find('\n', from), text.size());
+      expected.push_back(text.substr(from, feed - from));
+      from = feed + 1;
+    }
+    for (const auto& [lines, bytes] : {std::pair<size_t, size_t>{1, 1}, {3, 10}, {1000, 1 << 22}}) {
+      EXPECT_EQ(windowLines(dir + "/f", lines, bytes), expected)
+          << text.size() << " bytes, " << lines << " lines";
+    }
+  }
+}
+
+TEST(LineWindowReader, OpensOnlyRegularFilesThatHoldBytes) {
+  const std::string dir = makeTempDir();
+  writeFile(dir + "/empty", "");
+  LineWindowReader reader;
+  for (const std::string name : {"/empty", "/missing", ""}) {
+    EXPECT_FALSE(reader.open(dir + name)) << name;
+  }
+}
+
+}  // namespace
+
+}  // namespace quorvan
