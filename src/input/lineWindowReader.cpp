@@ -65,9 +65,8 @@ bool LineWindowReader::readBlock() {
   }
 }
 
-bool LineWindowReader::look(size_t maxLines, size_t maxBytes, size_t& found) {
-  auto bytesFound = [&] { return lineEnds.empty() ? 0 : lineEnds.back() - start; };
-  while (lineEnds.size() < maxLines && (lineEnds.empty() || bytesFound() <= maxBytes)) {
+bool LineWindowReader::look(size_t maxLines, size_t& found) {
+  while (lineEnds.size() < maxLines) {
     const void* feed = searched < content.size()
                            ? std::memchr(content.data() + searched, '\n', content.size() - searched)
                            : nullptr;
@@ -98,6 +97,21 @@ void LineWindowReader::take(size_t count) {
   if (count == 0) return;
   start = std::min(lineEnds[count - 1] + 1, content.size());
   lineEnds.erase(lineEnds.begin(), lineEnds.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void LineWindowReader::swapBuffer(std::string& buffer) {
+  buffer.assign(content, start);
+  content.swap(buffer);
+  searched -= start;
+  start = 0;
+}
+
+void LineWindowReader::dropLargeBuffer(size_t largest) {
+  if (content.capacity() <= largest) return;
+  std::string rest(content, start);
+  content.swap(rest);
+  searched -= start;
+  start = 0;
 }
 
 }  // namespace quorvan

@@ -20,16 +20,24 @@ class LineWindowReader {
 
   // False when the path is not a regular file that holds bytes, or cannot be opened.
   bool open(const std::string& path);
-  // Finds up to maxLines lines after those taken, with at least one, and no more once
-  // their bytes pass maxBytes; the number found, fewer than asked only where the file
-  // ends. False when the file cannot be read or grows beyond its size at opening.
-  bool look(size_t maxLines, size_t maxBytes, size_t& found);
+  // Finds up to maxLines lines after those taken: the number found, fewer only where the
+  // file ends. False when the file cannot be read or grows beyond its size at opening.
+  bool look(size_t maxLines, size_t& found);
   // Line k (from 0) of those found, valid until the next look.
   std::string_view line(size_t k) const;
   // The first count lines found are done with.
   void take(size_t count);
+  // The file's size when it was opened.
+  uint64_t bytes() const { return size; }
   // Every line was taken.
   bool atEnd() const { return finished && lineEnds.empty() && start == content.size(); }
+  // Between windows, once every line found is taken: the bytes not taken move into buffer,
+  // whose room the reader takes, and buffer gets the reader's. One buffer of a thread then
+  // serves every file the thread reads in turn, borrowed for a window and given back.
+  void swapBuffer(std::string& buffer);
+  // Once every line found is taken: a buffer grown beyond `largest` bytes goes, the bytes
+  // not taken kept in one of their size.
+  void dropLargeBuffer(size_t largest);
 
   // The bytes read at a time.
   static constexpr size_t BLOCK = size_t{1} << 20;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "input/inputCollector.h"
+#include "input/lineWindowReader.h"
 #include "metrics/metric.h"
 
 namespace quorvan {
@@ -42,10 +44,30 @@ class StreamedEvaluation {
                                          const std::vector<std::string>& references, unsigned store,
                                          ProgressLine* progress = nullptr) const;
 
-  // The most bytes of one file's lines in a window, beyond its first line.
+  // The lines of a file in the first window, and about the most bytes of its lines in the
+  // later ones.
+  static constexpr size_t FIRST_WINDOW_LINES = 1024;
   static constexpr size_t WINDOW_BYTES = size_t{1} << 24;
 
  private:
+  struct WindowPiece;
+  // The files being read, and a read buffer per thread.
+  struct Files {
+    std::vector<LineWindowReader> readers;
+    std::vector<std::string> buffers;
+    // The bytes of the lines of the last window in its longest file.
+    size_t largestBytes = 0;
+  };
+  // Every file's next lines, up to window lines, tokenized into pieces; the number of lines,
+  // 0 at the end, none where anything is irregular. first: the index of the window's first
+  // segment.
+  std::optional<size_t> readWindow(Files& files, size_t first, size_t window,
+                                   std::vector<WindowPiece>& pieces) const;
+  // Tokenizes the piece's lines; linesRead is called once every line is decoded, before the
+  // last is tokenized, when the reader's bytes are no longer read.
+  void parsePiece(WindowPiece& piece, const LineWindowReader& reader, size_t first,
+                  const std::function<void()>& linesRead) const;
+
   const InputCollector& collector;
   std::vector<Metric*> metrics;
   RunResources& resources;

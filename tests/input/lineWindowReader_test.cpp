@@ -11,18 +11,26 @@ namespace quorvan {
 
 namespace {
 
-// Every line of the file, read in windows of at most `lines` lines and about `bytes` bytes.
-std::vector<std::string> windowLines(const std::string& path, size_t lines, size_t bytes) {
+// How a window's lines are done with: half taken, the rest found again by the next look; all
+// taken, the buffer borrowed from a thread for the window; all taken, a grown buffer let go.
+enum class Taking { HALF, BORROWED, DROPPED };
+
+// Every line of the file, read in windows of at most `lines` lines.
+std::vector<std::string> windowLines(const std::string& path, size_t lines, Taking taking) {
   LineWindowReader reader;
   EXPECT_TRUE(reader.open(path));
   std::vector<std::string> all;
+  std::string threadBuffer = "left over";
   size_t found = 0;
-  while (reader.look(lines, bytes, found) && found > 0) {
+  for (;;) {
+    if (taking == Taking::BORROWED) reader.swapBuffer(threadBuffer);
+    if (!reader.look(lines, found) || found == 0) break;
     EXPECT_LE(found, lines);
-    // Only a part is taken: the rest is found again by the next look.
-    const size_t taken = (found + 1) / 2;
+    const size_t taken = taking == Taking::HALF ? (found + 1) / 2 : found;
     for (size_t k = 0; k < taken; ++k) all.emplace_back(reader.line(k));
     reader.take(taken);
+    if (taking == Taking::BORROWED) reader.swapBuffer(threadBuffer);
+    if (taking == Taking::DROPPED) reader.dropLargeBuffer(0);
   }
   EXPECT_TRUE(reader.atEnd());
   return all;
@@ -46,9 +54,11 @@ TEST(LineWindowReader, LinesAreThoseOfTheWholeFile) {
       expected.push_back(text.substr(from, feed - from));
       from = feed + 1;
     }
-    for (const auto& [lines, bytes] : {std::pair<size_t, size_t>{1, 1}, {3, 10}, {1000, 1 << 22}}) {
-      EXPECT_EQ(windowLines(dir + "/f", lines, bytes), expected)
-          << text.size() << " bytes, " << lines << " lines";
+    for (size_t lines : {1, 3, 1000}) {
+      for (Taking taking : {Taking::HALF, Taking::BORROWED, Taking::DROPPED}) {
+        EXPECT_EQ(windowLines(dir + "/f", lines, taking), expected)
+            << text.size() << " bytes, " << lines << " lines, " << static_cast<int>(taking);
+      }
     }
   }
 }
