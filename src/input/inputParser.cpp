@@ -28,9 +28,8 @@ constexpr size_t SEGMENT_BYTES = 128;
 // The largest line buffer kept for the lines after a long one.
 constexpr size_t LARGEST_KEPT_BUFFER = 4 * InputFile::BLOCK;
 
-}  // namespace
-
-// One pass over the line, which may be a whole file.
+// Whether a line holds an SGML set's start tag. One pass over the line, which may be a whole
+// file.
 bool holdsSetTag(stringView_T line) {
   for (size_t at = line.find(U'<'); at != stringView_T::npos; at = line.find(U'<', at + 1)) {
     const stringView_T name = line.substr(at + 1, 6);
@@ -38,6 +37,8 @@ bool holdsSetTag(stringView_T line) {
   }
   return false;
 }
+
+}  // namespace
 
 std::string InputFile::invalidDetail(size_t line, size_t byte) {
   return "not valid UTF-8 at line " + std::to_string(line) + ", byte " + std::to_string(byte);

@@ -110,9 +110,6 @@ class InputFile {
   bool isDecoded = false;
 };
 
-// Whether a line holds an SGML set's start tag: a plain file that begins so is warned of.
-bool holdsSetTag(stringView_T line);
-
 // Throws InputReadError naming the line and byte of the first invalid sequence when the
 // bytes are not valid UTF-8.
 void requireUtf8(std::string_view bytes);

@@ -5,7 +5,6 @@
 #include <mutex>
 #include <sstream>
 
-#include "input/inputParser.h"
 #include "input/lineWindowReader.h"
 #include "metrics/segmentEvaluator.h"
 #include "text/corpus.h"
@@ -23,7 +22,7 @@ struct StreamedEvaluation::WindowPiece {
   size_t end = 0;
   Translation<SimpleWord> translation;
   TextStore texts;
-  bool irregular = false;  // not valid UTF-8, or the file's first line looks like SGML
+  bool irregular = false;  // not valid UTF-8, or the file's first line may look like SGML
 };
 
 namespace {
@@ -50,7 +49,8 @@ std::optional<StreamedTotals> StreamedEvaluation::evaluate(
   for (const auto* side : {&candidates, &references}) {
     for (const std::string& path : *side) paths.push_back(&path);
   }
-  Files files{std::vector<LineWindowReader>(paths.size())};
+  Files files;
+  files.readers = std::vector<LineWindowReader>(paths.size());
   for (size_t k = 0; k < paths.size(); ++k) {
     if (!files.readers[k].open(*paths[k])) return std::nullopt;
   }
@@ -198,8 +198,11 @@ void StreamedEvaluation::parsePiece(WindowPiece& piece, const LineWindowReader& 
   const std::unique_ptr<SentenceTokenizer> tokenizer = collector.makeTokenizer(piece.texts);
   string_T line;
   for (size_t i = piece.begin; i < piece.end; ++i) {
+    const std::string_view bytes = reader.line(i);
+    // A first line with a tag in it may be warned of as SGML; the usual reading says so.
+    const bool mayWarn = first + i == 0 && bytes.find('<') != std::string_view::npos;
     line.clear();
-    if (!decodeUtf8(reader.line(i), line) || (first + i == 0 && holdsSetTag(line))) {
+    if (mayWarn || !decodeUtf8(bytes, line)) {
       piece.irregular = true;
       return;
     }

@@ -35,8 +35,9 @@ class StreamedEvaluation {
                      RunResources& resources, unsigned threads, size_t windowItems);
 
   // The totals of the candidates against the references, translation kinds in store; none
-  // where anything is irregular (a file that cannot be read, is empty, not valid UTF-8 or
-  // looks like SGML, files of different lengths, a refusal of a metric), as reading it all
+  // where anything is irregular (a file that cannot be read, is empty or not valid UTF-8,
+  // a first line that may be an SGML tag's, files of different lengths, a refusal of a
+  // metric), as reading it all
   // first would then print something the stream cannot print in its place. Nothing is
   // written: the run may read the files again the usual way and say what it says. A
   // progress line, when given, counts the segments scored.
