@@ -126,6 +126,8 @@ class Nist : public NgramMetric {
   }
 
   NgramInfoTable ngramInfo;
+  // Counts the tables built or restored: a scratch's cached nodes are of one table.
+  uint64_t tableBuilds = 0;
   int refWordsSum = 0;
   int refCount = 0;  // references per segment
 };
