@@ -23,7 +23,10 @@ class Meteor : public Metric {
   explicit Meteor(const std::string& param);
 
   unsigned translationKind() const override { return METEOR_WORDS; }
+  // Its synonyms of cut lemmas come from every reference, and a missing dictionary is
+  // reported once per prepare.
   void prepare(const Corpus& corpus, RunResources& resources) override;
+  bool preparesPerWindow() const override { return false; }
   size_t statisticsSize() const override { return 4; }
   std::unique_ptr<MetricScratch> newScratch() const override;
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,

@@ -80,6 +80,10 @@ class Metric {
 
   // Called once after all input is read, before the first segment.
   virtual void prepare(const Corpus&, RunResources&) {}
+  // Whether prepare may instead be called on each window of a corpus read a window at a
+  // time, before the window's segments: it only checks the segments or caches their work,
+  // and learns nothing from the whole corpus that a segment's statistics depend on.
+  virtual bool preparesPerWindow() const { return true; }
 
   virtual size_t statisticsSize() const = 0;
   virtual std::unique_ptr<MetricScratch> newScratch() const { return nullptr; }

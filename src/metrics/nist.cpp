@@ -259,6 +259,7 @@ struct NistScratch : MetricScratch {
   std::vector<NgramInfoTable::Node> tableNodeOf;
   const SegmentDispatch* dispatch = nullptr;
   uint64_t entered = 0;
+  uint64_t tableBuild = 0;
 };
 
 }  // namespace
@@ -274,12 +275,14 @@ void Nist::prepare(const Corpus& corpus, RunResources& resources) {
     for (const auto* ref : segment) refWordsSum += static_cast<int>(ref->words.size());
   }
   ngramInfo.build(corpus, maxNgramLength, refWordsSum, resources.threads());
+  ++tableBuilds;
   refCount = corpus.references.empty() ? 0 : static_cast<int>(corpus.references.front().size());
 }
 
 void Nist::restore(std::span<const NgramInfoTable::Listed> table, int refWords,
                    int refsPerSegment) {
   ngramInfo.restore(table, refWords);
+  ++tableBuilds;
   refWordsSum = refWords;
   refCount = refsPerSegment;
 }
@@ -298,9 +301,11 @@ void Nist::computeStatistics(const SegmentInput& segment, MetricScratch* scratch
                              double* stats) const {
   auto& own = *static_cast<NistScratch*>(scratch);
   const SegmentDispatch& counts = *segment.counts;
-  if (own.dispatch != &counts || own.entered != counts.referencesEntered()) {
+  if (own.dispatch != &counts || own.entered != counts.referencesEntered() ||
+      own.tableBuild != tableBuilds) {
     own.dispatch = &counts;
     own.entered = counts.referencesEntered();
+    own.tableBuild = tableBuilds;
     own.tableNodeOf.assign(counts.referenceNodes(), NistScratch::UNKNOWN);
   }
   std::vector<NgramInfoTable::Node>& patternNodes = own.patternNodes;

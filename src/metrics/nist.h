@@ -104,6 +104,7 @@ class Nist : public NgramMetric {
   int getRefCount(int candCount, const vectSb& refs) const override;
   // Builds the information table from all references.
   void prepare(const Corpus& corpus, RunResources& resources) override;
+  bool preparesPerWindow() const override { return false; }
 
   size_t statisticsSize() const override { return 2 * static_cast<size_t>(maxNgramLength) + 1; }
   std::unique_ptr<MetricScratch> newScratch() const override;
@@ -136,6 +137,8 @@ class Nist : public NgramMetric {
   }
 
   NgramInfoTable ngramInfo;
+  // Counts the tables built or restored: a scratch's cached nodes are of one table.
+  uint64_t tableBuilds = 0;
   int refWordsSum = 0;
   int refCount = 0;  // references per segment
 };

@@ -21,6 +21,7 @@ class ScaledMetric : public Metric {
   void prepare(const Corpus& corpus, RunResources& resources) override {
     inner->prepare(corpus, resources);
   }
+  bool preparesPerWindow() const override { return inner->preparesPerWindow(); }
   size_t statisticsSize() const override { return inner->statisticsSize(); }
   std::unique_ptr<MetricScratch> newScratch() const override { return inner->newScratch(); }
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,

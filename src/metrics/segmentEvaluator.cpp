@@ -46,13 +46,11 @@ std::vector<SegmentStatistics> SegmentEvaluator::evaluateCorpus(const Corpus& co
   std::vector<SegmentStatistics> statistics = newRows(corpus.numOfCandidates, segments);
   if (progress != nullptr) progress->phase("segments", segments * corpus.numOfCandidates);
   std::vector<Worker> workers;
-  evaluateSegments(corpus, store, threads, 0, segments, statistics, workers, progress);
+  evaluateSegments(corpus, store, threads, {0, 0, segments}, statistics, workers, progress);
   writeWarnings(workers, warnings);
   return statistics;
 }
 
-// A window of segments at a time, its rows reused: the sums run over the segments in order,
-// each window's after the one before, so they are those of SegmentStatistics::sum.
 std::vector<std::vector<double>> SegmentEvaluator::sumCorpus(const Corpus& corpus, unsigned store,
                                                              unsigned threads,
                                                              std::ostream& warnings,
@@ -62,18 +60,37 @@ std::vector<std::vector<double>> SegmentEvaluator::sumCorpus(const Corpus& corpu
   const size_t segments = corpus.numOfSentences;
   const size_t window =
       std::max<size_t>(std::min(WINDOW_ITEMS / std::max(systems, 1U), segments), 1);
-  std::vector<SegmentStatistics> rows = newRows(systems, window);
-  std::vector<std::vector<double>> sums;
-  for (const SegmentStatistics& row : rows) sums.emplace_back(row.getWidth(), 0.0);
+  RunningSums sums(*this, systems, window);
   if (progress != nullptr) progress->phase("segments", segments * systems);
-  std::vector<Worker> workers;
-  for (size_t first = 0; first < segments; first += window) {
-    const size_t count = std::min(window, segments - first);
-    evaluateSegments(corpus, store, threads, first, count, rows, workers, progress);
-    for (size_t k = 0; k < rows.size(); ++k) rows[k].addFirstRows(count, sums[k].data());
+  sums.add(corpus, 0, store, threads, progress);
+  return sums.finish(warnings);
+}
+
+SegmentEvaluator::RunningSums::RunningSums(const SegmentEvaluator& evaluator, unsigned systems,
+                                           size_t window)
+    : evaluator(evaluator), window(window), rows(evaluator.newRows(systems, window)) {
+  for (const SegmentStatistics& row : rows) sums.emplace_back(row.getWidth(), 0.0);
+}
+
+// A window of segments at a time, its rows reused: the sums run over the segments in order,
+// each window's after the one before, so they are those of SegmentStatistics::sum.
+void SegmentEvaluator::RunningSums::add(const Corpus& part, size_t first, unsigned store,
+                                        unsigned threads, ProgressLine* progress) {
+  const size_t segments = part.numOfSentences;
+  for (size_t begin = 0; begin < segments; begin += window) {
+    const SegmentRange range{first, begin, std::min(window, segments - begin)};
+    evaluator.evaluateSegments(part, store, threads, range, rows, workers, progress);
+    for (size_t k = 0; k < rows.size(); ++k) rows[k].addFirstRows(range.count, sums[k].data());
   }
+}
+
+void SegmentEvaluator::RunningSums::forgetTexts() {
+  for (Worker& worker : workers) evaluator.resetScratch(worker);
+}
+
+std::vector<std::vector<double>> SegmentEvaluator::RunningSums::finish(std::ostream& warnings) {
   writeWarnings(workers, warnings);
-  return sums;
+  return std::move(sums);
 }
 
 std::vector<SegmentStatistics> SegmentEvaluator::newRows(unsigned systems, size_t segments) const {
@@ -90,10 +107,12 @@ std::vector<SegmentStatistics> SegmentEvaluator::newRows(unsigned systems, size_
 // them out costs nothing; which chunk an item falls in changes no result. Warnings are kept
 // under the item's place in the whole corpus.
 void SegmentEvaluator::evaluateSegments(const Corpus& corpus, unsigned store, unsigned threads,
-                                        size_t first, size_t count,
+                                        SegmentRange range,
                                         std::vector<SegmentStatistics>& statistics,
                                         std::vector<Worker>& workers,
                                         ProgressLine* progress) const {
+  const size_t first = range.first;
+  const size_t count = range.count;
   const unsigned systems = corpus.numOfCandidates;
   const size_t items = count * systems;
   const size_t grain = std::clamp<size_t>(count / (size_t{threads} * 8), 1, 256);
@@ -107,9 +126,9 @@ void SegmentEvaluator::evaluateSegments(const Corpus& corpus, unsigned store, un
     for (size_t item = begin; item < end; ++item) {
       const size_t i = first + item / systems;
       const unsigned j = static_cast<unsigned>(item % systems);
-      const size_t key = first * systems + item;
+      const size_t key = (range.offset + first) * systems + item;
       SegmentInput segment;
-      segment.index = i;
+      segment.index = range.offset + i;
       segment.system = j;
       auto rowOf = [&](size_t m) { return statistics[m * systems + j].row(i - first); };
       if (store & PLAIN_SENTENCES) {

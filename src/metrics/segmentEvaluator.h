@@ -71,14 +71,44 @@ class SegmentEvaluator {
                                              std::ostream& warnings,
                                              ProgressLine* progress = nullptr) const;
 
+  // The sums of sumCorpus over a corpus that comes a part at a time, each part a corpus of
+  // its own that goes after it is added: the same sums, digit for digit, and the same
+  // warnings, as the segments keep their places in the whole.
+  class RunningSums {
+   public:
+    // window: the most segments of every system evaluated at once.
+    RunningSums(const SegmentEvaluator& evaluator, unsigned systems, size_t window);
+    // Adds every segment of part, whose first segment is segment `first` of the whole.
+    void add(const Corpus& part, size_t first, unsigned store, unsigned threads,
+             ProgressLine* progress = nullptr);
+    // Fresh scratch on every worker, before the texts of the parts added so far go.
+    void forgetTexts();
+    // The sums, per metric, then per system; the warnings are written to `warnings`.
+    std::vector<std::vector<double>> finish(std::ostream& warnings);
+
+   private:
+    const SegmentEvaluator& evaluator;
+    size_t window;
+    std::vector<SegmentStatistics> rows;
+    std::vector<std::vector<double>> sums;
+    std::vector<Worker> workers;
+  };
+
  private:
   // Statistics rows for `segments` segments of every system, per metric, then per system.
   std::vector<SegmentStatistics> newRows(unsigned systems, size_t segments) const;
-  // Segments first .. first + count - 1 of every system into rows 0 .. count - 1 of
-  // statistics, on workers that are added to as the threads need them.
-  void evaluateSegments(const Corpus& corpus, unsigned store, unsigned threads, size_t first,
-                        size_t count, std::vector<SegmentStatistics>& statistics,
-                        std::vector<Worker>& workers, ProgressLine* progress) const;
+  // Where the segments evaluated at once lie: segments first .. first + count - 1 of the
+  // corpus, whose segment 0 is segment `offset` of the whole evaluation.
+  struct SegmentRange {
+    size_t offset = 0;
+    size_t first = 0;
+    size_t count = 0;
+  };
+  // The range's segments of every system into rows 0 .. count - 1 of statistics, on
+  // workers that are added to as the threads need them.
+  void evaluateSegments(const Corpus& corpus, unsigned store, unsigned threads, SegmentRange range,
+                        std::vector<SegmentStatistics>& statistics, std::vector<Worker>& workers,
+                        ProgressLine* progress) const;
   static void keepWarnings(Worker& worker, size_t key, MetricScratch& scratch);
   static void writeWarnings(std::vector<Worker>& workers, std::ostream& out);
 

@@ -9,6 +9,7 @@
 #include "input/stemmedLemmas.h"
 #include "metrics/segmentEvaluator.h"
 #include "run/metricConventions.h"
+#include "run/streamedEvaluation.h"
 #include "stats/bootstrap.h"
 #include "stats/everyPair.h"
 #include "stats/pairedTests.h"
@@ -85,8 +86,54 @@ Run::~Run() {
 }
 
 void Run::readInputFiles() {
+  if (streamsInput() && evaluateStreamed()) return;
   collectInput();
   lineUp();
+}
+
+// Only where the stream prints what reading everything first prints: regular plain-text
+// files, metrics that need no more of the corpus than a window, and nothing that reads a
+// segment's statistics or the corpus after the totals. Standard input cannot be read twice.
+// A progress line on a terminal counts the segments streamed; one asked for wherever the
+// errors go keeps its phases.
+bool Run::streamsInput() const {
+  if (settings.reader != ReaderKind::PLAIN || settings.dirInput || settings.joinDocs ||
+      !settings.scores.empty() || !settings.importedScores.empty() || keepsSegmentStatistics() ||
+      settings.progress == ProgressLine::Mode::FORCED || settings.streamWindowItems == 0) {
+    return false;
+  }
+  if ((settings.storeTransl() & ~PLAIN_SENTENCES) != 0) return false;
+  if (!std::all_of(metrics.begin(), metrics.end(),
+                   [](const Metric* metric) { return metric->preparesPerWindow(); })) {
+    return false;
+  }
+  const std::vector<std::string>& candidates = settings.candidateFile;
+  return !candidates.empty() && !settings.referenceFile.empty() &&
+         std::find(candidates.begin(), candidates.end(), "-") == candidates.end();
+}
+
+// False when the stream met anything irregular, having printed nothing: the files are then
+// read again from the start, and what reading them says comes as always.
+bool Run::evaluateStreamed() {
+  const StreamedEvaluation stream(collector, std::span(metrics.data(), textMetrics), *this,
+                                  threadCount, settings.streamWindowItems);
+  std::optional<StreamedTotals> streamedTotals = stream.evaluate(
+      settings.candidateFile, settings.referenceFile, settings.storeTransl(), progress);
+  if (!streamedTotals) return false;
+  streamed = true;
+  totals = std::move(streamedTotals->sums);
+  streamedWarnings = std::move(streamedTotals->warnings);
+  for (const std::string& path : settings.candidateFile) {
+    input.systemNames.record(nameFromBytes(path));
+  }
+  takeSystemNames();
+  corpus.numOfSentences = static_cast<unsigned>(streamedTotals->segments);
+  corpus.numOfCandidates = static_cast<unsigned>(settings.candidateFile.size());
+  result.numOfSentences = corpus.numOfSentences;
+  result.numOfCandidates = corpus.numOfCandidates;
+  result.numOfReferences = static_cast<unsigned>(settings.referenceFile.size());
+  finishSystemNames();
+  return true;
 }
 
 void Run::collectInput() {
@@ -182,11 +229,20 @@ void Run::readPlainFile(const std::string& path,
 
 // Both sides' translations become the corpus, with the systems named.
 void Run::lineUp() {
+  takeSystemNames();
+  checkTranslations();
+  orderTranslations();
+  finishSystemNames();
+}
+
+void Run::takeSystemNames() {
   result.systemNames = std::move(input.systemNames.names);
   result.maxSystemNameLength = input.systemNames.longest;
   warnOfSameNames();
-  checkTranslations();
-  orderTranslations();
+}
+
+// Once the systems are counted: --names, the imported scores and the baseline.
+void Run::finishSystemNames() {
   const std::vector<string_T> inputNames = result.systemNames;
   if (settings.runs > 0) nameRuns();
   applySystemNames();
@@ -387,8 +443,12 @@ const SynonymMap& Run::synonyms() {
 }
 
 void Run::computeMTValues() {
-  for (Metric* metric : metrics) metric->prepare(corpus, *this);
-  computeStatistics();
+  if (streamed) {
+    if (!streamedWarnings.empty()) messages << streamedWarnings << std::flush;
+  } else {
+    for (Metric* metric : metrics) metric->prepare(corpus, *this);
+    computeStatistics();
+  }
   computeTotals();
   if (settings.runs > 0) {
     computeRuns();

@@ -35,7 +35,8 @@ class Run : private RunResources {
   Run& operator=(const Run&) = delete;
 
   // Reads every candidate and reference file, lines them up, and finds the baseline of
-  // the paired tests.
+  // the paired tests. Where nothing reads more than the totals of plain-text files, it
+  // scores them as it reads them instead, window by window, and keeps only the totals.
   void readInputFiles();
   // One stream of segments given as text instead of a file: a candidate system or a
   // reference set, one UTF-8 segment per entry.
@@ -66,6 +67,8 @@ class Run : private RunResources {
   PairwiseMatrix computePairwise();
 
   const RunSettings& getSettings() const { return settings; }
+  // The input was scored window by window as it was read; the corpus was never held.
+  bool scoredAsRead() const { return streamed; }
   const Corpus& getCorpus() const { return corpus; }
   const RunResult& getResult() const { return result; }
   // In report order.
@@ -78,7 +81,11 @@ class Run : private RunResources {
 
  private:
   void collectInput();
+  bool streamsInput() const;
+  bool evaluateStreamed();
   void lineUp();
+  void takeSystemNames();
+  void finishSystemNames();
   void stemMeteorLemmas();
   void checkTranslations();
   void orderTranslations();
@@ -123,6 +130,9 @@ class Run : private RunResources {
   // Per metric, then per system; totals holds their sums where they are not kept.
   std::vector<SegmentStatistics> statistics;
   std::vector<std::vector<double>> totals;
+  // The input was scored as it was read; the segments' warnings wait for their turn.
+  bool streamed = false;
+  std::string streamedWarnings;
   RunResult result;
   size_t pairedBaseline = 0;
   // --names of systems of several runs, one per system.

@@ -145,6 +145,11 @@ struct RunSettings {
   // The selected metrics in command-line order; the run reports them by rank.
   std::vector<MetricSpec> metrics;
 
+  // Where plain-text input is scored as it is read: the most segments, one of each
+  // candidate system an item, read and held at once; 0 reads all input first. No option
+  // sets it.
+  size_t streamWindowItems = size_t{1} << 16;
+
   // --strict: a run that warns ends with status 1 and no report.
   bool strict = false;
   // The progress line on standard error: on a terminal, never (--quiet) or always

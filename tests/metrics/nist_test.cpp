@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -170,6 +171,47 @@ TEST(NistTest, RestoreRefusesListsOutOfOrder) {
     NgramInfoTable table;
     EXPECT_THROW(table.restore(list, 3), std::invalid_argument);
   }
+}
+
+// A scratch's cached table nodes are those of the table it looked them up in: once the
+// weights are fitted anew (a scorer's fit_references), the same segment on the same
+// dispatch and scratch scores as on fresh ones.
+TEST(NistTest, RefittedWeightsAreNotReadThroughAnOldScratch) {
+  Words words;
+  auto fitted = [&](std::vector<const char*> texts) {
+    Corpus corpus;
+    for (const char* text : texts) {
+      const SentenceBlock<SimpleWord>* sentence = words.sentence(text);
+      corpus.references.add({sentence});
+      corpus.candidates.add({sentence});
+    }
+    corpus.numOfSentences = static_cast<unsigned>(texts.size());
+    corpus.numOfCandidates = 1;
+    return corpus;
+  };
+  Nist nist("1-5");
+  TestResources resources(words.storage());
+  const SentenceBlock<SimpleWord>* cand = words.sentence("a b c d");
+  const std::vector<const SentenceBlock<SimpleWord>*> refList = {words.sentence("a b c d")};
+  const vectSb refs(refList);
+  SegmentDispatch dispatch;
+  auto statisticsWith = [&](MetricScratch* scratch) {
+    dispatch.count(*cand, refs, nist.countsOrder());
+    SegmentInput segment;
+    segment.cand = cand;
+    segment.refs = &refs;
+    segment.counts = &dispatch;
+    std::vector<double> stats(nist.statisticsSize());
+    nist.computeStatistics(segment, scratch, stats.data());
+    return stats;
+  };
+  const std::unique_ptr<MetricScratch> used = nist.newScratch();
+  nist.prepare(fitted({"a b c d", "a b", "c d"}), resources);
+  statisticsWith(used.get());
+  // Other references: other nodes and weights.
+  nist.prepare(fitted({"x y", "d c b a", "b c d", "a b c d e"}), resources);
+  const std::unique_ptr<MetricScratch> fresh = nist.newScratch();
+  EXPECT_EQ(statisticsWith(used.get()), statisticsWith(fresh.get()));
 }
 
 TEST(NistTest, BrevityPenalty) {
