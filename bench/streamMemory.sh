@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Memory of plain text scored as it is read: 25 million one-word segments, 50 MB per side,
-# must peak under 300 MB on every thread count, as only a window of segments is held; the
+# must peak under 300 MB on every thread count, as only a window of segments is held (NIST
+# reads the files three times: to mark, to count, to score); the
 # same files read whole (-v keeps every segment) show what the stream saves.
 # Usage: bench/streamMemory.sh [segments]
 set -euo pipefail
@@ -25,7 +26,8 @@ run() {
 printf '%-24s %9s %9s %8s\n' run seconds peak-MB "< $limitMB"
 failed=0
 for entry in "BLEU, 1 thread|-b --threads 1" "BLEU, 4 threads|-b --threads 4" \
-  "BLEU, every core|-b" "B+chrF+T+W, every core|-b --chrf -t -w"; do
+  "BLEU, every core|-b" "B+chrF+T+W, every core|-b --chrf -t -w" \
+  "BLEU+NIST, 1 thread|-b -n --threads 1" "BLEU+NIST, every core|-b -n"; do
   read -r -a options <<<"${entry#*|}"
   read -r seconds peakMB < <(run "${options[@]}")
   verdict=yes

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace quorvan {
 
@@ -39,6 +40,32 @@ bool LineWindowReader::open(const std::string& path) {
   start = searched = 0;
   lineEnds.clear();
   return true;
+}
+
+std::optional<uint64_t> LineWindowReader::bytesBeforeLine(const std::string& path, size_t lines) {
+  LineWindowReader reader;
+  if (!reader.open(path)) return std::nullopt;
+  if (lines == 0) return 0;
+  std::vector<char> block(std::min<uint64_t>(BLOCK, reader.size));
+  size_t feeds = 0;
+  for (uint64_t at = 0; at < reader.size;) {
+    const ssize_t got = ::pread(reader.fd, block.data(), block.size(), static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::nullopt;
+    for (const char* p = block.data(); p < block.data() + got; ++p) {
+      p = static_cast<const char*>(
+          std::memchr(p, '\n', static_cast<size_t>(block.data() + got - p)));
+      if (p == nullptr) break;
+      // The line after the feed exists once a byte follows it.
+      if (++feeds == lines) {
+        const uint64_t end = at + static_cast<uint64_t>(p - block.data()) + 1;
+        if (end < reader.size) return end;
+        return std::nullopt;
+      }
+    }
+    at += static_cast<uint64_t>(got);
+  }
+  return std::nullopt;
 }
 
 bool LineWindowReader::readBlock() {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,11 @@ class LineWindowReader {
   // Once every line found is taken: a buffer grown beyond `largest` bytes goes, the bytes
   // not taken kept in one of their size.
   void dropLargeBuffer(size_t largest);
+
+  // Where the regular file at path holds more than `lines` lines, the bytes of the first
+  // `lines` lines with their line feeds; none where it holds no more, or cannot be opened or
+  // read. The file is read only as far as that shows, and kept nowhere.
+  static std::optional<uint64_t> bytesBeforeLine(const std::string& path, size_t lines);
 
   // The bytes read at a time.
   static constexpr size_t BLOCK = size_t{1} << 20;

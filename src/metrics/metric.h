@@ -84,6 +84,14 @@ class Metric {
   // time, before the window's segments: it only checks the segments or caches their work,
   // and learns nothing from the whole corpus that a segment's statistics depend on.
   virtual bool preparesPerWindow() const { return true; }
+  // A metric that learns from the whole corpus, as prepare does, from a corpus read a window
+  // at a time instead: startFit, then fitPasses() passes over every window in order, each
+  // window of each pass given to fitWindow, then finishFit; prepare is then not called.
+  // 0: the metric cannot be fitted so.
+  virtual int fitPasses() const { return 0; }
+  virtual void startFit(RunResources&) {}
+  virtual void fitWindow(int /*pass*/, const Corpus&, RunResources&) {}
+  virtual void finishFit(RunResources&) {}
 
   virtual size_t statisticsSize() const = 0;
   virtual std::unique_ptr<MetricScratch> newScratch() const { return nullptr; }

@@ -270,13 +270,41 @@ Nist::Nist(const char* ngramsInput) : NgramMetric(ngramsInput) {
 }
 
 void Nist::prepare(const Corpus& corpus, RunResources& resources) {
-  refWordsSum = 0;
-  for (const vectSb& segment : corpus.references) {
-    for (const auto* ref : segment) refWordsSum += static_cast<int>(ref->words.size());
-  }
+  refWordsSum = referenceWords(corpus);
   ngramInfo.build(corpus, maxNgramLength, refWordsSum, resources.threads());
   ++tableBuilds;
   refCount = corpus.references.empty() ? 0 : static_cast<int>(corpus.references.front().size());
+}
+
+void Nist::startFit(RunResources&) {
+  ngramInfo.clear();
+  refWordsSum = 0;
+  refCount = 0;
+}
+
+void Nist::fitWindow(int pass, const Corpus& window, RunResources& resources) {
+  if (pass == 0) {
+    if (refCount == 0 && !window.references.empty()) {
+      refCount = static_cast<int>(window.references.front().size());
+    }
+    refWordsSum += referenceWords(window);
+    ngramInfo.markWindow(window, maxNgramLength, resources.threads());
+  } else {
+    ngramInfo.countWindow(window, maxNgramLength, resources.threads());
+  }
+}
+
+void Nist::finishFit(RunResources& resources) {
+  ngramInfo.weighAll(refWordsSum, resources.threads());
+  ++tableBuilds;
+}
+
+int Nist::referenceWords(const Corpus& corpus) {
+  int words = 0;
+  for (const vectSb& segment : corpus.references) {
+    for (const auto* ref : segment) words += static_cast<int>(ref->words.size());
+  }
+  return words;
 }
 
 void Nist::restore(std::span<const NgramInfoTable::Listed> table, int refWords,

@@ -105,6 +105,12 @@ class Nist : public NgramMetric {
   // Builds the information table from all references.
   void prepare(const Corpus& corpus, RunResources& resources) override;
   bool preparesPerWindow() const override { return false; }
+  // Every window's candidates and references mark the n-grams that can score, then every
+  // window's references count them.
+  int fitPasses() const override { return 2; }
+  void startFit(RunResources& resources) override;
+  void fitWindow(int pass, const Corpus& window, RunResources& resources) override;
+  void finishFit(RunResources& resources) override;
 
   size_t statisticsSize() const override { return 2 * static_cast<size_t>(maxNgramLength) + 1; }
   std::unique_ptr<MetricScratch> newScratch() const override;
@@ -132,6 +138,7 @@ class Nist : public NgramMetric {
 
  private:
   double rating(const double* sums, double refLength, double refCount) const;
+  static int referenceWords(const Corpus& corpus);
   double orderInformation(const double* sums, int n) const {
     return sums[infoAt(n)] / std::max(sums[countAt(n)], 1.0);
   }

@@ -22,6 +22,12 @@ class ScaledMetric : public Metric {
     inner->prepare(corpus, resources);
   }
   bool preparesPerWindow() const override { return inner->preparesPerWindow(); }
+  int fitPasses() const override { return inner->fitPasses(); }
+  void startFit(RunResources& resources) override { inner->startFit(resources); }
+  void fitWindow(int pass, const Corpus& window, RunResources& resources) override {
+    inner->fitWindow(pass, window, resources);
+  }
+  void finishFit(RunResources& resources) override { inner->finishFit(resources); }
   size_t statisticsSize() const override { return inner->statisticsSize(); }
   std::unique_ptr<MetricScratch> newScratch() const override { return inner->newScratch(); }
   void computeStatistics(const SegmentInput& segment, MetricScratch* scratch,

@@ -92,7 +92,8 @@ void Run::readInputFiles() {
 }
 
 // Only where the stream prints what reading everything first prints: regular plain-text
-// files, metrics that need no more of the corpus than a window, and nothing that reads a
+// files of more than one window, metrics that need no more of the corpus than a window or
+// are fitted on it window by window, and nothing that reads a
 // segment's statistics or the corpus after the totals. Standard input cannot be read twice.
 // A progress line on a terminal counts the segments streamed; one asked for wherever the
 // errors go keeps its phases.
@@ -103,13 +104,25 @@ bool Run::streamsInput() const {
     return false;
   }
   if ((settings.storeTransl() & ~PLAIN_SENTENCES) != 0) return false;
-  if (!std::all_of(metrics.begin(), metrics.end(),
-                   [](const Metric* metric) { return metric->preparesPerWindow(); })) {
+  if (!std::all_of(metrics.begin(), metrics.end(), [](const Metric* metric) {
+        return metric->preparesPerWindow() || metric->fitPasses() > 0;
+      })) {
     return false;
   }
   const std::vector<std::string>& candidates = settings.candidateFile;
-  return !candidates.empty() && !settings.referenceFile.empty() &&
-         std::find(candidates.begin(), candidates.end(), "-") == candidates.end();
+  if (candidates.empty() || settings.referenceFile.empty() ||
+      std::find(candidates.begin(), candidates.end(), "-") != candidates.end()) {
+    return false;
+  }
+  // A corpus of one window holds few sentences however it is read. A metric fitted in passes
+  // has the files read again for each; that pays only where lines are short, so that holding
+  // the sentences would cost more than three times their bytes.
+  const StreamedEvaluation::Shape shape = StreamedEvaluation::shapeOf(
+      candidates, settings.referenceFile, settings.streamWindowItems, threadCount);
+  const bool fitted = std::any_of(metrics.begin(), metrics.end(), [](const Metric* metric) {
+    return !metric->preparesPerWindow();
+  });
+  return shape.severalWindows && (shape.shortLines || !fitted);
 }
 
 // False when the stream met anything irregular, having printed nothing: the files are then

@@ -49,65 +49,174 @@ std::optional<StreamedTotals> StreamedEvaluation::evaluate(
   for (const auto* side : {&candidates, &references}) {
     for (const std::string& path : *side) paths.push_back(&path);
   }
+  const auto systems = static_cast<unsigned>(candidates.size());
   Files files;
+  if (!open(paths, systems, files)) return std::nullopt;
+  const SegmentEvaluator evaluator(metrics, collector.textForms().formOfReported);
+  SegmentEvaluator::RunningSums sums(evaluator, systems, files.itemWindow);
+  if (progress != nullptr) progress->phase("segments", 0);
+  // The segments that fitting found in the files when it read them more than once.
+  size_t segments = 0;
+  try {
+    Window window;
+    std::optional<bool> more = next(files, window);
+    if (!more || (*more && !fit(paths, files, window, segments))) return std::nullopt;
+    while (*more) {
+      for (Metric* metric : metrics) {
+        if (metric->fitPasses() == 0) metric->prepare(window.corpus, resources);
+      }
+      sums.add(window.corpus, window.first, store, threads, progress);
+      // The window's texts go with its pieces.
+      sums.forgetTexts();
+      window = Window();
+      more = next(files, window);
+      if (!more) return std::nullopt;
+    }
+  } catch (const Refusal&) {
+    return std::nullopt;
+  }
+  if (segments != 0 && files.first != segments) return std::nullopt;
+  StreamedTotals totals;
+  std::ostringstream warnings;
+  totals.sums = sums.finish(warnings);
+  totals.warnings = warnings.str();
+  totals.segments = files.first;
+  return totals;
+}
+
+StreamedEvaluation::Shape StreamedEvaluation::shapeOf(const std::vector<std::string>& candidates,
+                                                      const std::vector<std::string>& references,
+                                                      size_t windowItems, unsigned threads) {
+  std::vector<const std::string*> paths;
+  for (const auto* side : {&candidates, &references}) {
+    for (const std::string& path : *side) paths.push_back(&path);
+  }
+  const size_t lines = std::max<size_t>(windowItems / std::max<size_t>(candidates.size(), 1), 1);
+  std::vector<std::optional<uint64_t>> bytes(paths.size());
+  parallelFor(threads, paths.size(),
+              [&](size_t k) { bytes[k] = LineWindowReader::bytesBeforeLine(*paths[k], lines); });
+  Shape shape;
+  for (const std::optional<uint64_t>& windowBytes : bytes) {
+    if (!windowBytes) continue;
+    shape.severalWindows = true;
+    if (*windowBytes >= SHORT_LINE_BYTES * lines) shape.shortLines = false;
+  }
+  return shape;
+}
+
+bool StreamedEvaluation::open(const std::vector<const std::string*>& paths, unsigned systems,
+                              Files& files) const {
   files.readers = std::vector<LineWindowReader>(paths.size());
   for (size_t k = 0; k < paths.size(); ++k) {
-    if (!files.readers[k].open(*paths[k])) return std::nullopt;
+    if (!files.readers[k].open(*paths[k])) return false;
   }
-  const auto systems = static_cast<unsigned>(candidates.size());
-  const size_t itemWindow = std::max<size_t>(windowItems / systems, 1);
+  files.systems = systems;
+  files.itemWindow = std::max<size_t>(windowItems / systems, 1);
   // Files that fit the byte bound are read in windows of items alone; the first window of
   // larger ones tells how long their lines are.
   uint64_t largestFile = 0;
   for (const LineWindowReader& reader : files.readers) {
     largestFile = std::max(largestFile, reader.bytes());
   }
-  size_t window =
-      largestFile <= WINDOW_BYTES ? itemWindow : std::min(itemWindow, FIRST_WINDOW_LINES);
-  const SegmentEvaluator evaluator(metrics, collector.textForms().formOfReported);
-  SegmentEvaluator::RunningSums sums(evaluator, systems, itemWindow);
-  size_t first = 0;
-  if (progress != nullptr) progress->phase("segments", 0);
-  try {
-    for (;;) {
-      std::vector<WindowPiece> pieces;
-      const std::optional<size_t> lines = readWindow(files, first, window, pieces);
-      if (!lines) return std::nullopt;
-      if (*lines == 0) break;
-      vectTr translations;
-      for (size_t k = 0; k < paths.size(); ++k) {
-        translations.push_back(std::make_unique<Translation<SimpleWord>>());
-      }
-      for (WindowPiece& piece : pieces) {
-        translations[piece.file]->append(std::move(piece.translation));
-      }
-      const vectTr references(std::make_move_iterator(translations.begin() + systems),
-                              std::make_move_iterator(translations.end()));
-      translations.resize(systems);
-      Corpus corpus;
-      orderTranslations(references, corpus.references);
-      orderTranslations(translations, corpus.candidates);
-      corpus.tableForms(collector.textForms().forms.size());
-      corpus.numOfSentences = static_cast<unsigned>(*lines);
-      corpus.numOfCandidates = systems;
-      for (Metric* metric : metrics) metric->prepare(corpus, resources);
-      sums.add(corpus, first, store, threads, progress);
-      // The window's texts go with its pieces.
-      sums.forgetTexts();
-      first += *lines;
-      // As many lines next as fit the bytes the longest file's lines took.
-      const size_t perLine = std::max<size_t>(files.largestBytes / *lines, 1);
-      window = std::clamp<size_t>(WINDOW_BYTES / perLine, 1, itemWindow);
-    }
-  } catch (const Refusal&) {
-    return std::nullopt;
+  files.window = largestFile <= WINDOW_BYTES ? files.itemWindow
+                                             : std::min(files.itemWindow, FIRST_WINDOW_LINES);
+  return true;
+}
+
+std::optional<bool> StreamedEvaluation::next(Files& files, Window& window) const {
+  const std::optional<size_t> lines = readWindow(files, files.first, files.window, window.pieces);
+  if (!lines) return std::nullopt;
+  if (*lines == 0) return false;
+  vectTr translations;
+  for (size_t k = 0; k < files.readers.size(); ++k) {
+    translations.push_back(std::make_unique<Translation<SimpleWord>>());
   }
-  StreamedTotals totals;
-  std::ostringstream warnings;
-  totals.sums = sums.finish(warnings);
-  totals.warnings = warnings.str();
-  totals.segments = first;
-  return totals;
+  for (WindowPiece& piece : window.pieces) {
+    translations[piece.file]->append(std::move(piece.translation));
+  }
+  window.references.assign(std::make_move_iterator(translations.begin() + files.systems),
+                           std::make_move_iterator(translations.end()));
+  translations.resize(files.systems);
+  window.candidates = std::move(translations);
+  orderTranslations(window.references, window.corpus.references);
+  orderTranslations(window.candidates, window.corpus.candidates);
+  window.corpus.tableForms(collector.textForms().forms.size());
+  window.corpus.numOfSentences = static_cast<unsigned>(*lines);
+  window.corpus.numOfCandidates = files.systems;
+  window.first = files.first;
+  window.lines = *lines;
+  files.first += *lines;
+  // As many lines next as fit the bytes the longest file's lines took.
+  const size_t perLine = std::max<size_t>(files.largestBytes / *lines, 1);
+  files.window = std::clamp<size_t>(WINDOW_BYTES / perLine, 1, files.itemWindow);
+  return true;
+}
+
+bool StreamedEvaluation::fit(const std::vector<const std::string*>& paths, Files& files,
+                             Window& window, size_t& segments) const {
+  std::vector<Metric*> fitted;
+  int passes = 0;
+  for (Metric* metric : metrics) {
+    if (metric->fitPasses() == 0) continue;
+    fitted.push_back(metric);
+    passes = std::max(passes, metric->fitPasses());
+  }
+  if (fitted.empty()) return true;
+  // Reading the files once for every pass pays only where holding them would cost more than
+  // three times their bytes: where lines are short, so that a sentence's records outweigh
+  // its words. Otherwise they are read whole, unless this window is all they hold.
+  const bool shortLines = files.largestBytes < SHORT_LINE_BYTES * window.lines;
+  const bool onlyWindow =
+      std::all_of(files.readers.begin(), files.readers.end(),
+                  [](const LineWindowReader& reader) { return reader.atEnd(); });
+  if (!shortLines && !onlyWindow) return false;
+  for (Metric* metric : fitted) metric->startFit(resources);
+  auto fitOn = [&](const Window& part, int pass) {
+    for (Metric* metric : fitted) {
+      if (pass < metric->fitPasses()) metric->fitWindow(pass, part.corpus, resources);
+    }
+  };
+  auto finish = [&] {
+    for (Metric* metric : fitted) metric->finishFit(resources);
+  };
+  Window later;
+  std::optional<bool> more = next(files, later);
+  if (!more) return false;
+  if (!*more) {
+    for (int pass = 0; pass < passes; ++pass) fitOn(window, pass);
+    finish();
+    return true;
+  }
+  fitOn(window, 0);
+  window = Window();
+  while (*more) {
+    fitOn(later, 0);
+    later = Window();
+    more = next(files, later);
+    if (!more) return false;
+  }
+  segments = files.first;
+  // Every further pass, and the scores, read the files again, which must give as many lines.
+  const unsigned systems = files.systems;
+  auto reopen = [&] {
+    files = Files();
+    return open(paths, systems, files);
+  };
+  for (int pass = 1; pass < passes; ++pass) {
+    if (!reopen()) return false;
+    for (;;) {
+      more = next(files, later);
+      if (!more) return false;
+      if (!*more) break;
+      fitOn(later, pass);
+      later = Window();
+    }
+    if (files.first != segments) return false;
+  }
+  finish();
+  if (!reopen()) return false;
+  more = next(files, window);
+  return more.value_or(false);
 }
 
 // Every file's next lines, window lines of each: as pieces of about the same size on every
@@ -196,18 +305,21 @@ void StreamedEvaluation::parsePiece(WindowPiece& piece, const LineWindowReader& 
     return;
   }
   const std::unique_ptr<SentenceTokenizer> tokenizer = collector.makeTokenizer(piece.texts);
+  // A tokenizer that only keeps the texts takes them as bytes, never decoded.
+  const bool asBytes = tokenizer->readsBytes();
   string_T line;
   for (size_t i = piece.begin; i < piece.end; ++i) {
     const std::string_view bytes = reader.line(i);
     // A first line with a tag in it may be warned of as SGML; the usual reading says so.
     const bool mayWarn = first + i == 0 && bytes.find('<') != std::string_view::npos;
     line.clear();
-    if (mayWarn || !decodeUtf8(bytes, line)) {
+    if (mayWarn ||
+        (asBytes ? !tokenizer->parseBytes(bytes, piece.translation) : !decodeUtf8(bytes, line))) {
       piece.irregular = true;
       return;
     }
     if (i + 1 == piece.end) linesRead();
-    tokenizer->parseSentence(line, piece.translation);
+    if (!asBytes) tokenizer->parseSentence(line, piece.translation);
   }
 }
 

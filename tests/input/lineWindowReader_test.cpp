@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,34 @@ TEST(LineWindowReader, OpensOnlyRegularFilesThatHoldBytes) {
   for (const std::string name : {"/empty", "/missing", ""}) {
     EXPECT_FALSE(reader.open(dir + name)) << name;
   }
+}
+
+// Lines are counted as a reading would find them, a last line without its line feed
+// included, also across blocks; a file that cannot be read holds none.
+TEST(LineWindowReader, BytesBeforeALineOnlyWhereTheFileHoldsMore) {
+  const std::string dir = makeTempDir();
+  struct Case {
+    std::string content;
+    size_t lines;
+    std::optional<uint64_t> bytes;
+  };
+  const std::string manyLines(LineWindowReader::BLOCK + 5, '\n');
+  const Case cases[] = {
+      {"a", 0, 0},
+      {"a", 1, std::nullopt},
+      {"a\n", 1, std::nullopt},
+      {"a\nbc", 1, 2},
+      {"a\nb\n", 2, std::nullopt},
+      {"\n\n\n", 2, 2},
+      {manyLines, LineWindowReader::BLOCK + 4, LineWindowReader::BLOCK + 4},
+      {manyLines, LineWindowReader::BLOCK + 5, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir + "/f", c.content);
+    EXPECT_EQ(LineWindowReader::bytesBeforeLine(dir + "/f", c.lines), c.bytes)
+        << c.content.size() << " bytes, " << c.lines;
+  }
+  EXPECT_EQ(LineWindowReader::bytesBeforeLine(dir + "/none", 0), std::nullopt);
 }
 
 }  // namespace

@@ -102,8 +102,7 @@ TEST_F(StreamedEvaluation, TotalsOfEveryWindowAndThreadCountAreThoseOfTheWholeCo
       {{"--chrf++", "-b", "2", "-s"}, true},
       // Several text forms, each metric reading its own.
       {{"--profile", "sacrebleu", "-b", "--chrf", "-t"}, true},
-      // NIST weighs by every reference; -v reads every segment's statistics.
-      {{"-b", "-n"}, false},
+      // -v reads every segment's statistics.
       {{"-b", "-v"}, false},
   };
   for (const Case& c : cases) {
@@ -118,8 +117,49 @@ TEST_F(StreamedEvaluation, TotalsOfEveryWindowAndThreadCountAreThoseOfTheWholeCo
                                   " threads " + std::to_string(threads);
         EXPECT_EQ(streamed.report, whole.report) << where;
         EXPECT_EQ(streamed.messages, whole.messages) << where;
-        EXPECT_EQ(streamed.streamed, c.streams) << where;
+        // A corpus of one window is read whole.
+        EXPECT_EQ(streamed.streamed, c.streams && window < LINES) << where;
       }
+    }
+  }
+}
+
+// NIST weighs by every reference: it is fitted in passes over the windows where lines are
+// short; files of longer lines are read whole.
+TEST_F(StreamedEvaluation, NistIsFittedOnTheWindowsWhereLinesAreShort) {
+  std::string shortLines;
+  std::string shortReference;
+  for (size_t i = 0; i < LINES; ++i) {
+    shortLines += std::string(1, static_cast<char>('a' + i % 5)) + (i % 3 == 0 ? " b\n" : "\n");
+    shortReference += std::string(1, static_cast<char>('a' + i % 4)) + (i % 2 == 0 ? " b\n" : "\n");
+  }
+  writeFile(path("cs"), shortLines);
+  writeFile(path("ct"), shortReference);
+  writeFile(path("rs"), shortReference);
+  std::string longLines;
+  for (size_t i = 0; i < LINES; ++i) longLines += std::string(40, 'a') + " b\n";
+  writeFile(path("cl"), longLines);
+  struct Case {
+    std::vector<std::string> args;
+    size_t window;
+    bool streams;
+  };
+  const Case cases[] = {
+      {{"-c", "cs", "ct", "-r", "rs", "-b", "-n"}, 2, true},
+      {{"-c", "cs", "-r", "rs", "-n", "--chrf", "-t"}, 5, true},
+      {{"-c", "c1", "c2", "-r", "r1", "r2", "-b", "-n"}, 1 << 16, false},
+      {{"-c", "cl", "-r", "rs", "-b", "-n"}, 4, false},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> args = files(c.args);
+    const Outcome whole = runWith(args, 0, 1);
+    ASSERT_NE(whole.report.find("\"score\""), std::string::npos) << whole.report;
+    for (unsigned threads : {1U, 3U}) {
+      const Outcome streamed = runWith(args, c.window, threads);
+      const std::string where = c.args[1] + " window " + std::to_string(c.window);
+      EXPECT_EQ(streamed.report, whole.report) << where;
+      EXPECT_EQ(streamed.messages, whole.messages) << where;
+      EXPECT_EQ(streamed.streamed, c.streams) << where;
     }
   }
 }
@@ -142,16 +182,19 @@ TEST_F(StreamedEvaluation, IrregularInputInALaterWindowGivesTheUsualMessages) {
       // Two references for a metric of one.
       {"-c", "c1", "-r", "r1", "r2", "-s", "--cer"},
   };
-  for (const std::vector<std::string>& c : cases) {
-    std::vector<std::string> args = files(c);
-    args.insert(args.end(), {"-b", "-t"});
-    std::string where;
-    for (const std::string& arg : c) where += arg + ' ';
-    const Outcome whole = runWith(args, 0, 1);
-    const Outcome streamed = runWith(args, 4, 3);
-    EXPECT_EQ(streamed.report, whole.report) << where;
-    EXPECT_EQ(streamed.messages, whole.messages) << where;
-    EXPECT_FALSE(streamed.streamed) << where;
+  // NIST meets it while it is fitted, in a pass before any score.
+  for (const char* first : {"-b", "-n"}) {
+    for (const std::vector<std::string>& c : cases) {
+      std::vector<std::string> args = files(c);
+      args.insert(args.end(), {first, "-t"});
+      std::string where;
+      for (const std::string& arg : args) where += arg + ' ';
+      const Outcome whole = runWith(args, 0, 1);
+      const Outcome streamed = runWith(args, 4, 3);
+      EXPECT_EQ(streamed.report, whole.report) << where;
+      EXPECT_EQ(streamed.messages, whole.messages) << where;
+      EXPECT_FALSE(streamed.streamed) << where;
+    }
   }
 }
 
