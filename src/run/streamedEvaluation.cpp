@@ -162,14 +162,6 @@ bool StreamedEvaluation::fit(const std::vector<const std::string*>& paths, Files
     passes = std::max(passes, metric->fitPasses());
   }
   if (fitted.empty()) return true;
-  // Reading the files once for every pass pays only where holding them would cost more than
-  // three times their bytes: where lines are short, so that a sentence's records outweigh
-  // its words. Otherwise they are read whole, unless this window is all they hold.
-  const bool shortLines = files.largestBytes < SHORT_LINE_BYTES * window.lines;
-  const bool onlyWindow =
-      std::all_of(files.readers.begin(), files.readers.end(),
-                  [](const LineWindowReader& reader) { return reader.atEnd(); });
-  if (!shortLines && !onlyWindow) return false;
   for (Metric* metric : fitted) metric->startFit(resources);
   auto fitOn = [&](const Window& part, int pass) {
     for (Metric* metric : fitted) {
