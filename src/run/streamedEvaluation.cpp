@@ -31,6 +31,21 @@ namespace {
 // go before its words are made, so that both are not held at once.
 constexpr size_t LARGEST_KEPT_BUFFER = 4 * LineWindowReader::BLOCK;
 
+// The files in the order they are read: the candidates, then the references.
+std::vector<const std::string*> pathsOf(const std::vector<std::string>& candidates,
+                                        const std::vector<std::string>& references) {
+  std::vector<const std::string*> paths;
+  for (const auto* side : {&candidates, &references}) {
+    for (const std::string& path : *side) paths.push_back(&path);
+  }
+  return paths;
+}
+
+// The most lines of every file that a window of windowItems items holds.
+size_t linesPerWindow(size_t windowItems, size_t systems) {
+  return std::max<size_t>(windowItems / std::max<size_t>(systems, 1), 1);
+}
+
 }  // namespace
 
 StreamedEvaluation::StreamedEvaluation(const InputCollector& collector,
@@ -45,10 +60,7 @@ StreamedEvaluation::StreamedEvaluation(const InputCollector& collector,
 std::optional<StreamedTotals> StreamedEvaluation::evaluate(
     const std::vector<std::string>& candidates, const std::vector<std::string>& references,
     unsigned store, ProgressLine* progress) const {
-  std::vector<const std::string*> paths;
-  for (const auto* side : {&candidates, &references}) {
-    for (const std::string& path : *side) paths.push_back(&path);
-  }
+  const std::vector<const std::string*> paths = pathsOf(candidates, references);
   const auto systems = static_cast<unsigned>(candidates.size());
   Files files;
   if (!open(paths, systems, files)) return std::nullopt;
@@ -87,11 +99,8 @@ std::optional<StreamedTotals> StreamedEvaluation::evaluate(
 StreamedEvaluation::Shape StreamedEvaluation::shapeOf(const std::vector<std::string>& candidates,
                                                       const std::vector<std::string>& references,
                                                       size_t windowItems, unsigned threads) {
-  std::vector<const std::string*> paths;
-  for (const auto* side : {&candidates, &references}) {
-    for (const std::string& path : *side) paths.push_back(&path);
-  }
-  const size_t lines = std::max<size_t>(windowItems / std::max<size_t>(candidates.size(), 1), 1);
+  const std::vector<const std::string*> paths = pathsOf(candidates, references);
+  const size_t lines = linesPerWindow(windowItems, candidates.size());
   std::vector<std::optional<uint64_t>> bytes(paths.size());
   parallelFor(threads, paths.size(),
               [&](size_t k) { bytes[k] = LineWindowReader::bytesBeforeLine(*paths[k], lines); });
@@ -111,7 +120,7 @@ bool StreamedEvaluation::open(const std::vector<const std::string*>& paths, unsi
     if (!files.readers[k].open(*paths[k])) return false;
   }
   files.systems = systems;
-  files.itemWindow = std::max<size_t>(windowItems / systems, 1);
+  files.itemWindow = linesPerWindow(windowItems, systems);
   // Files that fit the byte bound are read in windows of items alone; the first window of
   // larger ones tells how long their lines are.
   uint64_t largestFile = 0;
